@@ -1,0 +1,32 @@
+#include "host/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace host {
+namespace {
+
+class MonotonicClock : public Clock {
+ public:
+  std::int64_t NowMs() override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  void SleepMs(int ms) override {
+    if (ms <= 0) return;
+    timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&req, &req) != 0 && errno == EINTR) {
+    }
+  }
+};
+
+MonotonicClock g_monotonic;
+Clock* g_clock = &g_monotonic;
+
+}  // namespace
+
+Clock& TheClock() { return *g_clock; }
+void SetClock(Clock* clock) { g_clock = clock ? clock : &g_monotonic; }
+
+}  // namespace host
