@@ -1,0 +1,63 @@
+// A serial line that ends in the adaptor model, in virtual time, for protocol tests.
+//
+// Time is the VirtualClock's milliseconds plus a sub-millisecond carry kept here, so that character
+// times of 9166.67 us add up exactly. Writing a character advances time by its wire time and hands
+// it to the model when its stop bits end; break changes reach the model as events. The model's reply
+// characters become readable at their due time; a read with a time-out advances the clock to the
+// next arrival, or by the whole time-out when nothing comes. Real time does not pass.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "host/clock.h"
+#include "host/serial_port.h"
+#include "sim/adaptor.h"
+
+namespace sim {
+
+class MemoryLine final : public host::SerialLine {
+ public:
+  MemoryLine(Adaptor& adaptor, host::VirtualClock& clock) : adaptor_(adaptor), clock_(clock) {}
+
+  // Open succeeds for any path unless a failure was set with FailOpen.
+  host::OpenStatus Open(const std::string& path) override;
+  bool IsOpen() const override { return open_; }
+  void Close() override;
+  int SetDtr(bool on) override;
+  int SetBreak(bool on) override;
+  int Drain() override { return open_ ? 1 : -1; }  // writes complete before they return
+  int WriteByte(std::uint8_t byte) override;
+  int ReadByte(int timeout_ms) override;
+  void FlushInput() override;
+
+  // Makes every later Open fail with the status (kOpened: succeed again).
+  void FailOpen(host::OpenStatus status) { open_result_ = status; }
+
+  // Line time in microseconds (never behind the clock).
+  std::int64_t NowUs() const;
+  bool Dtr() const { return dtr_; }
+  bool InBreak() const { return break_on_; }
+  const std::string& Path() const { return path_; }
+  long Opens() const { return opens_; }
+  long BytesWritten() const { return bytes_written_; }
+
+ private:
+  void AdvanceTo(std::int64_t t_us);
+  void Collect();  // moves the model's reply characters onto the receive queue
+
+  Adaptor& adaptor_;
+  host::VirtualClock& clock_;
+  host::OpenStatus open_result_ = host::OpenStatus::kOpened;
+  bool open_ = false;
+  bool dtr_ = false;
+  bool break_on_ = false;
+  std::string path_;
+  long opens_ = 0;
+  long bytes_written_ = 0;
+  std::int64_t carry_us_ = 0;   // line time, may run ahead of the clock by under 1 ms
+  int char_thirds_ = 0;         // the 2/3 us remainder of each 9166.67 us character
+  std::deque<ReplyByte> rx_;
+};
+
+}  // namespace sim
