@@ -1,0 +1,61 @@
+// The terminal that shows the virtual screen and delivers keys, and the kit's start and end.
+// Backends: ncurses (ncurses_terminal.h, the program) and headless (headless_terminal.h, tests).
+#pragma once
+#include "kit/code_page.h"
+#include "kit/keys.h"
+#include "kit/screen.h"
+
+namespace kit {
+
+// What one refresh shows.
+struct Frame {
+  const ScreenCells* cells = nullptr;
+  CodePage codePage = CodePage::kLatin;
+  CursorPos cursor;
+  bool cursorVisible = true;
+};
+
+class Terminal {
+ public:
+  Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  // Detaches itself from the kit when it is the terminal in use.
+  virtual ~Terminal();
+
+  // Shows the frame (the backend sends only what changed).
+  virtual void Present(const Frame& frame) = 0;
+  // A key within timeoutMs (< 0: no limit, 0: only a key already there); kNoKey on time-out.
+  virtual Key ReadKey(int timeoutMs) = 0;
+  // Throws away keys already typed.
+  virtual void DiscardTyped() = 0;
+  // Hands the real terminal back (for a shell) and takes it again; Resume shows the last frame.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  virtual void Bell() = 0;
+  // Whether the terminal shows UTF-8, so national glyphs can appear ("EGA/VGA present").
+  virtual bool CanShowUnicode() const = 0;
+};
+
+// Starts the kit on a terminal (the caller keeps ownership) and shows the screen.
+void Init(Terminal& terminal);
+// Shows the last screen and lets go of the terminal; the kit's state stays.
+void Shutdown();
+// The terminal in use, nullptr before Init / after Shutdown.
+Terminal* CurrentTerminal();
+// Puts every kit state back to its start-up value: windows dropped (not drawn), screen blank in
+// 0x07, cursor (0, 0) shown, Latin code page, queue, global keys, idle routine, help stack, help
+// key and handler, HelpCategory 0, EscSwitch on, error code 0. The terminal stays attached.
+void ResetKitState();
+
+// Shows the screen and cursor on the terminal now (the key waits do it by themselves).
+void Refresh();
+// Hands the terminal back for a shell or another program, and takes it back with the screen shown
+// again.
+void SuspendTerminal();
+void ResumeTerminal();
+void Bell();
+// EGA/VGA present: the terminal can show national glyphs (false without a terminal).
+bool DisplayCanShowNational();
+
+}  // namespace kit
