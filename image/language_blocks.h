@@ -150,5 +150,7 @@ void WriteDisplayText(std::uint8_t* image, const DisplayTextRecord& record);
 // record, its two service texts (0x1F20, 0x1F30) when infoServicesPresent, and the 14
 // LanguageTableBytes of LanguageBlockOf(code) to 1010..1023. Nothing else in the image changes.
 void ApplyLanguageTexts(std::uint8_t* image, int languageCode, bool infoServicesPresent);
+// The same on the PagerImage; FinaliseImage passes LanguageCode and ServicesPresent().
+void ApplyLanguageTexts(int languageCode, bool infoServicesPresent);
 
 }  // namespace image
