@@ -1,0 +1,65 @@
+// The one configuration record: the content of a .830 file and, in memory, the home of the working
+// pager image, the sales specification and the printout comments. Every member is a byte array, so
+// the struct has no padding and is written and read as it stands. Words are 16-bit little-endian.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace image {
+
+inline constexpr int kImageSize = 8192;
+inline constexpr int kRecordSize = 8684;
+
+// Carried with the record; no screen shows it. All fields are NUL-terminated texts.
+struct SalesSpecification {
+  char salesOrderNumber[11];
+  char salesItemNumber[11];
+  char customerName[21];
+  char receiverFrequency[10];
+  char productNumber[24];
+  struct AddressEntry {
+    char startAddress[8];   // 7 digits or blanks and a NUL
+    char incrementFlag[8];  // "No" or "Yes" and a NUL, rest unused
+  } addresses[4];
+  char totalQuantity[6];
+  char dateRequired[11];
+  char comment[68];
+};
+
+// The engineer's comments of the configuration sheet.
+struct PrintComments {
+  char operatorName[21];
+  char date[11];
+  char fileReference[11];
+  char comments[5][41];
+};
+
+struct DataFileRecord {
+  char signature[7];        // "ZEL830" and a NUL, written by every save
+  std::uint8_t reserved[6];
+  std::uint8_t image[kImageSize];
+  SalesSpecification salesSpecification;
+  PrintComments printComments;
+  std::uint8_t version;     // always 1
+  std::uint8_t length[2];   // always 8684
+  std::uint8_t checksum[2]; // of bytes 0..8681
+};
+
+static_assert(sizeof(SalesSpecification) == 226);
+static_assert(offsetof(SalesSpecification, addresses) == 8282 - 8205);
+static_assert(offsetof(SalesSpecification, comment) == 8363 - 8205);
+static_assert(sizeof(PrintComments) == 248);
+static_assert(offsetof(PrintComments, comments) == 8474 - 8431);
+static_assert(offsetof(DataFileRecord, reserved) == 7);
+static_assert(offsetof(DataFileRecord, image) == 13);
+static_assert(offsetof(DataFileRecord, salesSpecification) == 8205);
+static_assert(offsetof(DataFileRecord, printComments) == 8431);
+static_assert(offsetof(DataFileRecord, version) == 8679);
+static_assert(offsetof(DataFileRecord, length) == 8680);
+static_assert(offsetof(DataFileRecord, checksum) == 8682);
+static_assert(sizeof(DataFileRecord) == kRecordSize);
+
+// The static record, all zero at program start.
+DataFileRecord& TheDataFileRecord();
+
+}  // namespace image
