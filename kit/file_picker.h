@@ -7,7 +7,8 @@
 namespace kit {
 
 struct FilePickerDef {
-  // Window in screen coordinates, border included; at least 3 interior rows and 20 columns.
+  // Window in screen coordinates, border included; at least 2 interior rows (the list and the
+  // message row).
   int top = 5, left = 10, bottom = 20, right = 70;
   int boxType = 0;
   int borderAttr = 0x07;
@@ -23,8 +24,8 @@ struct FilePickerDef {
 // the next entry starting with that letter; Enter on a directory enters it (Backspace goes up),
 // Enter on a file picks it; Esc leaves without a choice (whatever EscSwitch says). A directory that
 // cannot be read is reported on the window's last row and the picker stays where it was.
-// Returns 1 with the file's absolute path in path, 0 after Esc (path untouched), -1 when a picker
-// is already open or the window cannot be opened (kit error code set).
+// Returns 1 with the file's absolute path in path, 0 after Esc (path untouched), -1 at once when a
+// picker is already open (error code untouched), or when the window cannot be opened (code set).
 int RunFilePicker(const FilePickerDef& picker, std::string& path);
 
 // 1 while a picker runs.

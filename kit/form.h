@@ -101,8 +101,8 @@ struct FormEnding {
 };
 
 // Runs the form in the active window. Returns 1 accepted, 0 cancelled with Esc, -1 failure with the
-// kit error code set (7 no fields, 4 no active window, 6 a picture with another character, 5 a
-// field outside the window, 3 a field without a buffer). ending may be null.
+// kit error code set (7 no fields, 4 no active window, 6 an empty picture, one with another
+// character or a field without a buffer, 5 a field outside the window). ending may be null.
 int RunForm(FormDef& form, FormEnding* ending = nullptr);
 
 // The running form (the innermost, when a routine runs another form). All of these act on it and

@@ -1,0 +1,300 @@
+// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
+#include "kit/window.h"
+//
+#include "kit/menu.h"
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+#include "kit/help.h"
+#include "kit/key_reader.h"
+#include "kit/kit_error.h"
+#include "kit/screen.h"
+#include "kit/terminal.h"
+
+namespace kit {
+namespace {
+
+struct RunningMenu {
+  MenuDef* def = nullptr;
+  WindowHandle window = 0;
+  int current = 0;               // index of the item under the bar
+  std::vector<bool> redraw;      // items marked for redrawing
+};
+
+// Menus running now, innermost last. A handler that runs another menu starts a tree of its own:
+// only the innermost menu answers hotkeys and FindMenuItem.
+std::vector<RunningMenu*> running;
+
+class RunningGuard {
+ public:
+  explicit RunningGuard(RunningMenu* menu) { running.push_back(menu); }
+  ~RunningGuard() { running.pop_back(); }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+// Closes the menu's window and puts the cursor and help category back, on every way out.
+class WindowGuard {
+ public:
+  WindowGuard() : cursorShown_(CursorVisible()), help_(HelpCategory) {}
+  ~WindowGuard() {
+    if (window_ != 0 && WindowIsOpen(window_)) {
+      if (ActiveWindow() != window_) ActivateWindow(window_);
+      CloseWindow();
+    }
+    SetCursorVisible(cursorShown_);
+    SetHelpCategory(help_);
+  }
+  WindowGuard(const WindowGuard&) = delete;
+  WindowGuard& operator=(const WindowGuard&) = delete;
+  void Hold(WindowHandle window) { window_ = window; }
+
+ private:
+  WindowHandle window_ = 0;
+  bool cursorShown_;
+  std::uint16_t help_;
+};
+
+bool Selectable(const MenuItem& item) { return (item.flags & kMenuItemUnselectable) == 0; }
+
+char Fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Where the item's hot letter is drawn: its first exact occurrence, else the first in either case.
+int HotLetterIndex(const MenuItem& item) {
+  if (item.hotLetter == 0) return -1;
+  for (size_t i = 0; i < item.text.size(); ++i)
+    if (item.text[i] == item.hotLetter) return static_cast<int>(i);
+  for (size_t i = 0; i < item.text.size(); ++i)
+    if (Fold(item.text[i]) == Fold(item.hotLetter)) return static_cast<int>(i);
+  return -1;
+}
+
+int BarWidth(const MenuDef& def, const MenuItem& item) {
+  int width = def.barWidth > 0 ? def.barWidth : static_cast<int>(item.text.size());
+  return width > 0 ? width : 1;
+}
+
+void DrawItem(const RunningMenu& menu, int index) {
+  const MenuDef& def = *menu.def;
+  const MenuItem& item = def.items[static_cast<size_t>(index)];
+  const int width = BarWidth(def, item);
+  if (index == menu.current) {
+    WindowFillAt(item.row, item.col, def.barAttr, ' ', width);
+    WindowPrintAt(item.row, item.col, def.barAttr, item.text);
+    return;
+  }
+  WindowFillAt(item.row, item.col, def.textAttr, ' ', width);
+  if (!Selectable(item)) {
+    WindowPrintAt(item.row, item.col, def.disabledAttr, item.text);
+    return;
+  }
+  WindowPrintAt(item.row, item.col, def.itemAttr, item.text);
+  int hot = HotLetterIndex(item);
+  if (hot >= 0)
+    WindowPrintAt(item.row, item.col + hot, def.hotAttr,
+                  std::string_view(item.text).substr(static_cast<size_t>(hot), 1));
+}
+
+void DrawAll(RunningMenu& menu) {
+  for (int i = 0; i < static_cast<int>(menu.def->items.size()); ++i) DrawItem(menu, i);
+  menu.redraw.assign(menu.def->items.size(), false);
+}
+
+// The help category of the item under the bar is in force, and recorded in the menu's window so
+// that it comes back whenever the window is active again.
+void FollowBar(const RunningMenu& menu) {
+  const auto category = static_cast<std::uint16_t>(menu.def->items[static_cast<size_t>(menu.current)].helpCategory);
+  SetWindowHelpCategory(menu.window, category);
+  SetHelpCategory(category);
+}
+
+// The nearest selectable item from index in direction step (+1 or -1), wrapping round the list.
+int Step(const MenuDef& def, int index, int step) {
+  const int count = static_cast<int>(def.items.size());
+  for (int n = 1; n <= count; ++n) {
+    int i = ((index + step * n) % count + count) % count;
+    if (Selectable(def.items[static_cast<size_t>(i)])) return i;
+  }
+  return index;
+}
+
+int Fail(ErrorCode code) {
+  SetError(code);
+  return -1;
+}
+
+// Runs an item's handler with the menu saved around it: afterwards the menu window is active again,
+// the cursor hidden, the item's help in force and every item redrawn (texts may have changed).
+int RunHandler(RunningMenu& menu, const MenuItem& item) {
+  item.handler();
+  if (!WindowIsOpen(menu.window)) return Fail(ErrorCode::kNoActiveWindow);
+  if (ActiveWindow() != menu.window) ActivateWindow(menu.window);
+  SetCursorVisible(false);
+  FollowBar(menu);
+  DrawAll(menu);
+  return 1;
+}
+
+int CheckDefinition(const MenuDef& def) {
+  if (def.items.empty()) return Fail(ErrorCode::kNoMenuItems);
+  if (def.top < 0 || def.left < 0 || def.bottom >= kScreenRows || def.right >= kScreenCols ||
+      def.top > def.bottom || def.left > def.right)
+    return Fail(ErrorCode::kInvalidCoordinates);
+  bool anySelectable = false;
+  for (const MenuItem& item : def.items) anySelectable = anySelectable || Selectable(item);
+  if (!anySelectable) return Fail(ErrorCode::kNoSelectableItems);
+  return 1;
+}
+
+}  // namespace
+
+int RunMenu(MenuDef& def) {
+  if (CheckDefinition(def) < 0) return -1;
+  int start = -1;
+  for (size_t i = 0; i < def.items.size() && start < 0; ++i)
+    if (def.items[i].tag == def.initialTag && Selectable(def.items[i])) start = static_cast<int>(i);
+  if (start < 0) return Fail(ErrorCode::kInvalidTag);
+
+  WindowGuard guard;
+  WindowHandle window = OpenWindow(def.top, def.left, def.bottom, def.right, def.boxType, def.borderAttr,
+                                   def.textAttr);
+  if (window == 0) return -1;
+  guard.Hold(window);
+  WindowGeometry geometry;
+  GetWindowGeometry(window, geometry);
+  for (const MenuItem& item : def.items)
+    if (item.row < 0 || item.col < 0 || item.row >= geometry.rows || item.col >= geometry.cols)
+      return Fail(ErrorCode::kInvalidCoordinates);
+
+  RunningMenu menu;
+  menu.def = &def;
+  menu.window = window;
+  menu.current = start;
+  menu.redraw.assign(def.items.size(), false);
+  RunningGuard registered(&menu);
+  SetCursorVisible(false);
+  if (def.onOpen) {
+    def.onOpen();
+    if (!WindowIsOpen(window)) return Fail(ErrorCode::kNoActiveWindow);
+    if (ActiveWindow() != window) ActivateWindow(window);
+  }
+  FollowBar(menu);
+  DrawAll(menu);
+
+  const bool vertical = def.type != kMenuHorizontal;
+  for (;;) {
+    for (size_t i = 0; i < menu.redraw.size(); ++i)
+      if (menu.redraw[i]) DrawItem(menu, static_cast<int>(i));
+    menu.redraw.assign(def.items.size(), false);
+
+    const Key key = GetKey();
+    const int before = menu.current;
+    if (key == kEsc) {
+      if (EscSwitch) return 0;
+      continue;
+    }
+    if ((vertical && key == kUp) || (!vertical && key == kLeft)) {
+      menu.current = Step(def, menu.current, -1);
+    } else if ((vertical && key == kDown) || (!vertical && key == kRight)) {
+      menu.current = Step(def, menu.current, +1);
+    } else if (key == kHome) {
+      menu.current = Step(def, static_cast<int>(def.items.size()) - 1, +1);
+    } else if (key == kEnd) {
+      menu.current = Step(def, 0, -1);
+    } else {
+      // Which item the key chooses: its hotkey (the bar stays), Enter, or its hot letter.
+      int chosen = -1;
+      bool moveBar = true;
+      for (size_t i = 0; i < def.items.size() && chosen < 0; ++i) {
+        const MenuItem& item = def.items[i];
+        if (item.hotkey != 0 && item.hotkey == key && Selectable(item)) {
+          chosen = static_cast<int>(i);
+          moveBar = false;
+        }
+      }
+      if (chosen < 0 && key == kEnter) chosen = menu.current;
+      const char typed = static_cast<char>(KeyChar(key));
+      if (chosen < 0 && typed != 0 && typed != ' ') {
+        for (size_t i = 0; i < def.items.size() && chosen < 0; ++i) {
+          const MenuItem& item = def.items[i];
+          if (item.hotLetter != 0 && Selectable(item) && Fold(item.hotLetter) == Fold(typed))
+            chosen = static_cast<int>(i);
+        }
+      }
+      if (chosen < 0) continue;
+      if (moveBar && chosen != menu.current) {
+        menu.current = chosen;
+        DrawItem(menu, before);
+        DrawItem(menu, chosen);
+        FollowBar(menu);
+      }
+      const MenuItem& item = def.items[static_cast<size_t>(chosen)];
+      if (!item.handler) return item.tag;
+      if (RunHandler(menu, item) < 0) return -1;
+      continue;
+    }
+    if (menu.current != before) {
+      DrawItem(menu, before);
+      DrawItem(menu, menu.current);
+      FollowBar(menu);
+    }
+  }
+}
+
+MenuItem* FindMenuItem(int tag) {
+  if (running.empty()) return nullptr;
+  for (MenuItem& item : running.back()->def->items)
+    if (item.tag == tag) return &item;
+  return nullptr;
+}
+
+namespace {
+
+int IndexOfTag(const RunningMenu& menu, int tag) {
+  for (size_t i = 0; i < menu.def->items.size(); ++i)
+    if (menu.def->items[i].tag == tag) return static_cast<int>(i);
+  return -1;
+}
+
+// Draws an item in the menu's window, wherever that window stands in the stack.
+void DrawNow(RunningMenu& menu, int index) {
+  const WindowHandle active = ActiveWindow();
+  if (active != menu.window) {
+    // A handler's window is on top: the item is drawn when the menu is active again.
+    menu.redraw[static_cast<size_t>(index)] = true;
+    return;
+  }
+  DrawItem(menu, index);
+  Refresh();
+}
+
+}  // namespace
+
+int SetMenuItemText(int tag, const std::string& text) {
+  if (running.empty()) return 0;
+  RunningMenu& menu = *running.back();
+  const int index = IndexOfTag(menu, tag);
+  if (index < 0) return 0;
+  menu.def->items[static_cast<size_t>(index)].text = text;
+  DrawNow(menu, index);
+  return 1;
+}
+
+int MarkMenuItemRedraw(int tag) {
+  if (running.empty()) return 0;
+  RunningMenu& menu = *running.back();
+  const int index = IndexOfTag(menu, tag);
+  if (index < 0) return 0;
+  menu.redraw[static_cast<size_t>(index)] = true;
+  return 1;
+}
+
+int CurrentMenuTag() {
+  if (running.empty()) return -1;
+  const RunningMenu& menu = *running.back();
+  return menu.def->items[static_cast<size_t>(menu.current)].tag;
+}
+
+}  // namespace kit
