@@ -60,7 +60,6 @@ struct LanguagePreset {
 };
 
 inline constexpr int LanguageTableByteCount = 14;     // written to image offsets 1010..1023
-inline constexpr std::uint16_t LanguageTableBytesOffset = 1010;
 inline constexpr int NationalCharacterCount = 13;     // one per national position of the pager code
 inline constexpr std::uint16_t PermanentOnTextOffset = 0x00F0;
 
@@ -79,7 +78,7 @@ struct LanguageBlock {
   // PC characters: entries 0..12 belong to the national positions of the pager code in their order;
   // entry 13 is shown only by the language-characters picker.
   std::array<std::uint8_t, NationalCharacterCount + 1> nationalCharacters;
-  std::array<LanguagePreset, LanguagePresetCount> presets;
+  LanguagePreset presets[LanguagePresetCount];
   DisplayTextRecord permanentOnText;  // the alternative text for offset 0x00F0 (Permanent On)
 };
 
