@@ -2,9 +2,9 @@
 // (on Refresh or at a key wait) can be read back as text, attributes and cursor.
 //
 // Time: a read that finds no key waits its time-out on host::TheClock() (SleepMs: with a
-// VirtualClock it advances at once, with the real clock it really sleeps). A read without a
-// time-out that finds the script empty calls the on-empty hook (if any) once and, if the script is
-// still empty, throws ScriptExhausted, so a test never hangs on a missing key.
+// VirtualClock it advances at once, with the real clock it really sleeps). A read that belongs to a
+// wait without a time-out and finds the script empty calls the on-empty hook (if any) and, if the
+// script is still empty, throws ScriptExhausted, so a test never hangs on a missing key.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -60,7 +60,7 @@ class HeadlessTerminal : public Terminal {
 
   // Terminal.
   void Present(const Frame& frame) override;
-  Key ReadKey(int timeoutMs) override;
+  Key ReadKey(int timeoutMs, bool endless) override;
   void DiscardTyped() override;
   void Suspend() override;
   void Resume() override;

@@ -60,7 +60,7 @@ void SetIdleRoutine(std::function<void()> routine);
 Key GetKey();
 // Waits for a key at most timeoutMs (< 0: no limit); kNoKey when the time ran out. discardTyped
 // first throws away keys already typed at the keyboard (not those of the TypeAheadQueue). Time
-// spent in the help handler does not count: the wait starts again afterwards.
+// spent in the help handler or in a global key's action does not count: the wait starts again.
 Key WaitKey(int timeoutMs, bool discardTyped = false);
 // Whether a key is ready for GetKey: in the TypeAheadQueue or typed at the keyboard.
 bool KeyReady();

@@ -25,8 +25,10 @@ class Terminal {
 
   // Shows the frame (the backend sends only what changed).
   virtual void Present(const Frame& frame) = 0;
-  // A key within timeoutMs (< 0: no limit, 0: only a key already there); kNoKey on time-out.
-  virtual Key ReadKey(int timeoutMs) = 0;
+  // A key within timeoutMs (< 0: no limit, 0: only a key already there); kNoKey on time-out or
+  // when a signal cut the wait short. endless: the kit's own wait has no time-out and it will call
+  // again after an empty return (the idle routine runs in between).
+  virtual Key ReadKey(int timeoutMs, bool endless) = 0;
   // Throws away keys already typed.
   virtual void DiscardTyped() = 0;
   // Hands the real terminal back (for a shell) and takes it again; Resume shows the last frame.

@@ -22,7 +22,7 @@ inline constexpr int kBoxNone = 5;              // no border: the whole rectangl
 
 inline constexpr int kMaxWindows = 64;  // one more is refused with kMemory
 
-enum class TitlePos { kLeft, kCentre, kRight };
+enum class TitlePos { kLeftSide, kCentre, kRightSide };
 enum class BorderSide { kTop, kBottom };
 
 struct WindowGeometry {

@@ -1,0 +1,335 @@
+// The only file that includes <curses.h>.
+#define NCURSES_WIDECHAR 1
+#include "kit/ncurses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/clock.h"
+
+namespace kit {
+namespace {
+
+// PC colour number -> curses colour index.
+constexpr short kCursesColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// Key codes of our own for sequences the terminfo entry lacks a code for.
+constexpr int kOwnCtrlHome = KEY_MAX + 1;
+constexpr int kOwnCtrlEnd = KEY_MAX + 2;
+constexpr int kOwnCtrlEnter = KEY_MAX + 3;
+
+// Modified-key reporting (level 1) on and off: Ctrl+Enter then arrives as a sequence of its own.
+constexpr const char* kModifyKeysOn = "\033[>4;1m";
+constexpr const char* kModifyKeysOff = "\033[>4m";
+
+enum class ColourMode { k256, k8, kNone };
+
+bool CodesetIsUtf8() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+// Which key a terminfo capability names, 0 when the terminal has none.
+int CapabilityKey(const char* capname) {
+  char* seq = tigetstr(capname);
+  if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) return 0;
+  int code = key_defined(seq);
+  return code > 0 ? code : 0;
+}
+
+void DefineIfMissing(const char* seq, int code) {
+  if (code > 0 && key_defined(seq) == 0) define_key(seq, code);
+}
+
+class NcursesTerminal : public Terminal {
+ public:
+  bool Start() {
+    std::setlocale(LC_ALL, "");
+    unicode_ = CodesetIsUtf8();
+    if (!unicode_) std::setlocale(LC_CTYPE, "C.UTF-8");  // else every non-ASCII cell comes out blank
+    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      std::fputs("Cannot start the terminal (is TERM set?)\n", stderr);
+      return false;
+    }
+    cbreak();
+    noecho();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    curs_set(1);
+    pad_ = newpad(kScreenRows, kScreenCols);
+    if (!pad_) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      std::fputs("Cannot start the terminal (no memory for the screen)\n", stderr);
+      return false;
+    }
+    SetUpColours();
+    SetUpKeys();
+    refresh();  // the first refresh of stdscr clears the terminal; later reads then leave it alone
+    SendModifyKeys(true);
+    return true;
+  }
+
+  ~NcursesTerminal() override {
+    if (!screen_) return;
+    if (!suspended_) {
+      SendModifyKeys(false);
+      endwin();
+    }
+    if (pad_) delwin(pad_);
+    delscreen(screen_);
+  }
+
+  void Present(const Frame& frame) override {
+    if (frame.cells) cells_ = *frame.cells;
+    page_ = frame.codePage;
+    cursor_ = frame.cursor;
+    cursorVisible_ = frame.cursorVisible;
+    havePicture_ = true;
+    if (!suspended_) Draw();
+  }
+
+  Key ReadKey(int timeoutMs, bool /*endless*/) override {
+    if (suspended_) return kNoKey;
+    host::Clock& clock = host::TheClock();
+    const std::int64_t deadline = timeoutMs < 0 ? -1 : clock.NowMs() + timeoutMs;
+    for (;;) {
+      int wait = -1;
+      if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.NowMs()));
+      wtimeout(stdscr, wait);
+      wint_t ch = 0;
+      int rc = wget_wch(stdscr, &ch);
+      if (rc == ERR) return kNoKey;  // time-out or a signal
+      Key key = rc == KEY_CODE_YES ? MapFunctionKey(static_cast<int>(ch)) : MapCharacter(ch);
+      if (key != kNoKey) return key;
+      if (deadline >= 0 && clock.NowMs() >= deadline) return kNoKey;
+    }
+  }
+
+  void DiscardTyped() override {
+    if (!suspended_) flushinp();
+  }
+
+  void Suspend() override {
+    if (suspended_) return;
+    SendModifyKeys(false);
+    def_prog_mode();
+    endwin();
+    suspended_ = true;
+  }
+
+  void Resume() override {
+    if (!suspended_) return;
+    reset_prog_mode();
+    suspended_ = false;
+    SendModifyKeys(true);
+    clearok(curscr, TRUE);
+    Repaint();
+  }
+
+  void Bell() override { beep(); }
+  bool CanShowUnicode() const override { return unicode_; }
+
+ private:
+  void SetUpColours() {
+    mode_ = ColourMode::kNone;
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 257) {
+      mode_ = ColourMode::k256;
+      for (int attr = 0; attr < 256; ++attr) {
+        init_pair(static_cast<short>(attr + 1), kCursesColour[attr & 0x0F], kCursesColour[attr >> 4]);
+      }
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      mode_ = ColourMode::k8;
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      for (short bg = 0; bg < 8; ++bg) {
+        for (short fg = 0; fg < 8; ++fg) {
+          short pair = static_cast<short>(bg * 8 + (fg ^ 7));
+          if (pair != 0) init_pair(pair, fg, bg);  // pair 0 is white on black already
+        }
+      }
+    }
+  }
+
+  void SetUpKeys() {
+    ctrlHome_ = CapabilityKey("kHOM5");
+    ctrlEnd_ = CapabilityKey("kEND5");
+    DefineIfMissing("\033[1;2P", KEY_F(13));
+    DefineIfMissing("\033[1;2Q", KEY_F(14));
+    DefineIfMissing("\033[21;3~", KEY_F(58));
+    DefineIfMissing("\033[1~", KEY_HOME);
+    DefineIfMissing("\033[4~", KEY_END);
+    DefineIfMissing("\033[H", KEY_HOME);
+    DefineIfMissing("\033[F", KEY_END);
+    DefineIfMissing("\033OH", KEY_HOME);
+    DefineIfMissing("\033OF", KEY_END);
+    DefineIfMissing("\033[1;5H", ctrlHome_ ? ctrlHome_ : kOwnCtrlHome);
+    DefineIfMissing("\033[1;5F", ctrlEnd_ ? ctrlEnd_ : kOwnCtrlEnd);
+    DefineIfMissing("\033[27;5;13~", kOwnCtrlEnter);
+    DefineIfMissing("\033[13;5u", kOwnCtrlEnter);
+  }
+
+  void SendModifyKeys(bool on) {
+    std::fflush(stdout);
+    std::fputs(on ? kModifyKeysOn : kModifyKeysOff, stdout);
+    std::fflush(stdout);
+  }
+
+  Key MapFunctionKey(int code) {
+    if (code == KEY_RESIZE) {
+      Repaint();
+      return kNoKey;
+    }
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return (0x3B + code - KEY_F(1)) << 8;
+    if (code == KEY_F(11)) return 0x8500;
+    if (code == KEY_F(12)) return 0x8600;
+    if (code >= KEY_F(13) && code <= KEY_F(22)) return (0x54 + code - KEY_F(13)) << 8;  // Shift+F1...
+    if (code >= KEY_F(25) && code <= KEY_F(34)) return (0x5E + code - KEY_F(25)) << 8;  // Ctrl+F1...
+    if (code >= KEY_F(49) && code <= KEY_F(58)) return (0x68 + code - KEY_F(49)) << 8;  // Alt+F1...
+    if ((ctrlHome_ && code == ctrlHome_) || code == kOwnCtrlHome) return kCtrlHome;
+    if ((ctrlEnd_ && code == ctrlEnd_) || code == kOwnCtrlEnd) return kCtrlEnd;
+    switch (code) {
+      case kOwnCtrlEnter: return kCtrlEnter;
+      case KEY_UP: return kUp;
+      case KEY_DOWN: return kDown;
+      case KEY_LEFT: return kLeft;
+      case KEY_RIGHT: return kRight;
+      case KEY_PPAGE: return kPgUp;
+      case KEY_NPAGE: return kPgDn;
+      case KEY_HOME: return kHome;
+      case KEY_END: return kEnd;
+      case KEY_IC: return kIns;
+      case KEY_DC: return kDel;
+      case KEY_BACKSPACE: return kBackspace;
+      case KEY_BTAB: return kShiftTab;
+      case KEY_ENTER: return kEnter;
+      default: return kNoKey;
+    }
+  }
+
+  Key MapCharacter(wint_t ch) {
+    switch (ch) {
+      case 27: return kEsc;
+      case 10:
+      case 13: return kEnter;
+      case 9: return kTab;
+      case 8:
+      case 127: return kBackspace;
+      default: break;
+    }
+    if (ch < 0x20) return KeyForChar(static_cast<std::uint8_t>(ch));  // Ctrl+letter: Ctrl+U 21, Ctrl+Y 25
+    if (ch < 0x7F) return KeyForChar(static_cast<std::uint8_t>(ch));
+    int b = ByteForUnicode(static_cast<char32_t>(ch));
+    if (b < 0x80) return kNoKey;  // nothing on the PC types it
+    return KeyForChar(static_cast<std::uint8_t>(b));
+  }
+
+  attr_t CellAttributes(std::uint8_t attr, short& pair) const {
+    int fg = attr & 0x0F, bg = attr >> 4;
+    switch (mode_) {
+      case ColourMode::k256:
+        pair = static_cast<short>(attr + 1);
+        return A_NORMAL;
+      case ColourMode::k8:
+        pair = static_cast<short>(kCursesColour[bg & 7] * 8 + (kCursesColour[fg & 7] ^ 7));
+        return (fg & 8) ? A_BOLD : A_NORMAL;
+      case ColourMode::kNone:
+        break;
+    }
+    pair = 0;
+    attr_t a = A_NORMAL;
+    if ((bg & 7) != 0) a |= A_REVERSE;
+    if (fg & 8) a |= A_BOLD;
+    if ((bg & 7) == 0 && (fg & 7) == 1) a |= A_UNDERLINE;
+    return a;
+  }
+
+  // Which part of the 80x25 screen the terminal shows, and where.
+  void Layout(int& padRow, int& padCol, int& termRow, int& termCol, int& rows, int& cols) {
+    rows = std::min(LINES, kScreenRows);
+    cols = std::min(COLS, kScreenCols);
+    termRow = LINES > kScreenRows ? (LINES - kScreenRows) / 2 : 0;
+    termCol = COLS > kScreenCols ? (COLS - kScreenCols) / 2 : 0;
+    // On a small terminal the view follows the cursor, so the field being typed into stays visible.
+    if (cursorVisible_) {
+      if (cursor_.row < panRow_) panRow_ = cursor_.row;
+      if (cursor_.row >= panRow_ + rows) panRow_ = cursor_.row - rows + 1;
+      if (cursor_.col < panCol_) panCol_ = cursor_.col;
+      if (cursor_.col >= panCol_ + cols) panCol_ = cursor_.col - cols + 1;
+    }
+    panRow_ = std::clamp(panRow_, 0, kScreenRows - rows);
+    panCol_ = std::clamp(panCol_, 0, kScreenCols - cols);
+    padRow = panRow_;
+    padCol = panCol_;
+  }
+
+  void Draw() {
+    if (!havePicture_ || LINES <= 0 || COLS <= 0) return;
+    const char32_t* table = CodePageTable(page_);
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) {
+        const Cell& cell = cells_[static_cast<std::size_t>(r * kScreenCols + c)];
+        wchar_t wc[2] = {static_cast<wchar_t>(table[cell.ch]), L'\0'};
+        short pair = 0;
+        attr_t a = CellAttributes(cell.attr, pair);
+        cchar_t cc;
+        setcchar(&cc, wc, a, pair, nullptr);
+        mvwadd_wch(pad_, r, c, &cc);  // the last cell of the pad reports ERR but is drawn
+      }
+    }
+    int padRow, padCol, termRow, termCol, rows, cols;
+    Layout(padRow, padCol, termRow, termCol, rows, cols);
+    wmove(pad_, cursor_.row, cursor_.col);
+    int visibility = cursorVisible_ ? 1 : 0;
+    if (visibility != shownVisibility_) {
+      curs_set(visibility);
+      shownVisibility_ = visibility;
+    }
+    wnoutrefresh(stdscr);  // the margins around a centred screen
+    pnoutrefresh(pad_, padRow, padCol, termRow, termCol, termRow + rows - 1, termCol + cols - 1);
+    doupdate();
+  }
+
+  void Repaint() {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    touchwin(pad_);
+    Draw();
+  }
+
+  SCREEN* screen_ = nullptr;
+  WINDOW* pad_ = nullptr;
+  ColourMode mode_ = ColourMode::kNone;
+  bool unicode_ = false;
+  bool suspended_ = false;
+  bool havePicture_ = false;
+  int ctrlHome_ = 0;
+  int ctrlEnd_ = 0;
+  ScreenCells cells_{};
+  CodePage page_ = CodePage::kLatin;
+  CursorPos cursor_;
+  bool cursorVisible_ = true;
+  int shownVisibility_ = 1;
+  int panRow_ = 0;
+  int panCol_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> OpenNcursesTerminal() {
+  auto t = std::make_unique<NcursesTerminal>();
+  if (!t->Start()) return nullptr;
+  return t;
+}
+
+}  // namespace kit
