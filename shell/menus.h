@@ -1,0 +1,62 @@
+// The menu tree: static MenuRecord lists turned into kit menus by BuildMenu, the sub-menu runners,
+// the Comms port item, the DOS shell, the function keys editors hand back, and key-help lines.
+#pragma once
+#include <cstdint>
+
+#include "kit/keys.h"
+#include "kit/menu.h"
+
+namespace shell {
+
+using MenuHandler = void (*)();
+
+// A menu is a header record, its items, and a record whose text is null.
+struct MenuRecord {
+  std::uint8_t row;        // header: anchor row on the screen; item: row inside the menu window
+  std::uint8_t column;     // header: anchor column; item: column inside the window
+  const char* text;        // header: the menu's name (not shown); item: its text; null ends the list
+  char hotLetter;          // '?': the first upper-case letter of the text
+  std::uint16_t tag;       // returned by the engine when the item ends the menu
+  std::uint16_t flags;     // header: menu type (2 vertical pop-up); item: 0
+  MenuHandler handler;     // header: run each time the menu opens; item: run when chosen
+  kit::Key hotkey;         // runs the handler directly (0: none)
+  std::uint16_t helpCategory;
+};
+
+// The kit menu for a record list: window from (row + 2, column - 1) to (row + 3 + R, column + 2 + W)
+// with R the item rows and W the widest text; attributes from ColourTable 20-24.
+kit::MenuDef BuildMenu(const MenuRecord* records);
+
+// The main menu's run: the tag of Quit when it is chosen (other items stay in the menu).
+int RunMainMenu();
+// The four sub-menus: rebuilt each time, Esc closes them. The engine's result.
+int RunReadMenu();
+int RunEditMenu();
+int RunProgMenu();
+int RunUtilMenu();
+
+// Tag of the Comms port item, whose 18-character text ends in "COM1" ... "COM4".
+inline constexpr int kComPortTag = 1234;
+// Writes "COM%d" of the port in force into the Comms port item's text.
+void ComPortItemText();
+// Steps the port (COM4 wraps to COM1), marks the settings changed and reopens the port. The result
+// of opening it.
+int NextComPort();
+
+// The interactive shell (COMSPEC, else SHELL) on the plain terminal, the screen restored after.
+void DosShell();
+
+// Runs the command of a function key that ended an editor's form: 1 when it was F2-F6, F10 or
+// Alt+F10 (the editor shows itself again), else 0.
+int EditorFunctionKeys(kit::Key key);
+
+// Writes a key-help text at column 0 of a row of the active window in ColourTable[4]; a line feed
+// continues on the next row. The window's cursor and text attribute are kept.
+void ShowKeyLine(int row, const char* text);
+
+// The key line of the two editors.
+inline constexpr const char* kEditorKeyLine =
+    " Esc:Exit   F1:Help     F2:Read ZEL  F3:Load File  F4:Save File\n"
+    " F5:Print   F6:Program                             F10:Dos Shell";
+
+}  // namespace shell
