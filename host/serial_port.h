@@ -86,6 +86,7 @@ class TermiosLine final : public SerialLine {
 
  private:
   int fd_ = -1;
+  bool pseudo_ = false;  // a pseudo-terminal: no modem lines, no break
 };
 
 // Puts any terminal descriptor into the adaptor line format (raw, 1200 baud, 8N2, CLOCAL, CREAD,

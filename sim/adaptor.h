@@ -15,7 +15,8 @@
 //
 // Frame boundaries. The PC starts every frame after a flush, a break pulse and 30 ms of mark, so:
 //  - a character is taken as a frame start only when it is 0x53 and the line was quiet (no
-//    character, no break) for at least kQuietUs before the character began;
+//    character, no break change) for at least kQuietUs (10 ms, more than a character time; the PC
+//    gives 30 ms) before the character began;
 //  - the next character must be a plausible length and the third a command letter that fits it
 //    (E and t: L 2; q: L 5; p: L 5..20; C: L 3..kMaxTextLength+3); otherwise the attempt is
 //    rejected and everything up to the next quiet period is noise;
@@ -45,7 +46,7 @@ inline constexpr std::uint8_t kWipeLetter = 0x74;      // "t"
 inline constexpr int kMaxTransfer = 16;                // bytes per Read or Write frame
 inline constexpr int kMaxTextLength = 80;              // longest Text frame payload accepted
 
-inline constexpr std::int64_t kQuietUs = 20000;        // silence that may precede a frame start
+inline constexpr std::int64_t kQuietUs = 10000;        // silence that may precede a frame start
 inline constexpr std::int64_t kFrameGapUs = 100000;    // silence that abandons a partial frame
 
 // The message memory that Wipe clears, and the value a wiped byte holds.
@@ -143,7 +144,10 @@ class Adaptor {
 
   // What was received and sent.
   const std::vector<FrameRecord>& Log() const { return log_; }
-  void ClearLog() { log_.clear(); }
+  void ClearLog() {
+    log_.clear();
+    noise_index_ = -1;
+  }
   // Frames to the adaptor that were complete (carried out, or refused for lack of a pager).
   long FramesReceived() const { return frames_; }
   // Whether any carried-out Write frame covered the offset.

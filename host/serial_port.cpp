@@ -1,0 +1,187 @@
+#include "host/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace host {
+namespace {
+
+std::int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Lets the rest of a time-out pass, as a silent line would.
+void WaitOut(std::int64_t deadline_ms) {
+  for (;;) {
+    const std::int64_t left = deadline_ms - MonotonicMs();
+    if (left <= 0) return;
+    poll(nullptr, 0, static_cast<int>(left));
+  }
+}
+
+// Unix98 pseudo-terminal slaves (majors 136-143) and the old BSD ones (major 3).
+bool IsPseudoTerminal(dev_t dev) {
+  const unsigned m = major(dev);
+  return (m >= 136 && m <= 143) || m == 3;
+}
+
+OpenStatus FromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return OpenStatus::kMissing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return OpenStatus::kNoPermission;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return OpenStatus::kBusy;
+    default:
+      return OpenStatus::kFailed;
+  }
+}
+
+}  // namespace
+
+const char* OpenStatusText(OpenStatus status) {
+  switch (status) {
+    case OpenStatus::kOpened: return "opened";
+    case OpenStatus::kMissing: return "no such device";
+    case OpenStatus::kNoPermission: return "permission denied";
+    case OpenStatus::kBusy: return "device busy";
+    case OpenStatus::kNotSerial: return "not a serial device";
+    case OpenStatus::kFailed: return "cannot set up the device";
+  }
+  return "unknown";
+}
+
+int SetAdaptorLineMode(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return 0;
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CRTSCTS);
+  tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  if (cfsetispeed(&tio, B1200) != 0 || cfsetospeed(&tio, B1200) != 0) return 0;
+  return tcsetattr(fd, TCSANOW, &tio) == 0 ? 1 : 0;
+}
+
+TermiosLine::~TermiosLine() { Close(); }
+
+OpenStatus TermiosLine::Open(const std::string& path) {
+  Close();
+  if (path.empty()) return OpenStatus::kMissing;
+  // Non-blocking so that the open does not wait for a carrier; no controlling terminal.
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  auto fail = [fd](OpenStatus status) {
+    close(fd);
+    return status;
+  };
+  if (!isatty(fd)) return fail(OpenStatus::kNotSerial);
+  // TIOCEXCL refuses later opens by other programs; the lock also stops a second instance of
+  // ours that runs with the privilege to ignore TIOCEXCL.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? OpenStatus::kBusy : FromErrno(errno));
+  if (ioctl(fd, TIOCEXCL) != 0) return fail(OpenStatus::kFailed);
+  if (!SetAdaptorLineMode(fd)) return fail(OpenStatus::kFailed);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(OpenStatus::kFailed);
+  tcflush(fd, TCIOFLUSH);
+  struct stat st {};
+  pseudo_ = fstat(fd, &st) == 0 && IsPseudoTerminal(st.st_rdev);
+  fd_ = fd;
+  return OpenStatus::kOpened;
+}
+
+void TermiosLine::Close() {
+  if (fd_ < 0) return;
+  SetDtr(false);
+  ioctl(fd_, TIOCNXCL);
+  close(fd_);  // releases the lock too
+  fd_ = -1;
+  pseudo_ = false;
+}
+
+int TermiosLine::SetDtr(bool on) {
+  if (fd_ < 0) return -1;
+  int bits = TIOCM_DTR;
+  if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return 1;
+  // A pseudo-terminal has no modem lines.
+  return (pseudo_ || errno == ENOTTY || errno == EINVAL) ? 0 : -1;
+}
+
+int TermiosLine::SetBreak(bool on) {
+  if (fd_ < 0) return -1;
+  if (on && Drain() < 0) return -1;
+  // A pseudo-terminal accepts the request and carries nothing.
+  if (ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0) return pseudo_ ? 0 : 1;
+  return (pseudo_ || errno == ENOTTY || errno == EINVAL) ? 0 : -1;
+}
+
+int TermiosLine::Drain() {
+  if (fd_ < 0) return -1;
+  while (tcdrain(fd_) != 0) {
+    if (errno != EINTR) return -1;
+  }
+  return 1;
+}
+
+int TermiosLine::WriteByte(std::uint8_t byte) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t n = write(fd_, &byte, 1);
+    if (n == 1) return 1;
+    if (n < 0 && errno == EINTR) continue;
+    return 0;
+  }
+}
+
+int TermiosLine::ReadByte(int timeout_ms) {
+  if (timeout_ms < 0) timeout_ms = 0;
+  const std::int64_t deadline = MonotonicMs() + timeout_ms;
+  if (fd_ < 0) {
+    WaitOut(deadline);
+    return -1;
+  }
+  for (;;) {
+    const std::int64_t left = deadline - MonotonicMs();
+    pollfd p{fd_, POLLIN, 0};
+    const int r = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      WaitOut(deadline);
+      return -1;
+    }
+    if (r == 0) return -1;
+    if (p.revents & POLLIN) {
+      std::uint8_t byte = 0;
+      const ssize_t n = read(fd_, &byte, 1);
+      if (n == 1) return byte;
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    }
+    // Hung up or failed: the line is silent for the rest of the time-out.
+    WaitOut(deadline);
+    return -1;
+  }
+}
+
+void TermiosLine::FlushInput() {
+  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+}
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#include "sim/memory_line.h"
+
+#include <algorithm>
+
+namespace sim {
+
+// One character is 11 bits at 1200 baud: 27500 thirds of a microsecond.
+constexpr int kCharThirdsUs = 27500;
+static_assert(kCharThirdsUs / 3 == host::CharTimeUs(1));
+
+host::OpenStatus MemoryLine::Open(const std::string& path) {
+  Close();
+  if (open_result_ != host::OpenStatus::kOpened) return open_result_;
+  open_ = true;
+  path_ = path;
+  ++opens_;
+  Collect();
+  rx_.clear();
+  return host::OpenStatus::kOpened;
+}
+
+void MemoryLine::Close() {
+  if (!open_) return;
+  if (break_on_) SetBreak(false);
+  dtr_ = false;
+  open_ = false;
+  rx_.clear();
+}
+
+int MemoryLine::SetDtr(bool on) {
+  if (!open_) return -1;
+  dtr_ = on;
+  return 1;
+}
+
+int MemoryLine::SetBreak(bool on) {
+  if (!open_) return -1;
+  if (on != break_on_) {
+    break_on_ = on;
+    adaptor_.SetBreak(on, NowUs());
+    Collect();
+  }
+  return 1;
+}
+
+int MemoryLine::WriteByte(std::uint8_t byte) {
+  if (!open_) return 0;
+  const int thirds = kCharThirdsUs + char_thirds_;
+  char_thirds_ = thirds % 3;
+  const std::int64_t end = NowUs() + thirds / 3;
+  AdvanceTo(end);
+  ++bytes_written_;
+  adaptor_.Receive(byte, end);  // a character sent in break never reaches the adaptor as one
+  Collect();
+  return 1;
+}
+
+int MemoryLine::ReadByte(int timeout_ms) {
+  const std::int64_t now = NowUs();
+  const std::int64_t deadline = now + std::max(timeout_ms, 0) * std::int64_t{1000};
+  if (open_) {
+    Collect();
+    if (!rx_.empty() && rx_.front().due_us <= deadline) {
+      const ReplyByte next = rx_.front();
+      rx_.pop_front();
+      AdvanceTo(next.due_us);
+      return next.value;
+    }
+  }
+  AdvanceTo(deadline);
+  return -1;
+}
+
+void MemoryLine::FlushInput() {
+  Collect();
+  const std::int64_t now = NowUs();
+  while (!rx_.empty() && rx_.front().due_us <= now) rx_.pop_front();
+}
+
+std::int64_t MemoryLine::NowUs() const { return std::max(clock_.NowMs() * 1000, carry_us_); }
+
+void MemoryLine::AdvanceTo(std::int64_t t_us) {
+  if (t_us <= NowUs()) return;
+  carry_us_ = t_us;
+  const std::int64_t ms = t_us / 1000;
+  if (ms > clock_.NowMs()) clock_.Advance(ms - clock_.NowMs());
+}
+
+void MemoryLine::Collect() {
+  while (adaptor_.HasOutput()) {
+    if (open_) rx_.push_back(adaptor_.PeekOutput());
+    adaptor_.PopOutput();
+  }
+}
+
+}  // namespace sim

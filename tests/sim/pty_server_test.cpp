@@ -1,0 +1,90 @@
+// The model served on a real pseudo-terminal, talked to through the termios line.
+#include "sim/pty_server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <thread>
+
+#include "host/clock.h"
+#include "host/serial_port.h"
+#include "tests/sim/pc_side.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PtyServerTest : public ::testing::Test {
+ protected:
+  void Start(const sim::Config& config, bool pace) {
+    adaptor = std::make_unique<sim::Adaptor>(config);
+    server = std::make_unique<sim::PtyServer>(*adaptor, pace);
+    std::string error;
+    ASSERT_EQ(server->Open(&error), 1) << error;
+    ASSERT_EQ(pipe(wake), 0);
+    server->SetWakeFd(wake[0]);
+    thread = std::thread([this] {
+      while (server->Step(nullptr) == 1) {
+      }
+    });
+  }
+  void Stop() {
+    if (!thread.joinable()) return;
+    ASSERT_EQ(write(wake[1], "x", 1), 1);
+    thread.join();
+    close(wake[0]);
+    close(wake[1]);
+  }
+  void TearDown() override { Stop(); }
+
+  std::unique_ptr<sim::Adaptor> adaptor;
+  std::unique_ptr<sim::PtyServer> server;
+  std::thread thread;
+  int wake[2] = {-1, -1};
+};
+
+TEST_F(PtyServerTest, IdentifyAndReadAcrossReopens) {
+  Start({}, false);
+  host::TermiosLine line;
+  simtest::PcSide pc{line, host::TheClock()};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(line.Open(server->SlavePath()), host::OpenStatus::kOpened);
+    EXPECT_EQ(line.SetDtr(true), 0);  // a pseudo-terminal has no modem lines
+
+    pc.Frame({0x53, 0x02, 0x45});
+    EXPECT_EQ(pc.Receive(3), (std::vector<int>{0x53, 0x02, 0x7B}));
+
+    pc.Frame(simtest::ReadFrame(0x600, 16));
+    std::vector<int> want{0x53, 17};
+    for (int i = 0; i < 16; ++i) want.push_back(adaptor->At(0x600 + i));
+    EXPECT_EQ(pc.Receive(18), want);
+
+    host::TermiosLine second;
+    EXPECT_EQ(second.Open(server->SlavePath()), host::OpenStatus::kBusy);
+    line.Close();
+  }
+  Stop();
+  int done = 0;
+  for (const sim::FrameRecord& r : adaptor->Log()) {
+    if (r.direction != sim::Direction::kToAdaptor) continue;
+    EXPECT_EQ(r.status, sim::FrameStatus::kDone) << sim::FormatFrameRecord(r);
+    ++done;
+  }
+  EXPECT_EQ(done, 6);
+}
+
+TEST_F(PtyServerTest, PacedRepliesTakeTheirWireTime) {
+  Start({}, true);
+  host::TermiosLine line;
+  simtest::PcSide pc{line, host::TheClock()};
+  ASSERT_EQ(line.Open(server->SlavePath()), host::OpenStatus::kOpened);
+  pc.Frame(simtest::ReadFrame(0x000, 16));
+  const std::int64_t start = host::TheClock().NowMs();
+  EXPECT_EQ(pc.Receive(18).size(), 18u);
+  // 18 characters at 9.17 ms, of which the 10 ms after the frame already passed.
+  EXPECT_GE(host::TheClock().NowMs() - start, 18 * 9 - 10);
+}
+
+}  // namespace
