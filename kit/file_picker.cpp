@@ -1,6 +1,3 @@
-// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
-#include "kit/window.h"
-//
 #include "kit/file_picker.h"
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include "kit/keys.h"
 #include "kit/kit_error.h"
 #include "kit/screen.h"
+#include "kit/window.h"
 
 namespace kit {
 namespace {
@@ -71,7 +69,12 @@ bool Load(Browser& b, const std::string& dir, const std::string& selectName) {
   std::vector<PickerEntry> entries;
   std::string error;
   if (!ListPickerDirectory(dir, b.def->pattern, entries, error)) {
-    b.message = "Cannot read " + dir + ": " + error;
+    // The reason must show whole: the directory's name gives way when the row is short.
+    std::string name = dir == "/" ? dir : dir.substr(dir.find_last_of('/') + 1);
+    const int room = b.geometry.cols - 2 - static_cast<int>(std::string("Cannot read : ").size() + error.size());
+    if (static_cast<int>(name.size()) > room)
+      name = room > 3 ? name.substr(0, static_cast<std::size_t>(room - 3)) + "..." : std::string();
+    b.message = "Cannot read " + name + ": " + error;
     if (!b.dir.empty()) return false;
   } else {
     b.message.clear();

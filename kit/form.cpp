@@ -1,6 +1,3 @@
-// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
-#include "kit/window.h"
-//
 #include "kit/form.h"
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include "kit/screen.h"
 #include "kit/terminal.h"
 #include "kit/text.h"
+#include "kit/window.h"
 
 namespace kit {
 

@@ -68,13 +68,13 @@ using FormKeyReader = std::function<Key(bool& endForm)>;
 struct FormField {
   int row = 0;               // inside the active window
   int col = 0;
-  std::string picture;       // one picture character per position; its length is the field's length
-  FieldBuffer buffer;
+  std::string picture{};     // one picture character per position; its length is the field's length
+  FieldBuffer buffer{};
   int tag = 0;
   int helpCategory = 0;      // HelpCategory while the cursor is in the field
-  FieldRoutine entry;        // when the cursor enters the field (may read and queue keys)
-  FieldRoutine exit;         // when it leaves, also when the form ends
-  FieldValidation validate;  // before leaving, except when Esc cancels the form
+  FieldRoutine entry{};      // when the cursor enters the field (may read and queue keys)
+  FieldRoutine exit{};       // when it leaves, also when the form ends
+  FieldValidation validate{};  // before leaving, except when Esc cancels the form
   bool trimTrailingBlanks = true;
 };
 
@@ -86,11 +86,11 @@ enum class FormEnter {
 };
 
 struct FormDef {
-  std::vector<FormField> fields;  // in Tab order
+  std::vector<FormField> fields{};  // in Tab order
   int fieldAttr = 0x07;           // fields not being edited
   int activeAttr = 0x70;          // the field being edited
-  std::vector<Key> endKeys;       // keys that end the form (accepted) and are returned
-  FormKeyReader keyReader;        // empty: the kit's key reader
+  std::vector<Key> endKeys{};     // keys that end the form (accepted) and are returned
+  FormKeyReader keyReader{};      // empty: the kit's key reader
   FormEnter enter = FormEnter::kNextThenAccept;
   int firstField = 0;
 };

@@ -1,6 +1,3 @@
-// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
-#include "kit/window.h"
-//
 #include "kit/menu.h"
 
 #include <cctype>
@@ -12,6 +9,7 @@
 #include "kit/kit_error.h"
 #include "kit/screen.h"
 #include "kit/terminal.h"
+#include "kit/window.h"
 
 namespace kit {
 namespace {

@@ -23,11 +23,11 @@ using MenuRoutine = std::function<void()>;
 struct MenuItem {
   int row = 0;             // inside the menu window, 0 = first interior row
   int col = 0;             // inside the menu window
-  std::string text;        // may be rewritten while the menu runs (FindMenuItem / SetMenuItemText)
+  std::string text{};      // may be rewritten while the menu runs (FindMenuItem / SetMenuItemText)
   char hotLetter = 0;      // matched in either case; 0 = none
   int tag = 0;             // returned by RunMenu when an item without a handler is chosen
   int flags = 0;
-  MenuRoutine handler;     // run when the item is chosen or its hotkey pressed; empty = ends the menu
+  MenuRoutine handler{};   // run when the item is chosen or its hotkey pressed; empty = ends the menu
   Key hotkey = 0;          // runs the handler without moving the bar, while this menu runs; 0 = none
   int helpCategory = 0;    // HelpCategory while the bar is on the item
 };
@@ -38,8 +38,8 @@ struct MenuDef {
   int boxType = 0;          // 0 single line
   int borderAttr = 0x07;
   int textAttr = 0x07;
-  MenuRoutine onOpen;       // run each time the menu opens, after its window is up and before items are drawn
-  std::vector<MenuItem> items;
+  MenuRoutine onOpen{};     // run each time the menu opens, after its window is up and before items are drawn
+  std::vector<MenuItem> items{};
   int initialTag = 0;       // the item the bar starts on
   int type = kMenuVertical;
   int barWidth = 0;         // 0 = as wide as the item's text
