@@ -7,7 +7,6 @@
 
 #include "image/character_code.h"
 #include "image/editor_texts.h"
-#include "image/field_tables.h"
 #include "image/language_blocks.h"
 #include "image/ric_address.h"
 
@@ -97,16 +96,21 @@ void ComputeMemoryPartition() {
   if (Byte(MemoryByte) <= 0x3F) {
     Byte(65) = 0x3F;
     Byte(62) = 0;
-    if (n >= 13) {
-      Byte(63) = 0x0B, Byte(64) = 0x23, Byte(79) = 9;
-    } else {
-      Byte(63) = 0x0F, Byte(64) = 0x24, Byte(79) = 0x0C;
-    }
+    const bool manyTitles = n >= 13;
+    Byte(63) = manyTitles ? 0x0B : 0x0F;
+    Byte(64) = manyTitles ? 0x23 : 0x24;
+    Byte(79) = manyTitles ? 9 : 0x0C;
     Byte(992) = Byte(993) = 0xFF;
   } else if (!ServicesPresent()) {
-    Byte(62) = 0, Byte(63) = 0x3F, Byte(64) = 0x30, Byte(65) = 0xFF, Byte(79) = 0x30;
+    Byte(62) = 0;
+    Byte(63) = 0x3F;
+    Byte(64) = 0x30;
+    Byte(65) = 0xFF;
+    Byte(79) = 0x30;
     Byte(992) = Byte(993) = 0xFF;
   } else {
+    // f is a multiple of four, at most 52. With length codes of at most 15 it never falls below 0
+    // for an image the editors produced; other bytes give wrapped values, never a fault.
     int total = 0;
     for (int s = 0; s < ServiceCount; ++s) total += Byte(ServiceMaxLength + s);
     Byte(62) = 0x0C;
