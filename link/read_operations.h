@@ -1,0 +1,21 @@
+// The five ways of reading a pager into the PagerImage, each marking the bytes it wants, reading
+// them behind the block map and taking them into the image by its own rule.
+#pragma once
+
+namespace zlink {
+
+// Menu items of the Read sub-menu.
+void ReadEditableData();    // "read Editable data"
+void ReadOptions();         // "read Options"
+void ReadRicFunc();         // "read RIC func"
+void ReadAllButMessages();  // "read All but Messages"
+void ReadFullPager();       // "read Full ZEL"
+
+// Takes the receiver titles of the ReadBuffer into the image: a pager slot that holds a title is
+// copied up to its 0x0D (31 bytes at most); an image title the pager lacks is dropped.
+void CopyReceiverTitles();
+// Pagers before software ID 0x7B have no information services: clears InfoServicesPresent's low
+// four bits when the image is an 8 KB pager's.
+void ApplyMask7BRule();
+
+}  // namespace zlink

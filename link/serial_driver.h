@@ -1,0 +1,82 @@
+// The serial driver of the programming link: the COM port the adaptor hangs on, driven through a
+// host::SerialLine (a termios device; tests plug in an in-memory line), and the millisecond delay
+// the protocol's pauses use.
+//
+// COMn is the device named by the environment variable ZEL830_COMn (default /dev/ttyS0 ... 3). The
+// port is opened exclusively, raw, 1200 baud 8N2, DTR on, the line resting in break between frames.
+// Nothing here shows anything to the user; callers report failures.
+//
+// The namespace is zlink, not link: POSIX declares a global function link() in <unistd.h>, which
+// a namespace of that name cannot live beside.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/serial_port.h"
+
+namespace zlink {
+
+// Line control values of the adaptor line: 8 data bits, 2 stop bits, no parity, and the break bit.
+inline constexpr int kLcr8N2 = 0x07;
+inline constexpr int kLcrBreak = 0x40;
+inline constexpr int kLcr8N2Break = kLcr8N2 | kLcrBreak;  // 0x47: what every open passes
+inline constexpr int kLinkBaud = 1200;
+
+// Line status bits SerialWaitStatus tests for.
+inline constexpr int kStatusDataReady = 0x01;
+inline constexpr int kStatusHoldingEmpty = 0x20;
+inline constexpr int kStatusTransmitterEmpty = 0x40;
+
+// A byte is given up after 100 tests 2 ms apart.
+inline constexpr int kByteTimeoutMs = 200;
+// The longest single DelayMs.
+inline constexpr int kMaxDelayMs = 327;
+
+// Non-zero while the adaptor may still send bytes nobody asked for; LinkIdlePoll drains them.
+extern int LinkLive;
+
+// The device path of COM(index + 1): ZEL830_COMn, else /dev/ttySn. Empty for an index outside 0..3.
+std::string ComPortPath(int index);
+
+// Opens COM(index + 1) with the line format (only 1200 baud 8N2 is supported; the break bit of
+// lineControl puts the line into break). Clears LinkLive first and closes a port opened before.
+// 1 on success, 0 when the index is out of range or the device cannot be opened (missing, no
+// permission, held by another program, not a terminal).
+int SerialOpen(int index, int baud, int lineControl);
+// Why the last SerialOpen failed (kOpened after a success).
+host::OpenStatus LastOpenStatus();
+// Whether a port has ever been opened successfully (the driver's "UART base address is set").
+bool PortEverOpened();
+// Whether a port is open now, so bytes can be sent.
+bool PortOpen();
+
+// 1 as soon as the line status has any of the bits, 0 after the byte time-out. Data ready keeps
+// the byte it waited for, so the next SerialGetByte returns it.
+int SerialWaitStatus(int bits);
+// Sends one byte; without an open port, or on a failure, the byte is dropped. 1 sent, 0 dropped.
+int SerialPutByte(std::uint8_t byte);
+// The received byte 0..255, or -1 after the byte time-out.
+int SerialGetByte();
+// Discards received bytes not yet read.
+void SerialFlush();
+// Break on waits until the last character has left the transmitter.
+void BreakOn();
+void BreakOff();
+// Exit routine: DTR off and the device released, only when a port was opened.
+void SerialClose();
+
+// The keyboard idle routine: while LinkLive is set, takes and discards what the adaptor still
+// sends; after 200 ms of silence clears LinkLive. Never waits itself (the key reader sleeps).
+void LinkIdlePoll();
+
+// Sleeps about ms milliseconds on host::TheClock(); ms is taken in 0..327.
+void DelayMs(int ms);
+
+// Tests: the line SerialOpen opens instead of a termios device (nullptr: the termios device
+// again). The caller keeps ownership; a line in use is closed first.
+void UseLine(host::SerialLine* line);
+
+// Start-up values: no port opened, LinkLive clear, the termios line (a plugged-in line stays).
+void ResetSerialState();
+
+}  // namespace zlink
