@@ -1,0 +1,201 @@
+#include "host/file_io.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+#include "host/disk_faults.h"
+
+namespace host {
+namespace {
+
+// Holds SIGPIPE off while writing to a printer pipe, so a reader that went away shows as EPIPE
+// (a Write Fault) instead of ending the program; a SIGPIPE raised meanwhile is taken away.
+class SigpipeHold {
+ public:
+  explicit SigpipeHold(bool active) : active_(active) {
+    if (!active_) return;
+    sigset_t pipeSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &old_);
+  }
+  ~SigpipeHold() {
+    if (!active_) return;
+    if (!alreadyPending_) {
+      sigset_t pipeSet;
+      sigemptyset(&pipeSet);
+      sigaddset(&pipeSet, SIGPIPE);
+      const timespec none{0, 0};
+      const int saved = errno;
+      while (sigtimedwait(&pipeSet, nullptr, &none) == SIGPIPE) {
+      }
+      errno = saved;
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeHold(const SigpipeHold&) = delete;
+  SigpipeHold& operator=(const SigpipeHold&) = delete;
+
+ private:
+  bool active_;
+  bool alreadyPending_ = false;
+  sigset_t old_{};
+};
+
+}  // namespace
+
+HostFile::~HostFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int HostFile::Open(const std::string& path, int flags, mode_t mode) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  place_ = path;
+  pipe_ = false;
+  writing_ = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+  const long fd = RunGuarded(FileOp::kOpen, place_, writing_, false, [&]() -> long {
+    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  });
+  if (fd < 0) return -1;
+  fd_ = static_cast<int>(fd);
+  return 0;
+}
+
+void HostFile::Adopt(int fd, std::string name, bool printerPipe) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  place_ = std::move(name);
+  pipe_ = printerPipe;
+  writing_ = true;
+}
+
+long HostFile::Read(void* buffer, std::size_t n) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    const long got = RunGuarded(FileOp::kRead, place_, false, pipe_, [&]() -> long {
+      return static_cast<long>(::read(fd_, bytes + done, n - done));
+    });
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+long HostFile::Write(const void* buffer, std::size_t n) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    const long put = RunGuarded(FileOp::kWrite, place_, true, pipe_, [&]() -> long {
+      SigpipeHold hold(pipe_);
+      return static_cast<long>(::write(fd_, bytes + done, n - done));
+    });
+    if (put < 0) return -1;
+    if (put == 0) {  // a device that takes nothing: as DOS, a device full
+      errno = ENOSPC;
+      return -1;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return static_cast<long>(done);
+}
+
+int HostFile::Sync() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const long r = RunGuarded(FileOp::kSync, place_, true, pipe_, [&]() -> long {
+    if (::fsync(fd_) == 0) return 0;
+    // Pipes, terminals and the like have nothing to flush.
+    if (errno == EINVAL || errno == ENOTSUP) return 0;
+    return -1;
+  });
+  return r < 0 ? -1 : 0;
+}
+
+long HostFile::Length() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  struct stat st {};
+  const long r = RunGuarded(FileOp::kStat, place_, false, pipe_, [&]() -> long {
+    return ::fstat(fd_, &st);
+  });
+  if (r < 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+int HostFile::Close() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const int fd = std::exchange(fd_, -1);
+  // close(2) releases the descriptor even when it reports an error, so it is never repeated; an
+  // injected fault still takes its turn so tests can make a close fail.
+  bool closed = false;
+  const long r = RunGuarded(FileOp::kClose, place_, writing_, pipe_, [&]() -> long {
+    if (closed) return 0;
+    closed = true;
+    const int result = ::close(fd);
+    if (result < 0 && errno == EINTR) return 0;  // Linux has released it already
+    return result;
+  });
+  if (!closed) ::close(fd);
+  return r < 0 ? -1 : 0;
+}
+
+int RemoveFile(const std::string& path) {
+  const long r = RunGuarded(FileOp::kDelete, path, true, false,
+                            [&]() -> long { return ::unlink(path.c_str()); });
+  return r < 0 ? -1 : 0;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  const long r = RunGuarded(FileOp::kRename, from, true, false,
+                            [&]() -> long { return ::rename(from.c_str(), to.c_str()); });
+  return r < 0 ? -1 : 0;
+}
+
+int StatFile(const std::string& path, struct stat& st) {
+  const long r = RunGuarded(FileOp::kStat, path, false, false,
+                            [&]() -> long { return ::stat(path.c_str(), &st); });
+  return r < 0 ? -1 : 0;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (dir.empty()) dir = "/";
+  const int saved = errno;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  errno = saved;
+}
+
+}  // namespace host
