@@ -163,6 +163,7 @@ int RunFilePicker(const FilePickerDef& def, std::string& path) {
     const unsigned char typed = KeyChar(key);
     switch (key) {
       case kEsc:
+        SetError(ErrorCode::kEscapePressed);
         return 0;
       case kUp: b.current = Clamp(b, b.current - 1); break;
       case kDown: b.current = Clamp(b, b.current + 1); break;

@@ -81,12 +81,17 @@ void ToFormWindow(RunningForm& form) {
 void Reload(RunningForm& form) {
   const FormField& field = FieldAt(form, form.current);
   form.edit.text = Fit(field.buffer.Get(), Length(field));
-  form.edit.cursor = std::clamp(form.edit.cursor, 0, Length(field) - 1);
+  form.edit.cursor = std::clamp(form.edit.cursor, 0, Length(field));
+}
+
+// The position shown and reported: past the end is shown on the last position.
+int ShownCursor(const RunningForm& form) {
+  return std::min(form.edit.cursor, Length(form.def->fields[static_cast<std::size_t>(form.current)]) - 1);
 }
 
 void PlaceCursor(RunningForm& form) {
   const FormField& field = FieldAt(form, form.current);
-  WindowGoto(field.row, field.col + form.edit.cursor);
+  WindowGoto(field.row, field.col + ShownCursor(form));
 }
 
 void Enter(RunningForm& form, int index) {
@@ -224,6 +229,7 @@ class EndGuard {
 }  // namespace
 
 int RunForm(FormDef& def, FormEnding* ending) {
+  SetError(ErrorCode::kNoError);
   if (Check(def) < 0) return -1;
   for (FormField& f : def.fields) f.buffer.Set(Fit(f.buffer.Get(), Length(f)));
 
@@ -262,6 +268,7 @@ int RunForm(FormDef& def, FormEnding* ending) {
     if (key == kEsc) {
       if (!EscSwitch) continue;
       Leave(form, false);
+      SetError(ErrorCode::kEscapePressed);
       return finish(0, key);
     }
     if (key == kEnter) {
@@ -304,7 +311,10 @@ const FormField* CurrentField() {
   return &FieldAt(*running.back(), running.back()->current);
 }
 
-int CurrentFieldCursor() { return running.empty() ? -1 : running.back()->edit.cursor; }
+int CurrentFieldCursor() {
+  if (running.empty() || running.back()->current < 0) return -1;
+  return ShownCursor(*running.back());
+}
 
 int FindFieldByTag(int tag) {
   if (running.empty()) return -1;

@@ -3,9 +3,11 @@
 // routines. RunForm edits the buffers in place and returns the key that ended the form.
 //
 // Editing: typing overwrites (Ins toggles insert mode for the rest of the run; the form starts in
-// overtype); Left/Right/Home/End move inside the field (End goes after the last non-blank);
-// Backspace deletes left of the cursor and Del at it, the rest of the field closing up; Ctrl+U
+// overtype) and steps right; after the last position the cursor stands past the end, where
+// characters are refused. Left/Right/Home/End move inside the field (End goes after the last
+// non-blank); Backspace deletes left of the cursor and Del at it, the rest closing up; Ctrl+U
 // blanks from the cursor to the end of the field. A character the picture refuses rings the bell.
+// Every change is written to the field's buffer at once.
 //
 // Moving: Tab next field, Shift+Tab previous (both wrap); Down/Up the nearest field on the next
 // lower/higher row, closest in column (wrapping top to bottom); Enter next field, and on the last
@@ -100,16 +102,19 @@ struct FormEnding {
   int field = -1;    // index of the field the cursor was in
 };
 
-// Runs the form in the active window. Returns 1 accepted, 0 cancelled with Esc, -1 failure with the
-// kit error code set (7 no fields, 4 no active window, 6 an empty picture, one with another
-// character or a field without a buffer, 5 a field outside the window). ending may be null.
+// Runs the form in the active window. Returns 1 accepted, 0 cancelled with Esc (error code 1), -1
+// failure with the kit error code set (7 no fields, 4 no active window, 6 an empty picture, one
+// with another character or a field without a buffer, 5 a field outside the window). The error
+// code is cleared when the form starts. ending may be null.
 int RunForm(FormDef& form, FormEnding* ending = nullptr);
 
 // The running form (the innermost, when a routine runs another form). All of these act on it and
 // return -1 / an empty text / 0 when no form runs or the index is out of range.
 int CurrentFieldIndex();
 const FormField* CurrentField();
-int CurrentFieldCursor();              // cursor position inside the current field, 0-based
+// The cursor's position inside the current field, 0-based, as shown: once the last position has
+// been typed the cursor stands past the end (typing is refused there) and this gives length - 1.
+int CurrentFieldCursor();
 int FindFieldByTag(int tag);           // index of the field, -1 when none has the tag
 std::string FieldText(int index);      // padded to the field's length
 // Stores a text into a field's buffer (padded or cut to the field's length) and redraws it; the

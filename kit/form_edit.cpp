@@ -48,16 +48,15 @@ void CloseUp(std::string& text, int at) {
 EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key) {
   const int length = static_cast<int>(edit.text.size());
   if (length == 0) return EditOutcome::kNotMine;
-  const int last = length - 1;
-  if (edit.cursor < 0) edit.cursor = 0;
-  if (edit.cursor > last) edit.cursor = last;
+  edit.cursor = edit.cursor < 0 ? 0 : (edit.cursor > length ? length : edit.cursor);
+  const bool pastEnd = edit.cursor == length;
   const auto at = static_cast<std::string::size_type>(edit.cursor);
   switch (key) {
     case kLeft:
       if (edit.cursor > 0) --edit.cursor;
       return EditOutcome::kChanged;
     case kRight:
-      if (edit.cursor < last) ++edit.cursor;
+      if (!pastEnd) ++edit.cursor;
       return EditOutcome::kChanged;
     case kHome:
       edit.cursor = 0;
@@ -65,7 +64,7 @@ EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key) {
     case kEnd: {
       int end = length;
       while (end > 0 && edit.text[static_cast<std::string::size_type>(end - 1)] == ' ') --end;
-      edit.cursor = end > last ? last : end;
+      edit.cursor = end;
       return EditOutcome::kChanged;
     }
     case kIns:
@@ -77,7 +76,7 @@ EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key) {
       CloseUp(edit.text, edit.cursor);
       return EditOutcome::kChanged;
     case kDel:
-      CloseUp(edit.text, edit.cursor);
+      if (!pastEnd) CloseUp(edit.text, edit.cursor);
       return EditOutcome::kChanged;
     case kCtrlU:
       edit.text.replace(at, edit.text.size() - at, edit.text.size() - at, ' ');
@@ -87,7 +86,8 @@ EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key) {
   }
   const unsigned char ch = KeyChar(key);
   if (ch == 0 || IsControlKey(key)) return EditOutcome::kNotMine;
-  if (static_cast<int>(picture.size()) != length || !PictureAccepts(picture[at], ch)) return EditOutcome::kRefused;
+  if (pastEnd || static_cast<int>(picture.size()) != length || !PictureAccepts(picture[at], ch))
+    return EditOutcome::kRefused;
   if (edit.insert) {
     // The character pushed off the end must be a blank: insert never loses text.
     if (edit.text.back() != ' ') return EditOutcome::kRefused;
@@ -96,7 +96,7 @@ EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key) {
   } else {
     edit.text[at] = static_cast<char>(ch);
   }
-  if (edit.cursor < last) ++edit.cursor;
+  ++edit.cursor;
   return EditOutcome::kChanged;
 }
 

@@ -10,7 +10,7 @@ namespace kit {
 
 struct FieldEdit {
   std::string text;  // always exactly as long as the picture
-  int cursor = 0;    // 0 .. length - 1
+  int cursor = 0;    // 0 .. length: after the last position has been typed it stands past the end
   bool insert = false;
 };
 
@@ -20,7 +20,8 @@ enum class EditOutcome {
   kNotMine,   // not an editing key
 };
 
-// Applies one key to the field. Typing at the last position leaves the cursor there.
+// Applies one key to the field. Typing the last position moves the cursor past the end, where a
+// further character is refused; so a value as long as the field followed by Ctrl+U stays whole.
 EditOutcome EditField(FieldEdit& edit, std::string_view picture, Key key);
 
 // 1 when every character of the picture is one of the four picture characters.

@@ -149,6 +149,7 @@ int CheckDefinition(const MenuDef& def) {
 }  // namespace
 
 int RunMenu(MenuDef& def) {
+  SetError(ErrorCode::kNoError);
   if (CheckDefinition(def) < 0) return -1;
   int start = -1;
   for (size_t i = 0; i < def.items.size() && start < 0; ++i)
@@ -190,8 +191,9 @@ int RunMenu(MenuDef& def) {
     const Key key = GetKey();
     const int before = menu.current;
     if (key == kEsc) {
-      if (EscSwitch) return 0;
-      continue;
+      if (!EscSwitch) continue;
+      SetError(ErrorCode::kEscapePressed);
+      return 0;
     }
     if ((vertical && key == kUp) || (!vertical && key == kLeft)) {
       menu.current = Step(def, menu.current, -1);

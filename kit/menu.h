@@ -50,9 +50,10 @@ struct MenuDef {
 };
 
 // Runs the menu until an item without a handler is chosen (its tag is returned), or Esc is pressed
-// while EscSwitch is on (0 is returned; with EscSwitch off Esc is ignored). An item with a handler
-// runs it and the menu goes on with the bar on that item; the menu window is made active and
-// redrawn afterwards, so a handler may open and close windows over it freely.
+// while EscSwitch is on (0 is returned, error code 1; with EscSwitch off Esc is ignored). The error
+// code is cleared when the menu starts. An item with a handler runs it and the menu goes on with
+// the bar on that item; the menu window is made active and redrawn afterwards, so a handler may
+// open and close windows over it freely.
 // A failure returns -1 with the kit error code set: 14 no items, 13 none selectable, 5 window or an
 // item outside the screen/window, 25 initialTag names no selectable item, 2/4 window refused.
 // The definition is not copied: a handler may change item texts through FindMenuItem.

@@ -54,7 +54,10 @@ TEST(FormEdit, KeysChangeTextAndCursor) {
   const Key a = kit::KeyForChar('a'), b = kit::KeyForChar('b'), one = kit::KeyForChar('1');
   const EditCase cases[] = {
       {"typing overwrites", "xyz  ", 0, false, {a, b}, "?????", "abz  ", 2, 0},
-      {"typing at the end stays there", "abcde", 4, false, {a, b}, "?????", "abcdb", 4, 0},
+      {"typing the last place goes past the end, where typing is refused", "abcde", 4, false, {a, b}, "?????", "abcda", 5, 1},
+      {"a whole-field value survives ctrl-u", "xxxxx", 0, false, {kit::kHome, a, b, a, b, a, kit::kCtrlU}, "?????", "ababa", 5, 0},
+      {"backspace past the end takes the last character", "abcde", 5, false, {kit::kBackspace}, "?????", "abcd ", 4, 0},
+      {"left from past the end", "abcde", 5, false, {kit::kLeft, b}, "?????", "abcdb", 5, 0},
       {"insert pushes right", "xyz  ", 1, true, {a}, "?????", "xayz ", 2, 0},
       {"insert into a full field is refused", "xyzuv", 1, true, {a}, "?????", "xyzuv", 1, 1},
       {"picture refuses", "     ", 0, false, {a, one}, "99999", "1    ", 1, 1},
@@ -63,9 +66,10 @@ TEST(FormEdit, KeysChangeTextAndCursor) {
       {"del closes up", "abcde", 1, false, {kit::kDel}, "?????", "acde ", 1, 0},
       {"ctrl-u blanks to the end", "hello", 2, false, {kit::kCtrlU}, "?????", "he   ", 2, 0},
       {"end after the last non-blank", "ab   ", 0, false, {kit::kEnd}, "?????", "ab   ", 2, 0},
-      {"end of a full field is its last place", "abcde", 0, false, {kit::kEnd}, "?????", "abcde", 4, 0},
+      {"end of a full field is past its end", "abcde", 0, false, {kit::kEnd}, "?????", "abcde", 5, 0},
       {"home, right, left", "abcde", 3, false, {kit::kHome, kit::kRight, kit::kRight, kit::kLeft}, "?????", "abcde", 1, 0},
-      {"left and right stop at the edges", "abcde", 0, false, {kit::kLeft, kit::kEnd, kit::kRight}, "?????", "abcde", 4, 0},
+      {"left and right stop at the edges", "abcde", 0, false, {kit::kLeft, kit::kEnd, kit::kRight}, "?????", "abcde", 5, 0},
+      {"insert past the end is refused", "ab   ", 5, true, {a}, "?????", "ab   ", 5, 1},
       {"ins toggles", "xyz  ", 0, false, {kit::kIns, a, kit::kIns, b}, "?????", "abyz ", 2, 0},
       {"command characters are not typed", "     ", 0, false, {0xE00D, kit::kTab, kit::kEsc}, "?????", "     ", 0, 0},
   };

@@ -119,6 +119,7 @@ TEST_F(WidgetTest, MenuEscEndsOnlyWithTheSwitchOn) {
   kit::EscSwitch = true;
   term_.PushKeys({kit::kDown, kit::kEsc});
   EXPECT_EQ(kit::RunMenu(m), 0);
+  EXPECT_EQ(kit::LastError(), kit::ErrorCode::kEscapePressed);
 
   kit::EscSwitch = false;
   term_.PushKeys({kit::kEsc, kit::kDown, kit::kEnter});
