@@ -42,6 +42,7 @@ OpenStatus FromErrno(int err) {
     case ENXIO:
     case ENODEV:
     case ENOTDIR:
+    case EIO:  // a serial device node without its hardware
       return OpenStatus::kMissing;
     case EACCES:
     case EPERM:
@@ -96,7 +97,7 @@ OpenStatus TermiosLine::Open(const std::string& path) {
   if (!isatty(fd)) return fail(OpenStatus::kNotSerial);
   // TIOCEXCL refuses later opens by other programs; the lock also stops a second instance of
   // ours that runs with the privilege to ignore TIOCEXCL.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? OpenStatus::kBusy : FromErrno(errno));
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(FromErrno(errno));
   if (ioctl(fd, TIOCEXCL) != 0) return fail(OpenStatus::kFailed);
   if (!SetAdaptorLineMode(fd)) return fail(OpenStatus::kFailed);
   const int flags = fcntl(fd, F_GETFL);

@@ -5,6 +5,8 @@
 // it to the model when its stop bits end; break changes reach the model as events. The model's reply
 // characters become readable at their due time; a read with a time-out advances the clock to the
 // next arrival, or by the whole time-out when nothing comes. Real time does not pass.
+// Install the same clock with host::SetClock, so that the pauses of the code under test (which
+// sleep on host::TheClock()) advance it too.
 #pragma once
 #include <cstdint>
 #include <deque>

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,10 +60,15 @@ class SimBinaryTest : public ::testing::Test {
     while (poll(&p, 1, 5000) == 1 && read(out, &c, 1) == 1 && c != '\n') line += c;
     return line;
   }
-  int WaitExit() {
+  // Exit status of the program; *cpu_ms gets the processor time it used.
+  int WaitExit(long* cpu_ms = nullptr) {
     int status = 0;
-    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) host::TheClock().SleepMs(10);
+    rusage usage{};
+    for (int i = 0; i < 500 && wait4(pid, &status, WNOHANG, &usage) == 0; ++i) host::TheClock().SleepMs(10);
     pid = -1;
+    if (cpu_ms)
+      *cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   long FileSize(const std::string& path) {
@@ -92,6 +98,7 @@ TEST_F(SimBinaryTest, ServesSavesAndCleansUp) {
   pc.Frame(simtest::WriteFrame(0x300, {0x41, 0x42}));
   host::TheClock().SleepMs(40);
   line.Close();
+  host::TheClock().SleepMs(400);  // idle with nobody on the slave side: it must not spin
 
   kill(pid, SIGUSR1);
   for (int i = 0; i < 200 && FileSize(save) != 8684; ++i) host::TheClock().SleepMs(10);
@@ -103,7 +110,9 @@ TEST_F(SimBinaryTest, ServesSavesAndCleansUp) {
   std::remove(save.c_str());
 
   kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(), 0);
+  long cpu_ms = -1;
+  EXPECT_EQ(WaitExit(&cpu_ms), 0);
+  EXPECT_LT(cpu_ms, 150);
   EXPECT_EQ(FileSize(save), 8684);
   struct stat st {};
   EXPECT_NE(lstat(link.c_str(), &st), 0);  // the link is gone
