@@ -1,0 +1,44 @@
+// A small program on the real ncurses terminal for the tmux test: draws a framed screen with a
+// national letter and shows the PC code of every key typed, until q.
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/code_page.h"
+#include "kit/key_reader.h"
+#include "kit/ncurses_terminal.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+
+int main(int argc, char** argv) {
+  auto terminal = kit::OpenNcursesTerminal();
+  if (!terminal) return 1;
+  kit::Init(*terminal);
+  if (argc > 1 && argv[1][0] == 'c') kit::SetCodePage(kit::CodePage::kCyrillic);
+  kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70);
+  kit::WindowTitle(" Probe ", kit::TitlePos::kCentre, 0x4F);
+  kit::WindowLine(20, 0x74);
+  kit::WindowPrintAt(1, 1, 0x70, "Letter: \x80\x9F  Box: \xC9\xCD\xBB");
+  kit::WindowPrintAt(2, 1, 0x70, "READY");
+  kit::SetCursorVisible(false);
+  int row = 3;
+  int count = 0;
+  for (;;) {
+    kit::Key key = kit::GetKey();
+    char line[40];
+    std::snprintf(line, sizeof line, "KEY %04X ", static_cast<unsigned>(key));
+    kit::WindowPrintAt(row, 1, 0x70, line);
+    row = row >= 18 ? 3 : row + 1;
+    std::snprintf(line, sizeof line, "LAST %04X #%d ", static_cast<unsigned>(key), ++count);
+    kit::WindowPrintAt(21, 1, 0x70, line);
+    if (key == kit::KeyForChar('q')) break;
+    if (key == kit::KeyForChar('s')) {  // a shell in between, as F10 does
+      kit::SuspendTerminal();
+      int rc = std::system("echo SHELL-RAN; sleep 1");
+      kit::ResumeTerminal();
+      kit::WindowPrintAt(19, 1, 0x70, rc == 0 ? "BACK" : "BACK (shell failed)");
+    }
+  }
+  kit::CloseAllWindows();
+  kit::Shutdown();
+  return 0;
+}
