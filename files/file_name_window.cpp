@@ -1,0 +1,184 @@
+// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
+#include "kit/window.h"
+//
+#include "files/file_name_window.h"
+
+#include <string>
+
+#include "files/data_file.h"
+#include "files/files_state.h"
+#include "kit/file_picker.h"
+#include "kit/form.h"
+#include "kit/key_reader.h"
+#include "kit/screen.h"
+#include "shell/dialogs.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+
+namespace files {
+namespace {
+
+// The window reaches to column 77 so that the whole 64-character field lies inside it.
+constexpr int kTop = 10, kLeft = 10, kBottom = 15, kRight = 77;
+constexpr int kPickerTop = 5, kPickerLeft = 10, kPickerBottom = 20, kPickerRight = 70;
+constexpr int kFieldRow = 2, kFieldCol = 2;
+constexpr int kFileNameHelp = 53;
+constexpr const char* kPrompt = "Enter name of file or press F9 for directory";
+constexpr const char* kNotTypable = "File name has characters\nthat cannot be typed";
+
+bool pickerOpen = false;
+
+// Puts the Esc switch, the global keys and the cursor back on every way out.
+class WindowStateGuard {
+ public:
+  WindowStateGuard()
+      : escSwitch_(kit::EscSwitch), globalKeys_(kit::GlobalKeysEnabled()), cursorShown_(kit::CursorVisible()) {}
+  ~WindowStateGuard() {
+    kit::EscSwitch = escSwitch_;
+    kit::SetGlobalKeysEnabled(globalKeys_);
+    kit::SetCursorVisible(cursorShown_);
+  }
+  WindowStateGuard(const WindowStateGuard&) = delete;
+  WindowStateGuard& operator=(const WindowStateGuard&) = delete;
+
+ private:
+  bool escSwitch_;
+  bool globalKeys_;
+  bool cursorShown_;
+};
+
+// The name window, closed on every way out.
+class OpenWindowGuard {
+ public:
+  explicit OpenWindowGuard(kit::WindowHandle window) : window_(window) {}
+  ~OpenWindowGuard() {
+    if (!kit::WindowIsOpen(window_)) return;
+    if (kit::ActiveWindow() != window_) kit::ActivateWindow(window_);
+    kit::CloseWindow();
+  }
+  OpenWindowGuard(const OpenWindowGuard&) = delete;
+  OpenWindowGuard& operator=(const OpenWindowGuard&) = delete;
+
+ private:
+  kit::WindowHandle window_;
+};
+
+// The keys of the name field. The window's own hotkeys are served here while the program's global
+// keys are put aside: F9 opens the picker and is used up, F10 runs the DOS shell and goes on to the
+// form. Keys the program queued (a picked name) are delivered as they are.
+kit::Key NameFieldKey(bool& /*endForm*/) {
+  for (;;) {
+    const bool queued = !kit::TypeAheadQueue.Empty();
+    const kit::Key key = kit::GetKey();
+    if (queued) return key;
+    if (key == kit::kF9) {
+      PickFileName();
+      continue;
+    }
+    if (key == kit::kF10) shell::DosShell();
+    return key;
+  }
+}
+
+bool Typable(const std::string& name) {
+  for (const char c : name)
+    if (!kit::PictureAccepts(kit::kPicturePrintable, static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+int AskFileName(const char* title) {
+  {
+    WindowStateGuard state;
+    kit::SetGlobalKeysEnabled(false);
+    kit::SetCursorVisible(false);
+
+    const kit::WindowHandle window =
+        kit::OpenWindow(kTop, kLeft, kBottom, kRight, kit::kBoxDouble, shell::ColourTable[14], shell::ColourTable[16]);
+    if (window == 0) shell::FatalWindowError();
+    OpenWindowGuard open(window);
+    kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[15]);
+    shell::AddShadow();
+    kit::WindowPrintAt(1, 1, shell::ColourTable[16], kPrompt);
+
+    // A name longer than the field cannot be shown whole; rather than cut it into another name
+    // the field starts empty.
+    if (shell::CurrentFileName.size() > static_cast<std::size_t>(kFileNameFieldLength))
+      shell::CurrentFileName.clear();
+
+    kit::FormDef form;
+    kit::FormField field;
+    field.row = kFieldRow;
+    field.col = kFieldCol;
+    field.picture = std::string(kFileNameFieldLength, kit::kPicturePrintable);
+    field.buffer = kit::FieldBuffer(shell::CurrentFileName);
+    field.helpCategory = kFileNameHelp;
+    field.trimTrailingBlanks = true;
+    form.fields.push_back(std::move(field));
+    form.fieldAttr = shell::ColourTable[16];
+    form.activeAttr = shell::ColourTable[17];
+    form.keyReader = NameFieldKey;
+
+    kit::EscSwitch = true;
+    const int result = kit::RunForm(form);
+    if (result < 0) shell::FatalWindowError();
+    if (result == 0) shell::CurrentFileName.clear();
+  }
+  return shell::CurrentFileName.empty() ? 0 : 1;
+}
+
+void PickFileName() {
+  if (pickerOpen || kit::FilePickerOpen()) return;
+  pickerOpen = true;
+  const bool escSwitch = kit::EscSwitch;
+  const bool cursorShown = kit::CursorVisible();
+  struct Restore {
+    bool escSwitch, cursorShown;
+    ~Restore() {
+      kit::EscSwitch = escSwitch;
+      kit::SetCursorVisible(cursorShown);
+      pickerOpen = false;
+    }
+  } restore{escSwitch, cursorShown};
+  kit::EscSwitch = true;
+
+  kit::FilePickerDef def;
+  def.top = kPickerTop;
+  def.left = kPickerLeft;
+  def.bottom = kPickerBottom;
+  def.right = kPickerRight;
+  def.boxType = kit::kBoxSingle;
+  def.borderAttr = shell::ColourTable[14];
+  def.textAttr = shell::ColourTable[16];
+  def.barAttr = shell::ColourTable[17];
+  def.pattern = "*.830";
+  std::string path;
+  const int picked = kit::RunFilePicker(def, path);
+  kit::EscSwitch = escSwitch;
+  if (picked < 0) shell::FatalWindowError();
+  if (picked == 0) return;
+
+  // The name goes to the field as typed keys; it must fit the field and the queue whole (Home and
+  // its characters), and consist of characters the field accepts, or it would become another name.
+  const std::string name = kit::ShortenPath(path);
+  const int room = kit::KeyQueue::kCapacity - kit::TypeAheadQueue.Count() - 1;
+  if (static_cast<int>(name.size()) > kFileNameFieldLength || static_cast<int>(name.size()) > room ||
+      name.size() > kMaxPathLength) {
+    shell::ShowMessage("%s", kFileNameTooLong);
+    return;
+  }
+  if (!Typable(name)) {
+    shell::ShowMessage("%s", kNotTypable);
+    return;
+  }
+  // What an earlier, longer entry left beyond the picked name would make it another name.
+  if (const int index = kit::CurrentFieldIndex(); index >= 0) kit::SetFieldText(index, "");
+  kit::TypeAheadQueue.Push(kit::kHome);
+  for (const char c : name) kit::TypeAheadQueue.Push(kit::KeyForChar(static_cast<std::uint8_t>(c)));
+}
+
+void ResetFileNameWindowState() { pickerOpen = false; }
+
+}  // namespace files

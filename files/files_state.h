@@ -1,0 +1,9 @@
+// Inside files/ only: the state each file of the module keeps, for ResetFilesState.
+#pragma once
+
+namespace files {
+
+void ResetDiskErrorState();
+void ResetFileNameWindowState();
+
+}  // namespace files
