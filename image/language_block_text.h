@@ -77,7 +77,10 @@ inline constexpr PagerAlphabet CyrillicAlphabet{CyrillicLetters, false};
 
 using NationalCharacters = std::array<std::uint8_t, NationalCharacterCount + 1>;
 
-// The upper-case English records, which the Hebrew block shares.
+// Records that other blocks share: the USA block shows the English texts, the Hebrew block the
+// upper-case English ones.
+extern const MainTextList EnglishMainList;
+extern const ServiceTextList EnglishServiceList;
 extern const MainTextList UpperCaseEnglishMainList;
 extern const ServiceTextList UpperCaseEnglishServiceList;
 

@@ -13,7 +13,9 @@ consteval DisplayTextRecord T(std::uint16_t offset, int slot, std::string_view t
   return PagerText(AsciiAlphabet, kNational, offset, slot, text);
 }
 
-constexpr MainTextList kMainList = MakeMainList(
+}  // namespace
+
+extern constexpr MainTextList EnglishMainList = MakeMainList(
     // one-byte values for 32, 34, 36, 38, 39, 40, 42, 44, 46, 60, 66, 68, 70, 71 .. 78
     {0x2C, 0x30, 0x32, 0x72, 0x01, 0xB2, 0xF2, 0x06, 0x80, 0x40, 0x70,
      0xB0, 0x32, 0x72, 0xB2, 0x32, 0x72, 0xB2, 0x32, 0x72, 0x00},
@@ -74,8 +76,10 @@ constexpr MainTextList kMainList = MakeMainList(
         T(0x03D0, 16, "Archive{0D}"),
     });
 
-constexpr ServiceTextList kServiceList =
+extern constexpr ServiceTextList EnglishServiceList =
     MakeServiceList(T(0x1F20, 16, "No Message{03}"), T(0x1F30, 16, "Menu{0D}"));
+
+namespace {
 
 constexpr DisplayTextRecord kPermanentOnText = T(0x00F0, 16, "Alarm/Time{0D}");
 
@@ -109,13 +113,13 @@ constexpr DefaultMessage kSwitchOnDefault = Message("Quorvanta{03}");
 
 }  // namespace
 
-extern constexpr MainTextList UpperCaseEnglishMainList = UpperCasedTexts(kMainList, SingleByteCount);
-extern constexpr ServiceTextList UpperCaseEnglishServiceList = UpperCasedTexts(kServiceList, 0);
+extern constexpr MainTextList UpperCaseEnglishMainList = UpperCasedTexts(EnglishMainList, SingleByteCount);
+extern constexpr ServiceTextList UpperCaseEnglishServiceList = UpperCasedTexts(EnglishServiceList, 0);
 
 extern constinit const LanguageBlock EnglishBlock{
     .name = "English",
-    .mainList = &kMainList,
-    .serviceList = &kServiceList,
+    .mainList = &EnglishMainList,
+    .serviceList = &EnglishServiceList,
     .serialPortDefault = kSerialPortDefault,
     .switchOnDefault = kSwitchOnDefault,
     .languageTableBytes = {0xC8, 0xD7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
