@@ -57,6 +57,13 @@ constexpr LanguageTableRow kLanguageTable[LanguageListCount] = {
     /* 32 */ {"USA", UsaBlockNumber},
 };
 
+// A missing row would be zero-filled; every row names itself, even if only with "".
+static_assert([] {
+  for (const LanguageTableRow& row : kLanguageTable)
+    if (row.name == nullptr) return false;
+  return true;
+}());
+
 constexpr bool ShowsUpperCaseEnglish(int languageCode) { return languageCode == 30 || languageCode == 31; }
 
 void WriteList(std::uint8_t* image, const DisplayTextRecord* records, int slots) {

@@ -76,7 +76,7 @@ struct LanguageBlock {
   DefaultMessage switchOnDefault;
   std::array<std::uint8_t, LanguageTableByteCount> languageTableBytes;
   // PC characters: entries 0..12 belong to the national positions of the pager code in their order;
-  // entry 13 is shown only by the language-characters picker.
+  // entry 13, a blank in every block, is shown only by the language-characters picker.
   std::array<std::uint8_t, NationalCharacterCount + 1> nationalCharacters;
   LanguagePreset presets[LanguagePresetCount];
   DisplayTextRecord permanentOnText;  // the alternative text for offset 0x00F0 (Permanent On)
@@ -84,7 +84,8 @@ struct LanguageBlock {
 
 // ---- The blocks ---------------------------------------------------------------------------------
 
-// Block numbers 0..12 of the language table.
+// Block numbers 0..12 of the language table. The upper-case English block has no number: only
+// DisplayTextBlockOf reaches it.
 enum LanguageBlockNumber : int {
   EnglishBlockNumber,
   FrenchBlockNumber,
