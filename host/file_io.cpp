@@ -187,8 +187,12 @@ int StatFile(const std::string& path, struct stat& st) {
 
 void SyncDirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (dir.empty()) dir = "/";
+  std::string dir(".");
+  if (slash == 0) {
+    dir.assign("/");
+  } else if (slash != std::string::npos) {
+    dir.assign(path, 0, slash);
+  }
   const int saved = errno;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
