@@ -45,6 +45,8 @@ int NextComPort();
 
 // The interactive shell (COMSPEC, else SHELL) on the plain terminal, the screen restored after.
 void DosShell();
+// Makes F10 the global key that runs DosShell (the key is then delivered to the reader).
+void InstallShellKey();
 
 // Runs the command of a function key that ended an editor's form: 1 when it was F2-F6, F10 or
 // Alt+F10 (the editor shows itself again), else 0.

@@ -1,0 +1,52 @@
+#include "shell/help_definition.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "kit/help.h"
+#include "kit/window.h"
+#include "shell/dialogs.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+HelpDefinition TheHelpDefinition;
+
+namespace {
+
+constexpr int kHelpAttrFirst = 25;  // ColourTable 25-28: H1-H4
+constexpr int kStartupHelpCategory = 1;
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string HelpFilePath(const char* argv0) {
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string program = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string(argv0 ? argv0 : "");
+  return DirectoryOf(program) + kHelpFileName;
+}
+
+void DefineHelp(const char* argv0) {
+  TheHelpDefinition.file = HelpFilePath(argv0);
+  TheHelpDefinition.key = kit::kF1;
+  for (int i = 0; i < 4; ++i) TheHelpDefinition.attrs[i] = ColourTable[kHelpAttrFirst + i];
+  kit::SetHelpKey(TheHelpDefinition.key);
+  kit::PushHelpCategory(kStartupHelpCategory);
+}
+
+void HelpWindowOpened() {
+  const int h1 = TheHelpDefinition.attrs[0];
+  AddShadow();
+  kit::MoveWindow(2, 8);
+  kit::WindowTitle("Help", kit::TitlePos::kCentre, h1);
+  kit::WindowBorderText(kit::BorderSide::kBottom, 2, "ESC=Exit", h1);
+}
+
+}  // namespace shell

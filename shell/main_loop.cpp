@@ -1,0 +1,48 @@
+#include <cerrno>
+
+#include "files/data_file.h"
+#include "files/file_commands.h"
+#include "kit/key_reader.h"
+#include "kit/screen.h"
+#include "shell/dialogs.h"
+#include "shell/menus.h"
+#include "shell/program_end.h"
+#include "shell/program_exit.h"
+#include "shell/startup.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kDefaultFileName = "DEFAULT.830";
+constexpr int kMainKeyLineRow = 21;
+
+// "  Select function using cursor keys and <Enter>, ..." with the Enter key drawn in code page 437.
+constexpr const char* kMainKeyLine =
+    "  Select function using cursor keys and \x11\xC4\xD9, or F-key or highlighted letter\n"
+    "  F1:Help                                                     F10:Dos Shell";
+
+}  // namespace
+
+void LoadStartupFile() {
+  if (!CurrentFileName.empty()) {
+    errno = 0;
+    if (!files::LoadDataFile(CurrentFileName)) {
+      const int error = errno;
+      ShowMessage("Error reading file\n%s", files::LoadErrorText(error).c_str());
+    }
+    return;
+  }
+  if (files::FileUsable(kDefaultFileName)) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
+}
+
+void MainLoop() {
+  ShowKeyLine(kMainKeyLineRow, kMainKeyLine);
+  do {
+    InstallShellKey();
+    kit::SetCursorVisible(false);
+    kit::EscSwitch = false;
+    if (RunMainMenu() < 0) FatalWindowError();
+  } while (files::ConfirmLoseChanges() != 0);
+}
+
+}  // namespace shell

@@ -1,0 +1,173 @@
+#include <csignal>
+#include <cstdio>
+#include <new>
+#include <utility>
+
+#include "image/pager_image.h"
+#include "kit/help.h"
+#include "kit/key_reader.h"
+#include "kit/ncurses_terminal.h"
+#include "kit/window.h"
+#include "link/serial_driver.h"
+#include "shell/dialogs.h"
+#include "shell/program_end.h"
+#include "shell/program_exit.h"
+#include "shell/settings.h"
+
+namespace shell {
+namespace {
+
+ProgramRun g_run;
+bool g_exitHandlerRan = false;
+bool g_exiting = false;  // the exit routines run: signals no longer end anything
+std::string g_exitOutput;
+std::string g_exitError;
+
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnTerminationSignal(int sig) { g_signal = sig; }
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Our handlers for the run (installed before the terminal starts, so curses leaves these signals
+// to us), the earlier ones put back afterwards.
+class SignalHandlers {
+ public:
+  SignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait is cut short and the idle routine sees the flag
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+      sigaction(kTerminationSignals[i], &action, &previous_[i]);
+  }
+  ~SignalHandlers() {
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+      sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+  }
+  SignalHandlers(const SignalHandlers&) = delete;
+  SignalHandlers& operator=(const SignalHandlers&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kTerminationSignals)] {};
+};
+
+// ExitHandler: runs at most once.
+void ExitHandler() {
+  if (g_exitHandlerRan) return;
+  g_exitHandlerRan = true;
+  if (Settings.SettingsChanged) WriteSettings();
+  kit::CloseAllWindows();
+  kit::SetIdleRoutine(nullptr);
+  g_run.linkIdleInstalled = false;
+  kit::PopHelpCategory();
+  kit::SetCursorPos(g_run.savedCursor.row, g_run.savedCursor.col);
+  kit::SetCursorVisible(true);
+}
+
+// One exit routine; an end requested inside it (a fatal window error while the settings are
+// written) does not stop the later ones.
+template <typename Routine>
+void RunExitStep(Routine routine, int& code) {
+  try {
+    routine();
+  } catch (const ProgramExit& end) {
+    code = end.Code();
+  }
+}
+
+// The exit routines, in their order, for as much as start-up had done.
+void RunExitRoutines(int& code) {
+  g_exiting = true;
+  if (g_run.exitRoutinesRegistered) RunExitStep(ExitHandler, code);
+  if (g_run.portOpened) RunExitStep([] { zlink::SerialClose(); }, code);
+  // The font restore: the terminal keeps its own fonts, nothing was changed.
+  if (g_run.kitStarted) {
+    kit::Shutdown();
+    g_run.ownTerminal.reset();  // ends curses: the terminal is as it was found
+    g_run.kitStarted = false;
+  }
+  if (!g_exitOutput.empty()) {
+    std::fputs(g_exitOutput.c_str(), stdout);
+    std::fflush(stdout);
+  }
+  if (!g_exitError.empty()) std::fputs(g_exitError.c_str(), stderr);
+  g_exitOutput.clear();
+  g_exitError.clear();
+  image::FreeImageBuffers();
+}
+
+void RunWholeProgram(int argc, char** argv) {
+  StartUp(argc, argv);
+  WelcomeScreen();
+  LoadStartupFile();
+  MainLoop();
+  EndProgram(kExitNormal);
+}
+
+}  // namespace
+
+ProgramRun& TheRun() { return g_run; }
+
+void EndProgram(int code) { throw ProgramExit(code); }
+
+bool ExitRoutinesDone() { return g_exitHandlerRan; }
+
+void SetExitMessage(const std::string& text, ExitStream stream) {
+  (stream == ExitStream::kOutput ? g_exitOutput : g_exitError) = text;
+}
+
+int TerminationSignal() { return g_signal; }
+
+void ProgramIdle() {
+  if (g_signal != 0 && !g_exiting) EndProgram(128 + g_signal);
+  if (g_run.linkIdleInstalled) zlink::LinkIdlePoll();
+}
+
+void StartKit() {
+  if (g_run.terminal == nullptr) {
+    g_run.ownTerminal = kit::OpenNcursesTerminal();  // says why on standard error when it cannot
+    if (!g_run.ownTerminal) EndProgram(kExitFatal);
+    g_run.terminal = g_run.ownTerminal.get();
+  }
+  kit::Init(*g_run.terminal);
+  g_run.kitStarted = true;
+  kit::SetIdleRoutine(ProgramIdle);
+}
+
+int RunProgram(int argc, char** argv, kit::Terminal* terminal) {
+  SignalHandlers signals;
+  g_signal = 0;
+  g_exiting = false;
+  g_exitHandlerRan = false;
+  g_run = ProgramRun{};
+  g_run.terminal = terminal;
+  int code = kExitNormal;
+  try {
+    RunWholeProgram(argc, argv);
+  } catch (const ProgramExit& end) {
+    code = end.Code();
+  } catch (const std::bad_alloc&) {
+    SetExitMessage("\nOut of Memory\n", ExitStream::kOutput);
+    code = kExitOutOfMemory;
+  } catch (...) {
+    // Not ours (a test's key script ran out): give the terminal back, then let it go on.
+    int ignored = code;
+    RunExitRoutines(ignored);
+    throw;
+  }
+  RunExitRoutines(code);
+  return code;
+}
+
+void ResetRunState() {
+  g_run.ownTerminal.reset();
+  g_run = ProgramRun{};
+  g_exitHandlerRan = false;
+  g_exiting = false;
+  g_exitOutput.clear();
+  g_exitError.clear();
+  g_signal = 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cerrno>
+#include <cstring>
+
+#include "files/data_file.h"
+#include "shell/dialogs.h"
+
+namespace shell {
+
+SettingsRecord Settings{{}, 0, 0, 0, 0, 0, kIntlCharsTest};
+int IntlCharsOn = 0;
+
+void ReadSettings() {
+  Settings.IntlCharsMode = kIntlCharsTest;
+  if (!files::CriticalErrorFlag) {
+    // A missing file keeps the defaults; a short one comes back all zero.
+    files::ReadWholeFile(kSettingsFileName, &Settings, sizeof Settings);
+  }
+  Settings.SettingsChanged = 0;
+}
+
+void WriteSettings() {
+  std::memcpy(Settings.header, kSettingsHeader, sizeof Settings.header);
+  errno = 0;
+  if (!files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings)) {
+    ShowMessage("Write error\n%s", files::ErrorText(errno).c_str());
+  }
+}
+
+void ResetSettingsState() {
+  Settings = SettingsRecord{{}, 0, 0, 0, 0, 0, kIntlCharsTest};
+  std::copy(std::begin(ColourSet), std::end(ColourSet), ColourTable);
+  IntlCharsOn = 0;
+}
+
+}  // namespace shell

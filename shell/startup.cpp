@@ -1,0 +1,140 @@
+#include "shell/startup.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
+
+#include "files/disk_error_handler.h"
+#include "image/pager_image.h"
+#include "kit/key_reader.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+#include "link/serial_driver.h"
+#include "shell/command_line.h"
+#include "shell/dialogs.h"
+#include "shell/help_definition.h"
+#include "shell/program_end.h"
+#include "shell/program_exit.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+std::string CurrentFileName;
+
+namespace {
+
+constexpr const char* kProduct = "Quorvanta K930S ZEL830 Programmer";
+constexpr const char* kVersion = "01.13";
+constexpr const char* kDate = "20-03-97";
+
+// The ownership statement shown at start-up unless -n was given.
+constexpr const char* kStartupNotice =
+    "ZEL830 Programmer for Linux\n"
+    "Copyright (c) Quorvanta\n"
+    "All rights reserved";
+
+// How long the start-up notice stays without a key: 90 ticks, about five seconds.
+constexpr int kNoticeWaitTicks = 90;
+
+// The backdrop: the whole screen, its separator above the key lines.
+constexpr int kBackdropBorder = 2;
+constexpr int kBackdropTitle = 3;
+constexpr int kBackdropText = 4;
+constexpr int kBackdropSeparatorRow = 20;
+
+void WriteOut(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+void AllocateBuffers() {
+  switch (image::AllocateImageBuffers()) {
+    case image::BufferAllocation::Ok:
+      return;
+    case image::BufferAllocation::NoReadBuffer:
+      WriteOut("No memory for read buffer\n");
+      break;
+    case image::BufferAllocation::NoDataArrays:
+      WriteOut("No memory for data arrays\n");
+      break;
+  }
+  EndProgram(kExitFatal);
+}
+
+void OpenBackdrop() {
+  if (kit::OpenWindow(0, 0, kit::kScreenRows - 1, kit::kScreenCols - 1, kit::kBoxSingle,
+                      ColourTable[kBackdropBorder], ColourTable[kBackdropText]) == 0)
+    FatalWindowError();
+  kit::WindowTitle(TitleLine(), kit::TitlePos::kCentre, ColourTable[kBackdropTitle]);
+  kit::WindowLine(kBackdropSeparatorRow, ColourTable[kBackdropBorder]);
+}
+
+// The start-up keys as if typed; what does not fit into the queue is dropped.
+void QueueStartupKeys(const std::string& keys) {
+  for (char c : keys) {
+    if (!kit::TypeAheadQueue.Push(kit::KeyForChar(static_cast<std::uint8_t>(c)))) break;
+  }
+}
+
+}  // namespace
+
+const std::string& TitleLine() {
+  static const std::string title = [] {
+    char line[96];
+    std::snprintf(line, sizeof line, " %s V%s %s ", kProduct, kVersion, kDate);
+    return std::string(line);
+  }();
+  return title;
+}
+
+void StartUp(int argc, char** argv) {
+  ProgramRun& run = TheRun();
+  WriteOut((TitleLine() + "\n").c_str());
+  AllocateBuffers();
+
+  // An unknown switch is reported before the screen is taken over, so the text stays readable.
+  {
+    SettingsRecord scratch = Settings;
+    if (!ApplyCommandLine(argc, argv, scratch).valid) {
+      WriteOut((std::string(kUsageText) + "\n").c_str());
+      EndProgram(kExitUsage);
+    }
+  }
+
+  StartKit();
+  run.savedCursor = kit::GetCursorPos();
+  ReadSettings();
+  run.portOpened = true;
+  zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
+
+  CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
+  if (!words.fileName.empty()) CurrentFileName = words.fileName;
+
+  if (Settings.MonoDisplay == 1) std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable);
+  // Snow-free and BIOS output have no meaning on a terminal; the settings are only kept.
+
+  IntlCharsOn = Settings.IntlCharsMode;
+  if (Settings.IntlCharsMode == kIntlCharsTest) IntlCharsOn = kit::DisplayCanShowNational() ? 1 : 0;
+  // Saving the screen font: the terminal's own font is never changed, so there is nothing to save
+  // and nothing that can fail.
+
+  run.exitRoutinesRegistered = true;  // ExitHandler, then SerialClose, then the font restore
+  DefineHelp(argc > 0 ? argv[0] : nullptr);
+  run.linkIdleInstalled = true;
+  OpenBackdrop();
+  kit::SetKeySubstitution(kit::kCtrlY, kit::kCtrlU);
+  QueueStartupKeys(words.startupKeys);
+  files::InstallDiskErrorHandler();
+  kit::SetCursorVisible(false);
+
+  if (words.notice) {
+    ShowNotice("%s", kStartupNotice);
+    kit::WaitKey(kit::TicksToMs(kNoticeWaitTicks), true);
+    CloseNotice();
+  }
+
+  image::InitialiseImage();
+  image::FinaliseImage();
+}
+
+}  // namespace shell
