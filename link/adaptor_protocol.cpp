@@ -1,0 +1,204 @@
+#include "link/adaptor_protocol.h"
+
+#include <cstring>
+
+#include "image/pager_image.h"
+#include "kit/key_reader.h"
+#include "link/block_map.h"
+#include "link/serial_driver.h"
+#include "shell/dialogs.h"
+#include "shell/settings.h"
+
+namespace zlink {
+namespace {
+
+// Bytes every read transfers, whatever the operation: the memory size and the identity bytes.
+constexpr int kMemorySizeByte = 65;
+constexpr int kIdentityBytes[] = {200, 222, 223, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239};
+constexpr std::uint8_t kLargeMemoryMark = 64;  // byte 65 from here up: an 8 KB pager
+
+void SendAddress(int offset) {
+  SerialPutByte(AddressHigh(offset));
+  SerialPutByte(AddressLow(offset));
+}
+
+// A pause of any length, in slices the delay accepts.
+void Pause(int ms) {
+  while (ms > 0) {
+    const int slice = ms > kMaxDelayMs ? kMaxDelayMs : ms;
+    DelayMs(slice);
+    ms -= slice;
+  }
+}
+
+}  // namespace
+
+int FrameStart(std::uint8_t start, std::uint8_t length, std::uint8_t letter) {
+  if (!PortOpen()) return 0;
+  SerialFlush();
+  BreakOn();
+  DelayMs(kFrameBreakMs);
+  BreakOff();
+  DelayMs(kFrameMarkMs);
+  SerialPutByte(start);
+  SerialPutByte(length);
+  SerialPutByte(letter);
+  return 1;
+}
+
+void FrameEnd() {
+  BreakOn();
+  DelayMs(kFrameEndMs);
+}
+
+int IdentifyPager() {
+  if (!FrameStart(kFrameStartByte, 0x02, kIdentifyCommand)) return 0;
+  FrameEnd();
+  for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
+    int byte = SerialGetByte();
+    if (byte < 0) return 0;
+    if (byte != kFrameStartByte) continue;
+    byte = SerialGetByte();
+    if (byte < 0) return 0;
+    if (byte != 0x02) continue;
+    // An answer cut short after its length reads as 0xFF.
+    return SerialGetByte() & 0xFF;
+  }
+  return 0;
+}
+
+int SendText(const char* text) {
+  const std::size_t n = std::strlen(text);
+  if (n > 252) return 0;  // the frame's length byte counts n + 3
+  if (!FrameStart(kFrameStartByte, static_cast<std::uint8_t>(n + 3), kTextCommand)) return 0;
+  for (std::size_t i = 0; i < n; ++i) SerialPutByte(static_cast<std::uint8_t>(text[i]));
+  SerialPutByte(kTextEnd);
+  FrameEnd();
+  Pause(kTextMsPerChar * static_cast<int>(n));
+  return 1;
+}
+
+int ReadBlock(std::uint8_t* buffer, int offset, int count) {
+  if (count < 1 || count > kBlockSize || offset < 0 || offset + count > kImageBytes) return 0;
+  if (!FrameStart(kFrameStartByte, 0x05, kReadCommand)) return 0;
+  SendAddress(offset);
+  SerialPutByte(static_cast<std::uint8_t>(count - 1));
+  BreakOn();  // the answer follows at once: no pause after this frame
+  const int length = count + 1;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    int byte = SerialGetByte();
+    if (byte < 0) return 0;
+    if (byte != kFrameStartByte) continue;
+    byte = SerialGetByte();
+    if (byte < 0) return 0;
+    if (byte != length) continue;
+    int got = 0;
+    while (got < count) {
+      byte = SerialGetByte();
+      if (byte < 0) break;  // this attempt ends; the next one starts with a fresh byte
+      buffer[offset + got++] = static_cast<std::uint8_t>(byte);
+    }
+    if (got == count) return 1;
+  }
+  return 0;
+}
+
+int WriteBlock(const std::uint8_t* source, int offset, int count) {
+  if (count < 1 || count > kBlockSize || offset < 0 || offset + count > kImageBytes) return 0;
+  if (!FrameStart(kFrameStartByte, static_cast<std::uint8_t>(count + 4), kWriteCommand)) return 0;
+  SendAddress(offset);
+  for (int i = 0; i < count; ++i) SerialPutByte(source[offset + i]);
+  FrameEnd();
+  DelayMs(kWriteMsPerByte * count);
+  return 1;
+}
+
+int WipeMessages() {
+  if (!FrameStart(kFrameStartByte, 0x02, kWipeCommand)) return 0;
+  FrameEnd();
+  return 1;
+}
+
+bool SoftwareIdAccepted(int id) {
+  return id == 0xFF || (id >= 0x74 && id <= 0x87) || (id >= 0x90 && id <= 0x97) || (id >= 0x98 && id <= 0x9D);
+}
+
+int StartLink() {
+  if (!SerialOpen(shell::Settings.ComPortIndex, kLinkBaud, kLcr8N2Break)) {
+    shell::ErrorBox(kCantOpenPortText);
+    return 0;
+  }
+  int id = 0;
+  int failures = 0;
+  while ((id = IdentifyPager()) == 0) {
+    if (++failures == kNoticeAfterFailures) shell::ShowNotice("%s", kInsertPagerText);
+    if (shell::AbortKeyPending()) {
+      shell::CloseNotice();
+      return 0;
+    }
+  }
+  shell::CloseNotice();
+  if (!SoftwareIdAccepted(id)) {
+    shell::ShowNotice(kWrongIdFormat, id);
+    kit::WaitKey(-1, true);
+    shell::CloseNotice();
+    return 0;
+  }
+  image::SoftwareId = id;
+  SendText(kProgramModeText);
+  return 1;
+}
+
+int ReadPager(int mode) {
+  ProgressOpen(kReadingTitle);
+  if (!StartLink()) return 0;
+  LinkLive = 0;
+  if (!ReadMarked(mode)) return 0;
+  LinkLive = 1;
+  return 1;
+}
+
+int ReadMarked(int mode) {
+  std::uint8_t* const mask = image::TransferMask;
+  std::uint8_t* const buffer = image::ReadBuffer;
+  mask[kMemorySizeByte] = 0xFF;
+  for (int offset : kIdentityBytes) mask[offset] = 0xFF;
+
+  int end = kImageBytes;
+  int b = 0;
+  for (; b < end; b += kBlockSize) {
+    int first = -1, last = -1;
+    for (int i = b; i < b + kBlockSize; ++i) {
+      if (mask[i] == 0) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    if (first < 0) {
+      ProgressMark(kBlockNotTransferred, b);
+    } else {
+      // One frame from the lowest to the highest marked byte, the unmarked ones between included.
+      if (!ReadBlock(buffer, first, last - first + 1)) {
+        shell::ErrorBox(kReadFailedText);
+        return 0;
+      }
+      ProgressMark(kBlockRead, b);
+    }
+    if (b <= kMemorySizeByte && kMemorySizeByte < b + kBlockSize &&
+        (buffer[kMemorySizeByte] < kLargeMemoryMark ||
+         (mode == 1 && image::PagerImage[kMemorySizeByte] < kLargeMemoryMark))) {
+      // A 2 KB pager: nothing above 2048 exists to be read.
+      end = kSmallPagerEnd;
+      std::memset(mask + kSmallPagerEnd, 0, kImageBytes - kSmallPagerEnd);
+    }
+  }
+  for (; b < kImageBytes; b += kBlockSize) ProgressMark(kBlockNotTransferred, b);
+
+  for (int offset : kIdentityBytes) {
+    image::PagerImage[offset] = buffer[offset];
+    mask[offset] = 0;
+  }
+  image::DefaultDataFlag = 0;
+  return 1;
+}
+
+}  // namespace zlink

@@ -1,0 +1,93 @@
+#include "link/block_map.h"
+
+#include <cstdio>
+
+#include "kit/screen.h"
+#include "kit/window.h"
+#include "link/adaptor_protocol.h"
+#include "shell/dialogs.h"
+#include "shell/settings.h"
+
+namespace zlink {
+
+std::int16_t BlockState[512];
+static_assert(sizeof BlockState / sizeof BlockState[0] == kBlockCount);
+
+namespace {
+
+// Colour table entries of the map window.
+constexpr int kBorderColour = 14;
+constexpr int kTitleColour = 15;
+constexpr int kTextColour = 16;
+
+kit::WindowHandle g_map = 0;
+bool g_cursor_was_visible = true;
+
+void ClearBlockStates() {
+  for (std::int16_t& s : BlockState) s = -1;
+}
+
+// Runs output on the map window, which a notice may cover for a moment; the window that was on
+// top goes back on top.
+template <typename Draw>
+void OnMap(Draw draw) {
+  if (!kit::WindowIsOpen(g_map)) return;
+  const kit::WindowHandle top = kit::ActiveWindow();
+  if (top != g_map) kit::ActivateWindow(g_map);
+  draw();
+  if (top != g_map && kit::WindowIsOpen(top)) kit::ActivateWindow(top);
+}
+
+}  // namespace
+
+void ProgressOpen(const char* title) {
+  ProgressClose();  // one map at a time
+  g_cursor_was_visible = kit::CursorVisible();
+  kit::SetCursorVisible(false);
+  g_map = kit::OpenWindow(kMapTop, kMapLeft, kMapBottom, kMapRight, kit::kBoxDouble,
+                          shell::ColourTable[kBorderColour], shell::ColourTable[kTextColour]);
+  if (g_map == 0) shell::FatalWindowError();
+  kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[kTitleColour]);
+  shell::AddShadow();
+  kit::WindowPrintAt(0, 2, kMapHeaderAttr, kMapColumnHeader);
+  for (int row = 1; row <= 16; ++row) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%02X", 2 * (row - 1));
+    kit::WindowPrintAt(row, 0, kMapHeaderAttr, label);
+  }
+  ClearBlockStates();
+}
+
+void ProgressMark(int state, int offset) {
+  if (offset < 0 || offset >= kImageBytes || state < kBlockNotTransferred || state > kBlockFailed) return;
+  const int block = offset / kBlockSize;
+  if (state <= BlockState[block]) return;
+  BlockState[block] = static_cast<std::int16_t>(state);
+  OnMap([&] {
+    kit::WindowFillAt(BlockCellRow(block), BlockCellCol(block), shell::ColourTable[kTextColour],
+                      kBlockStateChars[state], 1);
+  });
+}
+
+void ProgressTitle(const char* title) {
+  OnMap([&] { kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[kTitleColour]); });
+}
+
+bool ProgressIsOpen() { return kit::WindowIsOpen(g_map); }
+
+void ProgressClose() {
+  if (kit::WindowIsOpen(g_map)) {
+    if (kit::ActiveWindow() != g_map) kit::ActivateWindow(g_map);
+    kit::CloseWindow();
+    kit::SetCursorVisible(g_cursor_was_visible);
+  }
+  g_map = 0;
+}
+
+void ResetBlockMapState() {
+  g_map = 0;
+  g_cursor_was_visible = true;
+  ClearBlockStates();
+}
+
+}  // namespace zlink

@@ -1,0 +1,13 @@
+#include "link/link_state.h"
+
+#include "link/block_map.h"
+#include "link/serial_driver.h"
+
+namespace zlink {
+
+void ResetLinkState() {
+  ResetSerialState();
+  ResetBlockMapState();
+}
+
+}  // namespace zlink

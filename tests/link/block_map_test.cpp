@@ -1,0 +1,107 @@
+#include "link/block_map.h"
+
+#include "link_fixture.h"
+
+namespace linktest {
+namespace {
+
+// Screen position of interior (row, col) of the map window.
+kit::Cell MapCell(int row, int col) { return kit::ScreenCell(zlink::kMapTop + 1 + row, zlink::kMapLeft + 1 + col); }
+
+std::string MapText(int row, int col, int len) {
+  std::string s;
+  for (int i = 0; i < len; ++i) s += static_cast<char>(MapCell(row, col + i).ch);
+  return s;
+}
+
+using BlockMapTest = LinkTest;
+
+TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
+  zlink::BlockState[5] = 3;
+  zlink::ProgressOpen("Reading from ZEL");
+  EXPECT_FALSE(kit::CursorVisible());
+  kit::WindowGeometry g;
+  ASSERT_EQ(kit::GetWindowGeometry(0, g), 1);
+  EXPECT_EQ(g.top, 2);
+  EXPECT_EQ(g.left, 22);
+  EXPECT_EQ(g.bottom, 20);
+  EXPECT_EQ(g.right, 57);
+  EXPECT_EQ(kit::ScreenCell(2, 22).ch, 0xC9);  // double-line box
+  EXPECT_EQ(kit::ScreenCell(20, 57).ch, 0xBC);
+  EXPECT_EQ(kit::ScreenCell(2, 22).attr, shell::ColourTable[14]);
+  // " Reading from ZEL " or "Reading from ZEL", centred in the 34-column top border.
+  std::string top;
+  for (int c = 23; c < 57; ++c) top += static_cast<char>(kit::ScreenCell(2, c).ch);
+  const std::size_t at = top.find("Reading from ZEL");
+  ASSERT_NE(at, std::string::npos) << top;
+  EXPECT_LE(std::abs(static_cast<int>(at) - (34 - 16) / 2), 1);
+  EXPECT_EQ(kit::ScreenCell(2, 23 + static_cast<int>(at)).attr, shell::ColourTable[15]);
+
+  EXPECT_EQ(MapText(0, 2, 32), "0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_EQ(MapCell(0, 2).attr, 0x1E);
+  for (int row = 1; row <= 16; ++row) {
+    char label[3];
+    std::snprintf(label, sizeof label, "%02X", 2 * (row - 1));
+    EXPECT_EQ(MapText(row, 0, 2), label);
+    EXPECT_EQ(MapCell(row, 1).attr, 0x1E);
+    EXPECT_EQ(MapCell(row, 5).attr, shell::ColourTable[16]);
+  }
+  for (std::int16_t s : zlink::BlockState) ASSERT_EQ(s, -1);
+  zlink::ProgressClose();
+}
+
+TEST_F(BlockMapTest, ABlockOnlyRises) {
+  struct Case {
+    std::vector<int> marks;
+    int state;
+    std::uint8_t ch;
+  } cases[] = {
+      {{0}, 0, 0xB0},     {{1}, 1, 0xB1},    {{2}, 2, 0xB2},       {{3}, 3, 0xFB}, {{4}, 4, 'X'},
+      {{3, 1}, 3, 0xFB},  {{1, 2}, 2, 0xB2}, {{1, 4, 3}, 4, 'X'},  {{2, 2}, 2, 0xB2},
+  };
+  zlink::ProgressOpen("Reading from ZEL");
+  int block = 0;
+  for (const Case& c : cases) {
+    // Blocks spread over the map: the first and last offsets of a block name the same cell.
+    const int offset = block * 16 + (block % 2 ? 15 : 0);
+    for (int m : c.marks) zlink::ProgressMark(m, offset);
+    EXPECT_EQ(zlink::BlockState[block], c.state) << block;
+    const kit::Cell cell = MapCell(zlink::BlockCellRow(block), zlink::BlockCellCol(block));
+    EXPECT_EQ(cell.ch, c.ch) << block;
+    EXPECT_EQ(cell.attr, shell::ColourTable[16]);
+    block += 61;
+  }
+  zlink::ProgressMark(1, 8191);
+  EXPECT_EQ(kit::ScreenCell(19, 56).ch, 0xB1);  // block 511: last row, last column
+  EXPECT_EQ(zlink::BlockState[511], 1);
+  zlink::ProgressClose();
+}
+
+TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
+  kit::SetCursorVisible(true);
+  const kit::ScreenCopy before = kit::SaveScreen();
+  zlink::ProgressOpen("Reading from ZEL");
+  zlink::ProgressMark(1, 0);
+  zlink::ProgressClose();
+  EXPECT_TRUE(kit::SaveScreen() == before);
+  EXPECT_TRUE(kit::CursorVisible());
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+  zlink::ProgressClose();  // nothing left to close
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+TEST_F(BlockMapTest, MarksGoToTheMapUnderANoticeAndTheNoticeStaysOnTop) {
+  zlink::ProgressOpen("Reading from ZEL");
+  shell::ShowNotice("Insert ZEL into adaptor");
+  const kit::WindowHandle notice = shell::NoticeWindow();
+  ASSERT_NE(notice, 0);
+  zlink::ProgressMark(1, 0);
+  EXPECT_EQ(kit::ActiveWindow(), notice);
+  shell::CloseNotice();
+  EXPECT_EQ(MapCell(1, 2).ch, 0xB1);
+  zlink::ProgressClose();
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+}  // namespace
+}  // namespace linktest

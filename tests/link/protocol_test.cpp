@@ -1,0 +1,298 @@
+#include "link/adaptor_protocol.h"
+
+#include <cstring>
+
+#include "link/block_map.h"
+#include "link_fixture.h"
+
+namespace linktest {
+namespace {
+
+class ProtocolTest : public LinkTest {
+ protected:
+  void PlugWith(std::function<void(sim::Config&)> change, const sim::Eeprom& eeprom = sim::PlausiblePager()) {
+    sim::Config config;
+    config.require_break = true;
+    change(config);
+    Plug(config, eeprom);
+  }
+  void OpenPort() { ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1); }
+  void ClearMask() { std::memset(image::TransferMask, 0, zlink::kImageBytes); }
+  // The wire bytes of the first Read frame the adaptor received.
+  std::vector<std::uint8_t> FirstReadFrameBytes() const {
+    for (const sim::FrameRecord& r : adaptor_->Log()) {
+      if (r.direction == sim::Direction::kToAdaptor && r.letter == sim::kReadLetter) return r.bytes;
+    }
+    return {};
+  }
+};
+
+TEST_F(ProtocolTest, AnIdentifyAnswerCutShortReadsAs0xFFWhichIsAccepted) {
+  PlugWith([](sim::Config& c) { c.faults.lose = {3}; });  // 53 02, and the ID lost
+  ASSERT_EQ(zlink::StartLink(), 1);
+  EXPECT_EQ(image::SoftwareId, 0xFF);
+  ASSERT_EQ(adaptor_->Texts().size(), 1u);
+  EXPECT_EQ(adaptor_->Texts()[0], "*PROGRAM MODE*");
+}
+
+TEST_F(ProtocolTest, SoftwareIdRanges) {
+  struct Case {
+    int id;
+    bool accepted;
+  } cases[] = {{0x73, false}, {0x74, true}, {0x7A, true}, {0x87, true}, {0x88, false}, {0x8F, false},
+               {0x90, true},  {0x97, true}, {0x98, true}, {0x9D, true}, {0x9E, false}, {0xFE, false},
+               {0xFF, true},  {0x01, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PlugWith([&](sim::Config& cfg) { cfg.id = static_cast<std::uint8_t>(c.id); });
+    image::SoftwareId = 0x80;  // from an earlier link
+    std::string shown;
+    int waits = 0;
+    terminal_.PushKey(kit::kEnter);  // typed before the notice: thrown away
+    OnKeyWait([&](kit::HeadlessTerminal& t) {
+      shown = ScreenText();
+      ++waits;
+      t.PushKey(kit::kSpace);
+    });
+    EXPECT_EQ(zlink::StartLink(), c.accepted ? 1 : 0);
+    EXPECT_EQ(image::SoftwareId, c.accepted ? c.id : 0x80);
+    EXPECT_EQ(FramesWithLetter(sim::kTextLetter), c.accepted ? 1 : 0);
+    EXPECT_EQ(kit::ActiveWindow(), 0);
+    if (c.accepted) {
+      EXPECT_EQ(waits, 0);
+      continue;
+    }
+    EXPECT_EQ(waits, 1);
+    char id_line[64];
+    std::snprintf(id_line, sizeof id_line, "Pager Software ID=%02Xh", c.id);
+    EXPECT_NE(shown.find(id_line), std::string::npos) << shown;
+    for (const char* line : {"This Version of Programming Software only works with:-", "74h-87h (Latin)",
+                             "90h-97h (Cyrillic)", "98h-9Dh (Hebrew)"}) {
+      EXPECT_NE(shown.find(line), std::string::npos) << line;
+    }
+    terminal_.ClearScript();
+  }
+}
+
+struct Silence {
+  const char* name;
+  bool no_pager;
+  std::uint8_t id;
+};
+
+class UnansweredIdentifyTest : public ProtocolTest, public ::testing::WithParamInterface<Silence> {};
+
+// Each failed identify is followed by a look at the keyboard; the notice comes with the fourth.
+TEST_P(UnansweredIdentifyTest, NoticeAfterTheFourthTryAndEscOrF10EndTheWait) {
+  for (kit::Key stop : {kit::kEsc, kit::kF10}) {
+    SCOPED_TRACE(stop);
+    PlugWith([&](sim::Config& c) {
+      c.faults.no_pager = GetParam().no_pager;
+      c.id = GetParam().id;
+    });
+    struct Look {
+      int identifies;
+      bool notice;
+    };
+    std::vector<Look> looks;
+    const std::int64_t t0 = clock_.NowMs();
+    OnKeyWait([&](kit::HeadlessTerminal& t) {
+      looks.push_back({FramesWithLetter(sim::kIdentifyLetter), shell::NoticeWindow() != 0});
+      if (looks.size() == 5) t.PushKey(kit::KeyForChar('a'));  // any other key: taken, ignored
+      if (looks.size() == 7) {
+        const std::string s = ScreenText();
+        EXPECT_NE(s.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << s;
+        EXPECT_NE(s.find("       or press Esc to continue"), std::string::npos) << s;
+        t.PushKey(stop);
+      }
+    });
+    EXPECT_EQ(zlink::StartLink(), 0);
+    EXPECT_EQ(shell::NoticeWindow(), 0);
+    EXPECT_EQ(kit::ActiveWindow(), 0);
+    EXPECT_EQ(FramesWithLetter(sim::kIdentifyLetter), 7);
+    EXPECT_EQ(FramesWithLetter(sim::kTextLetter), 0);
+    EXPECT_EQ(image::SoftwareId, -1);
+    ASSERT_GE(looks.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(looks[i].identifies, static_cast<int>(i) + 1);
+      EXPECT_EQ(looks[i].notice, i >= 3) << "after try " << i + 1;
+    }
+    // An unanswered try: 35 ms frame start, 3 characters, 10 ms frame end, 200 ms time-out.
+    const std::int64_t elapsed = clock_.NowMs() - t0;
+    EXPECT_GE(elapsed, 7 * 272);
+    EXPECT_LE(elapsed, 7 * 274 + (GetParam().no_pager ? 0 : 7 * 30));
+    terminal_.ClearScript();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, UnansweredIdentifyTest,
+                         ::testing::Values(Silence{"NoPager", true, 0x7B}, Silence{"IdZero", false, 0x00}),
+                         [](const ::testing::TestParamInfo<Silence>& p) { return std::string(p.param.name); });
+
+TEST_F(ProtocolTest, ReadMarkedSendsOneFramePerBlockFromTheLowestToTheHighestMark) {
+  struct Case {
+    std::vector<int> marks;
+    std::vector<std::uint8_t> first_frame;
+    ReadRequest first;
+  } cases[] = {
+      {{7}, {0x53, 0x05, 0x71, 0x80, 0x07, 0x00}, {7, 1}},
+      {{3, 12}, {0x53, 0x05, 0x71, 0x80, 0x03, 0x09}, {3, 10}},
+  };
+  sim::Eeprom pager = sim::PlausiblePager();
+  for (int i = 0; i < 16; ++i) pager[i] = static_cast<std::uint8_t>(0xA0 + i);
+  for (const Case& c : cases) {
+    PlugWith([](sim::Config&) {}, pager);
+    OpenPort();
+    ClearMask();
+    std::memset(image::ReadBuffer, 0, zlink::kImageBytes);
+    for (int m : c.marks) image::TransferMask[m] = 0xFF;
+    image::DefaultDataFlag = 1;
+    ASSERT_EQ(zlink::ReadMarked(0), 1);
+    EXPECT_EQ(FirstReadFrameBytes(), c.first_frame);
+    // Every read also takes byte 65 and the identity bytes.
+    const std::vector<ReadRequest> expected = {c.first, {65, 1}, {200, 1}, {222, 2}, {230, 10}};
+    EXPECT_EQ(ReadRequests(), expected);
+    for (int i = c.first.offset; i < c.first.offset + c.first.count; ++i) EXPECT_EQ(image::ReadBuffer[i], pager[i]);
+    EXPECT_EQ(image::ReadBuffer[c.first.offset - 1], 0);
+    EXPECT_EQ(std::memcmp(image::PagerImage + 230, "0012345678", 10), 0);
+    EXPECT_EQ(image::PagerImage[200], pager[200]);
+    EXPECT_EQ(image::TransferMask[230], 0);
+    EXPECT_EQ(image::TransferMask[65], 0xFF);  // left for the operation
+    EXPECT_EQ(image::PagerImage[65], 0);       // not taken here
+    EXPECT_EQ(image::DefaultDataFlag, 0);
+    EXPECT_EQ(zlink::BlockState[0], zlink::kBlockRead);
+    EXPECT_EQ(zlink::BlockState[1], zlink::kBlockNotTransferred);
+    EXPECT_EQ(zlink::BlockState[4], zlink::kBlockRead);
+    EXPECT_EQ(zlink::BlockState[511], zlink::kBlockNotTransferred);
+  }
+}
+
+TEST_F(ProtocolTest, StrayBytesBeforeAReadAnswerAreSkippedUpTo99) {
+  for (int stray : {0, 1, 99, 100, 150}) {
+    SCOPED_TRACE(stray);
+    PlugWith([&](sim::Config& c) { c.faults.stray = stray; });
+    OpenPort();
+    image::ReadBuffer[7] = 0;
+    EXPECT_EQ(zlink::ReadBlock(image::ReadBuffer, 7, 1), stray < 100 ? 1 : 0);
+    EXPECT_EQ(image::ReadBuffer[7], stray < 100 ? sim::PlausiblePager()[7] : 0);
+  }
+}
+
+// A 2 KB pager (byte 65 below 64, or for the reads before programming the image's byte 65) ends
+// the read at 2048: the rest of the map shows not transferred and its marks are cleared.
+TEST_F(ProtocolTest, TwoKilobytePagerEndsTheReadAt2048) {
+  struct Case {
+    bool small;
+    int mode;
+    std::uint8_t image65;
+    int end;
+  } cases[] = {{true, 0, 0xFF, 2048}, {true, 1, 0xFF, 2048}, {false, 1, 0x3F, 2048},
+               {false, 0, 0x3F, 8192}, {false, 1, 0x40, 8192}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.small << " mode " << c.mode << " image65 " << int{c.image65});
+    PlugWith([&](sim::Config& cfg) { cfg.small = c.small; },
+             c.small ? sim::PlausibleSmallPager() : sim::PlausiblePager());
+    OpenPort();
+    std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+    image::PagerImage[65] = c.image65;
+    ASSERT_EQ(zlink::ReadMarked(c.mode), 1);
+    const std::vector<ReadRequest> reads = ReadRequests();
+    ASSERT_EQ(static_cast<int>(reads.size()), c.end / 16);
+    EXPECT_EQ(reads.back().offset, c.end - 16);
+    bool cleared = true;
+    for (int i = 2048; i < zlink::kImageBytes; ++i) cleared = cleared && image::TransferMask[i] == 0;
+    EXPECT_EQ(cleared, c.end == 2048);
+    for (int k = 0; k < zlink::kBlockCount; ++k) {
+      ASSERT_EQ(zlink::BlockState[k], k < c.end / 16 ? zlink::kBlockRead : zlink::kBlockNotTransferred) << k;
+    }
+  }
+}
+
+// Wire time of each frame: break and mark, the characters, the pauses after it.
+TEST_F(ProtocolTest, FramesKeepTheirPauses) {
+  OpenPort();
+  auto char_us = [](int n) { return host::CharTimeUs(n); };
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    std::int64_t expected_us;
+  } cases[] = {
+      {"read 16", [] { return zlink::ReadBlock(image::ReadBuffer, 32, 16); },
+       35000 + char_us(6) + 2000 + char_us(18)},
+      {"write 16", [] { return zlink::WriteBlock(image::PagerImage, 32, 16); },
+       35000 + char_us(20) + 10000 + 320000},
+      {"text", [] { return zlink::SendText("*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
+      {"wipe", [] { return zlink::WipeMessages(); }, 35000 + char_us(3) + 10000},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t t0 = line_->NowUs();
+    EXPECT_EQ(c.run(), 1) << c.name;
+    EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(c.expected_us), 1000.0) << c.name;
+  }
+  for (const sim::FrameRecord& r : adaptor_->Log()) {
+    if (r.direction != sim::Direction::kToAdaptor) continue;
+    EXPECT_EQ(r.status, sim::FrameStatus::kDone);
+    EXPECT_TRUE(r.after_break);
+    EXPECT_GE(r.quiet_us, 30000);
+  }
+}
+
+TEST_F(ProtocolTest, WriteAndWipeFramesCarryTheirBytes) {
+  OpenPort();
+  std::uint8_t source[zlink::kImageBytes] = {};
+  for (int i = 0; i < 5; ++i) source[0x1F20 + i] = static_cast<std::uint8_t>(0x41 + i);
+  ASSERT_EQ(zlink::WriteBlock(source, 0x1F20, 5), 1);
+  ASSERT_EQ(zlink::WipeMessages(), 1);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (const sim::FrameRecord& r : adaptor_->Log()) {
+    if (r.direction == sim::Direction::kToAdaptor) frames.push_back(r.bytes);
+  }
+  const std::vector<std::vector<std::uint8_t>> expected = {
+      {0x53, 0x09, 0x70, 0xBE, 0x20, 0x41, 0x42, 0x43, 0x44, 0x45}, {0x53, 0x02, 0x74}};
+  EXPECT_EQ(frames, expected);
+}
+
+TEST_F(ProtocolTest, BlockArgumentsOutsideTheImageSendNothing) {
+  OpenPort();
+  struct Case {
+    int offset, count;
+  } cases[] = {{0, 0}, {0, 17}, {-1, 1}, {8190, 4}, {8192, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zlink::ReadBlock(image::ReadBuffer, c.offset, c.count), 0);
+    EXPECT_EQ(zlink::WriteBlock(image::PagerImage, c.offset, c.count), 0);
+  }
+  EXPECT_EQ(line_->BytesWritten(), 0);
+}
+
+TEST_F(ProtocolTest, AFailedBlockReadShowsTheErrorAndLeavesTheMapOpen) {
+  PlugWith([](sim::Config& c) { c.faults.pull_after = 40; });
+  std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+  std::string shown;
+  OnKeyWait([&](kit::HeadlessTerminal& t) {
+    shown = ScreenText();
+    t.PushKey(kit::kEnter);
+  });
+  EXPECT_EQ(zlink::ReadPager(0), 0);
+  EXPECT_NE(shown.find("Failed to read ZEL"), std::string::npos) << shown;
+  EXPECT_EQ(zlink::LinkLive, 0);
+  EXPECT_TRUE(zlink::ProgressIsOpen());
+  // The blocks read before the pager went show as read, the one that failed as nothing yet.
+  const int read = static_cast<int>(ReadRequests().size());
+  ASSERT_GT(read, 10);
+  EXPECT_EQ(zlink::BlockState[read - 1], zlink::kBlockRead);
+  EXPECT_EQ(zlink::BlockState[read], -1);
+  zlink::ProgressClose();
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+TEST_F(ProtocolTest, ASuccessfulReadLeavesTheLinkLive) {
+  std::memset(image::TransferMask, 0, zlink::kImageBytes);
+  ASSERT_EQ(zlink::ReadPager(0), 1);
+  EXPECT_EQ(zlink::LinkLive, 1);
+  EXPECT_EQ(image::SoftwareId, 0x7B);
+  EXPECT_TRUE(zlink::ProgressIsOpen());
+  zlink::ProgressClose();
+}
+
+}  // namespace
+}  // namespace linktest
