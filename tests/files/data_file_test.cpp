@@ -1,0 +1,350 @@
+// The .830 record on disk: checksum, names, save with temporary file and backup, load with its
+// checks and the older layouts, refusals that leave the working data alone, and files of any shape.
+#include "files/data_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "files_fixture.h"
+#include "image/pager_image.h"
+#include "shell/startup.h"
+
+namespace files_test {
+namespace {
+
+constexpr std::size_t kRecord = image::kRecordSize;
+
+void PutWord(Bytes& b, std::size_t at, unsigned v) {
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// A record as this program writes it, with a recognisable image and comments.
+Bytes ValidRecord(std::uint8_t seed) {
+  Bytes b(kRecord, 0);
+  std::memcpy(b.data(), "ZEL830", 7);
+  for (std::size_t i = 13; i < 8679; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  b[8679] = 1;
+  PutWord(b, 8680, kRecord);
+  PutWord(b, 8682, files::FileChecksum(b.data(), 8682));
+  return b;
+}
+
+class DataFileTest : public FilesTest {
+ protected:
+  // Working data that a refused load must leave alone.
+  void FillWorkingData() {
+    const Bytes b = ValidRecord(0x5A);
+    std::memcpy(&image::TheDataFileRecord(), b.data(), kRecord);
+    before_ = RecordBytes();
+  }
+  Bytes before_;
+};
+
+TEST(FileChecksum, KnownValues) {
+  const std::string abc = "abc";
+  const Bytes ff(20, 0xFF);
+  EXPECT_EQ(files::FileChecksum(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()), 0x00AB);
+  EXPECT_EQ(files::FileChecksum(ff.data(), ff.size()), 0x683C);
+  EXPECT_EQ(files::FileChecksum(ff.data(), 0), 0);
+}
+
+TEST(ReplaceExtension, UpperCasesOnlyTheFileName) {
+  const struct {
+    const char* path;
+    const char* ext;
+    const char* want;
+  } cases[] = {
+      {"job", ".830", "JOB.830"},
+      {"job.txt", ".830", "JOB.830"},
+      {"Job.830", ".$$$", "JOB.$$$"},
+      {"/home/sam/job", ".830", "/home/sam/JOB.830"},
+      {"jobs.d/job", ".BAK", "jobs.d/JOB.BAK"},    // a dot in the directory is not an extension
+      {"a.b.c", ".830", "A.B.830"},                // the extension starts at the last dot
+      {"jobsheet.text", ".830", "JOBSHEET.830"},  // longer than 8.3: kept whole
+      {"job.", ".830", "JOB.830"},
+      {"dir/", ".830", "dir/.830"},
+      {"caf\x82.x", ".830", "CAF\x82.830"},       // only a-z change case
+  };
+  for (const auto& c : cases) {
+    std::string path = c.path;
+    files::ReplaceExtension(path, c.ext);
+    EXPECT_EQ(path, c.want) << c.path;
+  }
+}
+
+TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) {
+  image::PagerImage[100] = 0x11;
+  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  const Bytes first = ReadBytes("JOB.830");
+  ASSERT_EQ(first.size(), kRecord);
+  EXPECT_EQ(first[13 + 100], 0x11);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data())), "ZEL830");
+  EXPECT_EQ(first[8679], 1);
+  EXPECT_EQ(first[8680] | first[8681] << 8, 8684);
+  EXPECT_EQ(first[8682] | first[8683] << 8, files::FileChecksum(first.data(), 8682));
+  EXPECT_FALSE(Exists("JOB.$$$"));
+  EXPECT_FALSE(Exists("JOB.BAK"));
+
+  WriteBytes("JOB.BAK", Bytes{1, 2, 3});  // an older backup goes first
+  image::PagerImage[100] = 0x22;
+  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  EXPECT_EQ(ReadBytes("JOB.BAK"), first);
+  EXPECT_EQ(ReadBytes("JOB.830")[13 + 100], 0x22);
+  EXPECT_FALSE(Exists("JOB.$$$"));
+
+  // The new data goes to JOB.$$$ first: when it cannot be moved into place it is there, and the
+  // old version is the backup.
+  host::InjectFault({host::FileOp::kRename, "JOB.$$$", EXDEV, 1});
+  const Bytes second = ReadBytes("JOB.830");
+  image::PagerImage[100] = 0x33;
+  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_TRUE(Shown({"Rename error", std::strerror(EXDEV)})) << AllShown();
+  EXPECT_EQ(ReadBytes("JOB.$$$")[13 + 100], 0x33);
+  EXPECT_EQ(ReadBytes("JOB.BAK"), second);
+  EXPECT_FALSE(Exists("JOB.830"));
+}
+
+TEST_F(DataFileTest, AnotherExtensionLoadsAndSavesThe830File) {
+  image::PagerImage[5] = 0x42;
+  ASSERT_EQ(files::SaveDataFile("job.txt", 0), 1);
+  EXPECT_TRUE(Exists("JOB.830"));
+  EXPECT_FALSE(Exists("job.txt"));
+  image::PagerImage[5] = 0;
+  ASSERT_EQ(files::LoadDataFile("job.txt"), 1);
+  EXPECT_EQ(image::PagerImage[5], 0x42);
+}
+
+TEST_F(DataFileTest, OverwriteIsAskedOnlyWhenWanted) {
+  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  const Bytes first = ReadBytes("JOB.830");
+  image::PagerImage[7] = 0x77;
+  // Without the ask flag no question comes (a prompt would wait for a key the script lacks).
+  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+
+  for (const char answer : {'N', 'Y'}) {
+    const Bytes was = ReadBytes("JOB.830");
+    image::PagerImage[7] = static_cast<std::uint8_t>(answer);
+    screens_.clear();
+    respond_ = [answer](kit::HeadlessTerminal& t, const std::string& screen) {
+      if (screen.find("Overwrite file ? ") != std::string::npos) t.PushKey(kit::KeyForChar(answer));
+    };
+    const int saved = files::SaveDataFile("job", 1);
+    EXPECT_TRUE(Shown({"Overwrite file ? "}));
+    EXPECT_EQ(saved, answer == 'Y' ? 1 : 0);
+    EXPECT_EQ(ReadBytes("JOB.830")[13 + 7], answer == 'Y' ? 'Y' : was[13 + 7]);
+    EXPECT_FALSE(Exists("JOB.$$$"));
+  }
+  (void)first;
+}
+
+TEST_F(DataFileTest, OlderLayoutsLoadWithLengthAndChecksumRecomputed) {
+  const Bytes present = ValidRecord(3);
+  // 8611 bytes: header, image, 159 bytes not kept, comments with the version and four more bytes.
+  Bytes short8611(present.begin(), present.begin() + 7);
+  short8611.insert(short8611.end(), present.begin() + 13, present.begin() + 8205);
+  short8611.insert(short8611.end(), 159, 0xEE);
+  short8611.insert(short8611.end(), present.begin() + 8431, present.end());
+  ASSERT_EQ(short8611.size(), 8611u);
+  Bytes want8611 = present;
+  std::fill(want8611.begin() + 8205, want8611.begin() + 8431, 0);  // no sales specification
+  PutWord(want8611, 8682, files::FileChecksum(want8611.data(), 8682));
+
+  // 8678 to 8683 bytes: the present layout without the reserved bytes; only 8678 bytes count.
+  Bytes want8678 = present;
+  PutWord(want8678, 8682, files::FileChecksum(want8678.data(), 8682));
+
+  struct Case {
+    std::size_t length;
+    Bytes file;
+    const Bytes& want;
+  };
+  std::vector<Case> cases = {{8611, short8611, want8611}};
+  for (std::size_t length : {8678u, 8681u, 8683u}) {
+    Bytes file(present.begin(), present.begin() + 7);
+    file.insert(file.end(), present.begin() + 13, present.end());
+    file.resize(length, 0x99);
+    file[8680 - 6] = 0x12;  // stale length and checksum in the old file are replaced
+    cases.push_back({length, file, want8678});
+  }
+  for (const Case& c : cases) {
+    WriteBytes("OLD.830", c.file);
+    std::memset(&image::TheDataFileRecord(), 0, kRecord);
+    EXPECT_EQ(files::LoadDataFile("old"), 1) << c.length;
+    EXPECT_EQ(RecordBytes(), c.want) << c.length;
+  }
+}
+
+TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
+  const Bytes good = ValidRecord(9);
+  Bytes badSum = good;
+  badSum[500] ^= 1;
+  Bytes badVersion = good;
+  badVersion[8679] = 2;
+  PutWord(badVersion, 8682, files::FileChecksum(badVersion.data(), 8682));
+  Bytes badLength = good;
+  PutWord(badLength, 8680, 8683);
+  PutWord(badLength, 8682, files::FileChecksum(badLength.data(), 8682));
+  Bytes old8611Version2(8611, 0);
+  old8611Version2[8606] = 2;
+  const struct {
+    const char* what;
+    Bytes file;
+    mode_t mode;
+    int error;  // errno after the load; 0 means "Not a valid file"
+  } cases[] = {
+      {"wrong checksum", badSum, 0644, 0},
+      {"wrong version", badVersion, 0644, 0},
+      {"wrong length field", badLength, 0644, 0},
+      {"8611 bytes, version 2", old8611Version2, 0644, 0},
+      {"short", Bytes(100, 1), 0644, 0},
+      {"8677 bytes", Bytes(8677, 1), 0644, 0},
+      {"empty", Bytes{}, 0644, 0},
+      {"missing", Bytes{}, 0, ENOENT},
+      {"read-only", good, 0444, EACCES},
+  };
+  for (const auto& c : cases) {
+    std::remove("CASE.830");
+    if (c.mode != 0) {
+      WriteBytes("CASE.830", c.file);
+      chmod("CASE.830", c.mode);
+    }
+    FillWorkingData();
+    image::DefaultDataFlag = 1;
+    EXPECT_EQ(files::LoadDataFile("case"), 0) << c.what;
+    const int error = errno;
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(files::LoadErrorText(error), c.error == 0 ? "Not a valid file" : files::ErrorText(c.error))
+        << c.what;
+    EXPECT_EQ(RecordBytes(), before_) << c.what;
+    EXPECT_EQ(image::DefaultDataFlag, 1) << c.what;
+  }
+  EXPECT_EQ(files::LoadErrorText(ENOENT), "No such file or directory\n");
+}
+
+TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
+  WriteBytes("rw", Bytes{1});
+  WriteBytes("ro", Bytes{1});
+  chmod("ro", 0444);  // root may write it all the same: the mode bits decide
+  EXPECT_EQ(files::FileUsable("rw"), 1);
+  EXPECT_EQ(files::FileUsable("ro"), 0);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(files::FileUsable("missing"), 0);
+  EXPECT_EQ(errno, ENOENT);
+  files::CriticalErrorFlag = 3;
+  EXPECT_EQ(files::FileUsable("rw"), 0);
+}
+
+TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
+  WriteBytes("JOB.830", Bytes{7, 7, 7});
+  chmod("JOB.830", 0444);
+  EXPECT_EQ(files::SaveDataFile("job", 1), 0);  // no question: the file is not usable
+  EXPECT_TRUE(Shown({"Rename error", "Permission denied"})) << AllShown();
+  EXPECT_FALSE(Shown({"Overwrite file"}));
+  EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{7, 7, 7}));
+  EXPECT_FALSE(Exists("JOB.BAK"));
+  EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());
+}
+
+TEST_F(DataFileTest, WriteFailureRemovesTheTemporaryFile) {
+  fs::create_directory("JOB.$$$");  // cannot be created as a file
+  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_TRUE(Shown({"Write error", std::strerror(EISDIR)})) << AllShown();
+  EXPECT_FALSE(Exists("JOB.830"));
+}
+
+TEST_F(DataFileTest, SavedFileIsTheSameAfterLoadAndSave) {
+  // Reserved bytes and a sales specification that no screen shows go out again unchanged.
+  Bytes file = ValidRecord(0x21);
+  file[9] = 0xAB;
+  std::memcpy(file.data() + 8205, "SO-1234", 8);
+  PutWord(file, 8682, files::FileChecksum(file.data(), 8682));
+  WriteBytes("IN.830", file);
+  ASSERT_EQ(files::LoadDataFile("in"), 1);
+  ASSERT_EQ(files::SaveDataFile("out", 0), 1);
+  EXPECT_EQ(ReadBytes("OUT.830"), file);
+  ASSERT_EQ(files::LoadDataFile("out"), 1);
+  ASSERT_EQ(files::SaveDataFile("again", 0), 1);
+  EXPECT_EQ(ReadBytes("AGAIN.830"), file);
+}
+
+TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
+  std::mt19937 random(830);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 9000; n += 97) lengths.push_back(n);
+  for (std::size_t n = 8600; n <= 8700; ++n) lengths.push_back(n);
+  for (const std::size_t n : lengths) {
+    Bytes file(n);
+    for (auto& b : file) b = static_cast<std::uint8_t>(random());
+    // Half of them valid where the layout allows, to reach the accepting paths too.
+    const bool makeValid = n >= kRecord && random() % 2 == 0;
+    if (makeValid) {
+      file[8679] = 1;
+      PutWord(file, 8680, kRecord);
+      PutWord(file, 8682, files::FileChecksum(file.data(), 8682));
+    }
+    WriteBytes("ANY.830", file);
+    FillWorkingData();
+    const int loaded = files::LoadDataFile("any");
+    if (makeValid) EXPECT_EQ(loaded, 1) << n;
+    if (!loaded) EXPECT_EQ(RecordBytes(), before_) << n;
+    if (loaded) EXPECT_EQ(image::TheDataFileRecord().version, 1) << n;
+  }
+}
+
+TEST_F(DataFileTest, NamesThatDoNotFitAreRefusedNotCut) {
+  const std::string longest(76, 'a');  // 76 + ".830" is the longest path
+  ASSERT_EQ(files::SaveDataFile(longest, 0), 1);
+  EXPECT_TRUE(Exists(std::string(76, 'A') + ".830"));
+  EXPECT_EQ(files::LoadDataFile(longest), 1);
+
+  const std::string tooLong(77, 'b');
+  EXPECT_EQ(files::SaveDataFile(tooLong, 0), 0);
+  EXPECT_TRUE(Shown({"Write error", "File name too long"})) << AllShown();
+  FillWorkingData();
+  EXPECT_EQ(files::LoadDataFile(std::string(200, 'c')), 0);
+  EXPECT_EQ(files::LoadErrorText(errno), "File name too long\n");
+  EXPECT_EQ(files::LoadDataFile(std::string("job\0x", 5)), 0);
+  EXPECT_EQ(RecordBytes(), before_);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFileTest, APickedLowerCaseFileLoadsUnderItsOwnName) {
+  WriteBytes("old.830", ValidRecord(4));
+  EXPECT_EQ(files::LoadDataFile("old.830"), 1);
+  EXPECT_EQ(RecordBytes(), ValidRecord(4));
+  // The upper-case name wins when both are there.
+  WriteBytes("OLD.830", ValidRecord(5));
+  EXPECT_EQ(files::LoadDataFile("old.830"), 1);
+  EXPECT_EQ(RecordBytes(), ValidRecord(5));
+}
+
+TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
+  std::uint8_t buffer[21];
+  std::memset(buffer, 0x55, sizeof buffer);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(buffer[0], 0x55) << "a missing file leaves the buffer";
+
+  Bytes longer(30);
+  for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<std::uint8_t>(i + 1);
+  WriteBytes("ZEL830.CFG", longer);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 1);
+  EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(longer.begin(), longer.begin() + 21));
+
+  WriteBytes("ZEL830.CFG", Bytes(20, 9));
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
+  EXPECT_EQ(errno, 0);
+  EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(21, 0)) << "a short file leaves the record zero";
+
+  EXPECT_EQ(files::WriteWholeFile("ZEL830.CFG", longer.data(), 21), 1);
+  EXPECT_EQ(ReadBytes("ZEL830.CFG"), Bytes(longer.begin(), longer.begin() + 21));
+  files::CriticalErrorFlag = 1;
+  EXPECT_EQ(files::WriteWholeFile("OTHER.CFG", longer.data(), 21), 0);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
+  EXPECT_FALSE(Exists("OTHER.CFG"));
+}
+
+}  // namespace
+}  // namespace files_test
