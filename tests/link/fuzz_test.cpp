@@ -52,7 +52,9 @@ class RandomLine final : public host::SerialLine {
 
 class FuzzTest : public LinkTest {
  protected:
+  // The driver lets go of the old line before it is destroyed.
   void UseRandomLine(std::uint32_t seed) {
+    zlink::UseLine(nullptr);
     random_ = std::make_unique<RandomLine>(clock_, seed);
     zlink::UseLine(random_.get());
     ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1);
@@ -104,6 +106,7 @@ TEST_F(FuzzTest, IdentifyGivesAnIdOrNothingWithinItsTimeOuts) {
 TEST_F(FuzzTest, WholeReadsUnderNoiseEndCleanly) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
+    zlink::UseLine(nullptr);
     random_ = std::make_unique<RandomLine>(clock_, seed);
     zlink::UseLine(random_.get());
     std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);

@@ -78,6 +78,7 @@ struct Silence {
   const char* name;
   bool no_pager;
   std::uint8_t id;
+  int try_min_ms, try_max_ms;  // length of one failed try
 };
 
 class UnansweredIdentifyTest : public ProtocolTest, public ::testing::WithParamInterface<Silence> {};
@@ -117,16 +118,18 @@ TEST_P(UnansweredIdentifyTest, NoticeAfterTheFourthTryAndEscOrF10EndTheWait) {
       EXPECT_EQ(looks[i].identifies, static_cast<int>(i) + 1);
       EXPECT_EQ(looks[i].notice, i >= 3) << "after try " << i + 1;
     }
-    // An unanswered try: 35 ms frame start, 3 characters, 10 ms frame end, 200 ms time-out.
     const std::int64_t elapsed = clock_.NowMs() - t0;
-    EXPECT_GE(elapsed, 7 * 272);
-    EXPECT_LE(elapsed, 7 * 274 + (GetParam().no_pager ? 0 : 7 * 30));
+    EXPECT_GE(elapsed, 7 * GetParam().try_min_ms);
+    EXPECT_LE(elapsed, 7 * GetParam().try_max_ms);
     terminal_.ClearScript();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Silences, UnansweredIdentifyTest,
-                         ::testing::Values(Silence{"NoPager", true, 0x7B}, Silence{"IdZero", false, 0x00}),
+                         // Unanswered: 35 ms frame start, 3 characters, 10 ms frame end, 200 ms
+                         // time-out. ID 0: the 3-character answer comes 2 ms after the request.
+                         ::testing::Values(Silence{"NoPager", true, 0x7B, 272, 274},
+                                           Silence{"IdZero", false, 0x00, 91, 93}),
                          [](const ::testing::TestParamInfo<Silence>& p) { return std::string(p.param.name); });
 
 TEST_F(ProtocolTest, ReadMarkedSendsOneFramePerBlockFromTheLowestToTheHighestMark) {
@@ -220,7 +223,7 @@ TEST_F(ProtocolTest, FramesKeepTheirPauses) {
       {"read 16", [] { return zlink::ReadBlock(image::ReadBuffer, 32, 16); },
        35000 + char_us(6) + 2000 + char_us(18)},
       {"write 16", [] { return zlink::WriteBlock(image::PagerImage, 32, 16); },
-       35000 + char_us(20) + 10000 + 320000},
+       35000 + char_us(21) + 10000 + 320000},  // 53 14 70, the address, 16 data bytes
       {"text", [] { return zlink::SendText("*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
       {"wipe", [] { return zlink::WipeMessages(); }, 35000 + char_us(3) + 10000},
   };

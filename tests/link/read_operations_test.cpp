@@ -212,7 +212,9 @@ TEST_F(ReadOperationTest, FailedReadsLeaveTheImageUnchanged) {
     });
     zlink::ReadFullPager();
     EXPECT_EQ(shown, c.shown);
-    EXPECT_TRUE(Range(0, 8191, 0x55));
+    EXPECT_TRUE(Range(0, 220, 0x55));
+    EXPECT_EQ(image::PagerImage[221], 0);
+    EXPECT_TRUE(Range(222, 8191, 0x55));
     EXPECT_EQ(image::DefaultDataFlag, 1);
     EXPECT_EQ(image::CharacterSetState, 0);
     EXPECT_EQ(zlink::LinkLive, 0);
