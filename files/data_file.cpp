@@ -79,9 +79,9 @@ bool HasWritePermission(const struct stat& st) { return (st.st_mode & (S_IWUSR |
 // is made here, as DOS refused to rename over a read-only file.
 bool Replaceable(const std::string& target) {
   struct stat st {};
-  if (::lstat(target.c_str(), &st) != 0) return true;  // not there (or not reachable: rename says)
-  if (S_ISLNK(st.st_mode)) return true;                // the link itself is replaced
-  if (!HasWritePermission(st) || ::access(target.c_str(), W_OK) != 0) {
+  if (host::LstatFile(target, st) != 0) return true;  // not there (or not reachable: rename says)
+  if (S_ISLNK(st.st_mode)) return true;              // the link itself is replaced
+  if (!HasWritePermission(st) || host::AccessFile(target, W_OK) != 0) {
     errno = EACCES;
     return false;
   }
@@ -133,7 +133,7 @@ bool AsGivenFallback(const std::string& given, const std::string& derived, std::
   for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   if (tail != ".830") return false;
   struct stat st {};
-  if (::stat(derived.c_str(), &st) == 0 || ::stat(given.c_str(), &st) != 0) return false;
+  if (host::StatFile(derived, st) == 0 || host::StatFile(given, st) != 0) return false;
   out = given;
   return true;
 }
@@ -165,10 +165,12 @@ int FileUsable(const std::string& path) {
   if (CriticalErrorFlag != 0) return 0;
   struct stat st {};
   if (host::StatFile(path, st) != 0 || CriticalErrorFlag != 0) return 0;
-  const long access = host::RunGuarded(host::FileOp::kStat, path, false, false, [&]() -> long {
-    return ::access(path.c_str(), R_OK | W_OK);
-  });
-  if (access != 0 || CriticalErrorFlag != 0) return 0;
+  // A directory is no file: a save must not make it the backup.
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return 0;
+  }
+  if (host::AccessFile(path, R_OK | W_OK) != 0 || CriticalErrorFlag != 0) return 0;
   // access(2) grants root everything; a file without write permission is read-only all the same.
   if (!HasWritePermission(st)) {
     errno = EACCES;

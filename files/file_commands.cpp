@@ -44,7 +44,7 @@ void DeleteFileCommand() {
   // A file without write permission is read-only and stays, as on DOS (root could unlink it).
   struct stat st {};
   int result;
-  if (host::StatFile(name, st) == 0 && S_ISREG(st.st_mode) &&
+  if (host::LstatFile(name, st) == 0 && S_ISREG(st.st_mode) &&
       (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     errno = EACCES;
     result = -1;

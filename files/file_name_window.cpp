@@ -134,14 +134,18 @@ void PickFileName() {
   pickerOpen = true;
   const bool escSwitch = kit::EscSwitch;
   const bool cursorShown = kit::CursorVisible();
+  const bool globalKeys = kit::GlobalKeysEnabled();
   struct Restore {
-    bool escSwitch, cursorShown;
+    bool escSwitch, cursorShown, globalKeys;
     ~Restore() {
       kit::EscSwitch = escSwitch;
+      kit::SetGlobalKeysEnabled(globalKeys);
       kit::SetCursorVisible(cursorShown);
       pickerOpen = false;
     }
-  } restore{escSwitch, cursorShown};
+  } restore{escSwitch, cursorShown, globalKeys};
+  // The name window put the program's keys aside; in the picker F10 runs the DOS shell again.
+  kit::SetGlobalKeysEnabled(true);
   kit::EscSwitch = true;
 
   kit::FilePickerDef def;
@@ -157,6 +161,7 @@ void PickFileName() {
   std::string path;
   const int picked = kit::RunFilePicker(def, path);
   kit::EscSwitch = escSwitch;
+  kit::SetGlobalKeysEnabled(globalKeys);
   if (picked < 0) shell::FatalWindowError();
   if (picked == 0) return;
 

@@ -185,6 +185,18 @@ int StatFile(const std::string& path, struct stat& st) {
   return r < 0 ? -1 : 0;
 }
 
+int LstatFile(const std::string& path, struct stat& st) {
+  const long r = RunGuarded(FileOp::kStat, path, false, false,
+                            [&]() -> long { return ::lstat(path.c_str(), &st); });
+  return r < 0 ? -1 : 0;
+}
+
+int AccessFile(const std::string& path, int mode) {
+  const long r = RunGuarded(FileOp::kStat, path, false, false,
+                            [&]() -> long { return ::access(path.c_str(), mode); });
+  return r < 0 ? -1 : 0;
+}
+
 void SyncDirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   std::string dir(".");

@@ -54,6 +54,10 @@ int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 // stat(2).
 int StatFile(const std::string& path, struct stat& st);
+// lstat(2): a symbolic link itself.
+int LstatFile(const std::string& path, struct stat& st);
+// access(2) with mode (R_OK, W_OK, ...).
+int AccessFile(const std::string& path, int mode);
 // Makes a rename or removal of the file durable: fsyncs the directory that holds path. Failures are
 // not reported (the change itself has been made).
 void SyncDirectoryOf(const std::string& path);

@@ -287,9 +287,14 @@ TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
     WriteBytes("ANY.830", file);
     FillWorkingData();
     const int loaded = files::LoadDataFile("any");
-    if (makeValid) EXPECT_EQ(loaded, 1) << n;
-    if (!loaded) EXPECT_EQ(RecordBytes(), before_) << n;
-    if (loaded) EXPECT_EQ(image::TheDataFileRecord().version, 1) << n;
+    if (makeValid) {
+      EXPECT_EQ(loaded, 1) << n;
+    }
+    if (loaded) {
+      EXPECT_EQ(image::TheDataFileRecord().version, 1) << n;
+    } else {
+      EXPECT_EQ(RecordBytes(), before_) << n;
+    }
   }
 }
 
