@@ -116,7 +116,9 @@ constexpr DefaultMessage kSwitchOnDefault = Message("Quorvanta{03}");
 extern constexpr MainTextList UpperCaseEnglishMainList = UpperCasedTexts(EnglishMainList, SingleByteCount);
 extern constexpr ServiceTextList UpperCaseEnglishServiceList = UpperCasedTexts(EnglishServiceList, 0);
 
-extern constinit const LanguageBlock EnglishBlock{
+namespace {
+
+constexpr LanguageBlock kEnglishBlock{
     .name = "English",
     .mainList = &EnglishMainList,
     .serviceList = &EnglishServiceList,
@@ -128,16 +130,20 @@ extern constinit const LanguageBlock EnglishBlock{
     .permanentOnText = kPermanentOnText,
 };
 
-extern constinit const LanguageBlock UpperCaseEnglishBlock{
-    .name = "upper-case English",
-    .mainList = &UpperCaseEnglishMainList,
-    .serviceList = &UpperCaseEnglishServiceList,
-    .serialPortDefault = UpperCased(kSerialPortDefault),
-    .switchOnDefault = UpperCased(kSwitchOnDefault),
-    .languageTableBytes = {0xC8, 0xD7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-    .nationalCharacters = kNational,
-    .presets = {{0x20, 0x00}, {0x03, 0x01}, {0x01, 0x00}, {0xE0, 0x60}, {0x1F, 0x06}, {0xE0, 0x00}, {0x1F, 0x08}},
-    .permanentOnText = UpperCased(kPermanentOnText),
-};
+// Table bytes, national characters and presets stay the English ones.
+consteval LanguageBlock UpperCased(LanguageBlock block) {
+  block.name = "upper-case English";
+  block.mainList = &UpperCaseEnglishMainList;
+  block.serviceList = &UpperCaseEnglishServiceList;
+  block.serialPortDefault = UpperCased(block.serialPortDefault);
+  block.switchOnDefault = UpperCased(block.switchOnDefault);
+  block.permanentOnText = UpperCased(block.permanentOnText);
+  return block;
+}
+
+}  // namespace
+
+extern constinit const LanguageBlock EnglishBlock = kEnglishBlock;
+extern constinit const LanguageBlock UpperCaseEnglishBlock = UpperCased(kEnglishBlock);
 
 }  // namespace image

@@ -146,9 +146,19 @@ TEST_F(ImageTest, AnyNibbleDecodesToOneCharacter) {
 
 // ---- Codewords -----------------------------------------------------------------------------------
 
+// The 31 code bits (31..1) of a valid codeword, read as a polynomial, are a multiple of the
+// generator x^10 + x^9 + x^8 + x^6 + x^5 + x^3 + 1.
+std::uint32_t GeneratorRemainder(std::uint32_t word) {
+  std::uint32_t bits = word >> 1;
+  for (int bit = 30; bit >= 10; --bit)
+    if (bits & (1u << bit)) bits ^= 0x769u << (bit - 10);
+  return bits;
+}
+
 TEST(Codeword, CheckBitsOfKnownCodewords) {
   // The POCSAG idle and synchronisation codewords are valid codewords themselves.
   for (std::uint32_t word : {0x7A89C197u, 0x7CD215D8u}) {
+    ASSERT_EQ(GeneratorRemainder(word), 0u) << std::hex << word;
     EXPECT_EQ(BchCheckBits(word), word & 0x7FE) << std::hex << word;
     EXPECT_EQ(std::popcount(word) % 2, 0);
   }
@@ -156,7 +166,19 @@ TEST(Codeword, CheckBitsOfKnownCodewords) {
       {8, 0, 0x000026EC}, {15, 1, 0x0000283F}, {11501, 0, 0x00B3A63E},
       {2097151, 3, 0x7FFFF896}, {1234567, 2, 0x4B5A14F6},
   };
-  for (const Case& c : cases) EXPECT_EQ(AddressCodeword(c.address, c.fc), c.codeword) << c.address;
+  for (const Case& c : cases) {
+    const std::uint32_t word = AddressCodeword(c.address, c.fc);
+    EXPECT_EQ(word, c.codeword) << c.address;
+    EXPECT_EQ(GeneratorRemainder(word), 0u) << c.address;
+    EXPECT_EQ(std::popcount(word) % 2, 0) << c.address;
+    EXPECT_EQ(word >> 31, 0u) << c.address;
+  }
+  // Addresses above the highest have no room in the 18 address bits; the codeword keeps bit 31 clear.
+  for (std::uint32_t address : {2097152u, 3999999u, 9999999u}) {
+    const std::uint32_t word = AddressCodeword(address, 0);
+    EXPECT_EQ(word >> 31, 0u) << address;
+    EXPECT_EQ(GeneratorRemainder(word), 0u) << address;
+  }
 }
 
 TEST_F(ImageTest, WeakCodewordsSetTheFlag) {

@@ -5,13 +5,17 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "image/pager_image.h"
+#include "tests/image/image_fixture.h"
 #include "tests/language/language_test_blocks.h"
 
 namespace image::testing {
 namespace {
+
 
 using Image = std::array<std::uint8_t, kImageSize>;
 
@@ -129,39 +133,110 @@ TEST(ApplyLanguageTexts, WritesIntoThePagerImage) {
   ResetImageState();
 }
 
-// The language step inside the whole fix-up: the block's presets and its Permanent On text.
-class FinaliseWithLanguage : public ::testing::Test {
+// The language step inside the whole fix-up: the block's single bytes, presets, table bytes and
+// Permanent On text, on the start-up image. Values as the language tables give them, after the
+// fixed presets (14: 0x40 | 0x81; 50: 0x01 before the language's E0 pair).
+class FinaliseWithLanguage : public ImageTest {
  protected:
-  void SetUp() override {
-    ResetImageState();
+  void Finalise(int code, bool permanentOn, bool services) {
     InitialiseImage();
+    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
+    if (permanentOn) PagerImage[ReceiverFlags] |= 0x08;
+    if (services) PagerImage[InfoServicesPresent] = 0x01;
+    FinaliseImage();
   }
-  void TearDown() override { ResetImageState(); }
-  std::string Slot0x00F0() const { return std::string(reinterpret_cast<const char*>(PagerImage + 0xF0), 16); }
+  Image Snapshot() const {
+    Image image;
+    std::memcpy(image.data(), PagerImage, kImageSize);
+    return image;
+  }
 };
 
-TEST_F(FinaliseWithLanguage, TurkishAlwaysWritesItsAlternativeText) {
-  PagerImage[LanguageCode] = 16;
-  ASSERT_EQ(PagerImage[ReceiverFlags] & 0x08, 0);  // Permanent On is off
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[ReceiverFlags] & 0x20, 0x20);
-  EXPECT_EQ(Slot0x00F0(), "Alarm/Zaman\r    ");
+struct ByteCase {
+  int offset;
+  std::uint8_t value;
+};
+
+struct FinaliseCase {
+  int code;
+  bool permanentOn;
+  std::vector<ByteCase> bytes;  // 14, 38 (a single byte), 47, 50, 51, 55 (presets), 1010 (table)
+  std::string at0x0050;         // the first display text
+  std::string at0x00F0;         // menu text or, with bit 0x20 of 14, the alternative text
+};
+
+TEST_F(FinaliseWithLanguage, EachCodeWritesWhatItsBlockPrescribes) {
+  const FinaliseCase cases[] = {
+      {0, false, {{14, 0xC1}, {38, 0x72}, {47, 0}, {50, 0x61}, {51, 0x06}, {55, 0x08}, {1010, 0xC8}},
+       "On\xA0", "Alarm/Radio/Time"},
+      {0, true, {{14, 0xE9}, {61, 0x01}}, "On\xA0", "Alarm/Time\r     "},
+      {1, true, {{14, 0xE9}, {38, 0x72}, {47, 0}, {50, 0x61}, {51, 0x06}, {55, 0x08}, {1010, 0xC8}},
+       "On\xA0", "Alarm/Time\r     "},
+      // Turkish sets 0x20 of 14 by its pair, so its alternative text comes without Permanent On.
+      {16, false, {{14, 0xE1}, {38, 0x71}, {47, 1}, {50, 0x01}, {51, 0x07}, {55, 0x00}, {60, 0x00}, {1010, 0xFF}},
+       "A\x15\xEB", "Alarm/Zaman\r    "},
+      {4, false, {{38, 0x49}, {47, 1}, {50, 0x01}, {51, 0x06}, {54, 0x60}, {55, 0x07}, {1010, 0xFF}},
+       "Ei\xEE", "Alarm/Radio/Zeit"},
+      {18, true, {{14, 0xE9}, {38, 0x6E}, {44, 0x0A}, {47, 1}, {50, 0x01}, {51, 0x07}, {55, 0x08}, {1010, 0xC8}},
+       "\x62\x6A\xEB", "asdhk|mhj/bpel\x7F\r"},
+      {22, true, {{14, 0xE9}, {38, 0x72}, {47, 1}, {50, 0x61}, {51, 0x06}, {55, 0x08}, {1010, 0xC8}},
+       "ON\xA0", "ALARM/TIME\r     "},
+      // The upper-case codes: upper-case English texts with the Cyrillic or Hebrew pairs.
+      {30, false, {{14, 0xC1}, {38, 0x72}, {47, 1}, {50, 0x01}, {51, 0x07}, {55, 0x08}, {1010, 0xC8}},
+       "ON\xA0", "ALARM/RADIO/TIME"},
+      {30, true, {{14, 0xE9}}, "ON\xA0", "ALARM/TIME\r     "},
+      {31, true, {{14, 0xE9}, {38, 0x72}, {47, 1}, {50, 0x61}, {51, 0x06}, {55, 0x08}, {1010, 0xC8}},
+       "ON\xA0", "ALARM/TIME\r     "},
+      {32, false, {{14, 0xC1}, {47, 0}, {50, 0x61}, {1010, 0xFF}}, "On\xA0", "Alarm/Radio/Time"},
+  };
+  for (const FinaliseCase& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + (c.permanentOn ? " Permanent On" : ""));
+    Finalise(c.code, c.permanentOn, false);
+    for (const ByteCase& b : c.bytes) EXPECT_EQ(PagerImage[b.offset], b.value) << "offset " << b.offset;
+    const Image image = Snapshot();
+    EXPECT_EQ(At(image, 0x0050, 3), c.at0x0050);
+    EXPECT_EQ(At(image, 0x00F0, 16), c.at0x00F0);
+    EXPECT_EQ(At(image, 0x1F20, 32), std::string(32, '\0'));  // no service, no service texts
+  }
 }
 
-TEST_F(FinaliseWithLanguage, EnglishWithoutPermanentOnKeepsTheMenuText) {
-  FinaliseImage();
-  EXPECT_EQ(Slot0x00F0(), "Alarm/Radio/Time");
-  EXPECT_EQ(PagerImage[47] & 0x01, 0x00);
+// Of the 33 codes in the list, those without a name of their own (and any code beyond the list)
+// give exactly the English image; every named one gives another.
+TEST_F(FinaliseWithLanguage, CodesWithoutANameFinaliseAsEnglish) {
+  const std::set<int> named = {0, 2, 4, 6, 8, 10, 12, 16, 17, 18, 20, 22, 30, 31, 32};
+  Finalise(0, true, true);
+  Image english = Snapshot();
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                   24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 128, 255}) {
+    SCOPED_TRACE(code);
+    Finalise(code, true, true);
+    Image image = Snapshot();
+    EXPECT_EQ(image[LanguageCode], code);
+    image[LanguageCode] = 0;
+    if (code == 0 || !named.contains(code)) {
+      EXPECT_EQ(image, english);
+    } else {
+      EXPECT_NE(image, english);
+    }
+  }
 }
 
-TEST_F(FinaliseWithLanguage, CyrillicUpperCaseUsesEnglishTextsAndCyrillicPresets) {
-  PagerImage[LanguageCode] = 30;
-  PagerImage[ReceiverFlags] |= 0x08;  // Permanent On
+// French texts with a service, then English without one: the service texts are the only bytes the
+// French records reach that the English ones do not, and they stay French.
+TEST_F(FinaliseWithLanguage, EnglishAfterFrenchKeepsTheFrenchBytesOnlyBeyondTheEnglishRecords) {
+  Finalise(0, false, false);
+  const Image english = Snapshot();
+
+  Finalise(2, false, true);
+  EXPECT_EQ(PagerImage[55], 0x09);
+  PagerImage[LanguageCode] = 0;
+  PagerImage[InfoServicesPresent] = 0;
   FinaliseImage();
-  EXPECT_EQ(Slot0x00F0(), "ALARM/TIME\r     ");
-  EXPECT_EQ(PagerImage[47] & 0x01, 0x01);  // the Cyrillic pair 01/01
-  EXPECT_EQ(PagerImage[0x0090], 'L');      // "LAMP"
-  EXPECT_EQ(PagerImage[1010], 0xC8);
+  Image image = Snapshot();
+  EXPECT_EQ(At(image, 0x1F20, 16), "Aucun message\x03  ");
+  EXPECT_EQ(At(image, 0x1F30, 16), "Menu\r           ");
+  std::fill(image.begin() + 0x1F20, image.begin() + 0x1F40, 0);
+  EXPECT_EQ(image, english);
 }
 
 }  // namespace

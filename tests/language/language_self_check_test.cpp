@@ -107,25 +107,32 @@ TEST(LanguageSelfCheck, NoTwoRecordsWriteTheSameByte) {
 }
 
 // Each text byte, without its last-character mark, must be a pager code that the language shows:
-// an end byte or a code with a PC character.
+// an end byte or a code with a PC character, which converts back. Checked under every code of the language list, with
+// the character set and national characters that code brings (30 and 31 show the upper-case
+// English texts in the Latin set with the Cyrillic or Hebrew national characters).
 TEST(LanguageSelfCheck, EveryTextByteShowsAsACharacterOfItsLanguage) {
-  for (const BlockCase& c : AllBlocks) {
-    SCOPED_TRACE(c.block->name);
+  for (int code = 0; code < LanguageListCount; ++code) {
+    const LanguageBlock& block = DisplayTextBlockOf(code);
+    SCOPED_TRACE("code " + std::to_string(code) + " " + block.name);
     ResetImageState();
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(c.languageCode);
-    CharacterSetState = c.characterSet;
-    std::vector<const DisplayTextRecord*> texts = DisplayTexts(*c.block);
-    texts.push_back(&(*c.block->serviceList)[0]);
-    texts.push_back(&(*c.block->serviceList)[1]);
-    texts.push_back(&c.block->permanentOnText);
+    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
+    SelectCharacterSet(code);
+    std::vector<const DisplayTextRecord*> texts = DisplayTexts(block);
+    texts.push_back(&(*block.serviceList)[0]);
+    texts.push_back(&(*block.serviceList)[1]);
+    texts.push_back(&block.permanentOnText);
     for (const DisplayTextRecord* r : texts) {
       for (int i = 0; i < r->length; ++i) {
-        const std::uint8_t code = r->text[static_cast<std::size_t>(i)] & 0x7F;
-        EXPECT_NE(PagerToPc(code), NoEquivalent)
-            << "offset " << r->offset << " byte " << i << " code " << static_cast<int>(code);
+        const std::uint8_t code7 = r->text[static_cast<std::size_t>(i)] & 0x7F;
+        const std::uint8_t pc = PagerToPc(code7);
+        EXPECT_NE(pc, NoEquivalent) << "offset " << r->offset << " byte " << i << " code " << static_cast<int>(code7);
+        // Typed back, the character gets a code that shows the same (not always the same code:
+        // a national letter may also be a glyph).
+        EXPECT_EQ(PagerToPc(PcToPager(pc)), pc) << "offset " << r->offset << " byte " << i;
       }
     }
-    for (const DefaultMessage* m : {&c.block->switchOnDefault, &c.block->serialPortDefault})
+    const LanguageBlock& defaults = LanguageBlockOf(code);
+    for (const DefaultMessage* m : {&defaults.switchOnDefault, &defaults.serialPortDefault})
       for (std::uint8_t byte : *m) EXPECT_NE(PagerToPc(byte), NoEquivalent) << static_cast<int>(byte);
   }
   ResetImageState();
