@@ -49,6 +49,7 @@ class HeadlessTerminal : public Terminal {
   CursorPos Cursor() const { return frame_.cursor; }
   bool CursorShown() const { return frame_.cursorVisible; }
   CodePage FrameCodePage() const { return frame_.codePage; }
+  ScreenArea Focus() const { return frame_.focus; }
   // The whole frame, rows joined by '\n' (UTF-8), for failure messages.
   std::string Dump() const;
 

@@ -20,17 +20,30 @@ int g_depth = 0;
 HelpHandler g_handler;
 Key g_helpKey = kF1;
 bool g_showing = false;
+constexpr std::array<int, 4> kDefaultAttrs = {0x70, 0x70, 0x70, 0x07};
+std::array<int, 4> g_attrs = kDefaultAttrs;
+std::function<void()> g_opened;
 
 // Until the help viewer is installed: name the category in a small window until a key is pressed.
-void DefaultHelp(std::uint16_t category) {
+void DefaultHelp(std::uint16_t /*category*/) {
   bool cursorWas = CursorVisible();
-  if (!OpenWindow(10, 24, 14, 55, kBoxSingle, 0x70, 0x70)) return;
+  WindowHandle window = OpenWindow(10, 24, 14, 55, kBoxSingle, g_attrs[0], g_attrs[0]);
+  if (!window) return;
+  RunHelpOpenRoutine();
   SetCursorVisible(false);
   char text[40];
-  std::snprintf(text, sizeof text, "Help category %u", static_cast<unsigned>(category));
-  WindowPrintAt(1, 2, 0x70, text);
+  const std::uint16_t shown = HelpCategoryToShow();
+  if (shown != 0) {
+    std::snprintf(text, sizeof text, "Help category %u", static_cast<unsigned>(shown));
+  } else {
+    std::snprintf(text, sizeof text, "No help category defined.");
+  }
+  WindowPrintAt(1, 2, g_attrs[1], text);
   GetKey();
-  CloseWindow();
+  if (WindowIsOpen(window)) {
+    if (ActiveWindow() != window) ActivateWindow(window);
+    CloseWindow();
+  }
   SetCursorVisible(cursorWas);
 }
 
@@ -44,6 +57,8 @@ void ResetHelpState() {
   g_handler = nullptr;
   g_helpKey = kF1;
   g_showing = false;
+  g_attrs = kDefaultAttrs;
+  g_opened = nullptr;
 }
 }  // namespace detail
 
@@ -77,15 +92,50 @@ std::uint16_t HelpStackEntry(int index) {
 }
 
 void SetHelpHandler(HelpHandler handler) { g_handler = std::move(handler); }
+
+std::uint16_t HelpCategoryToShow() {
+  if (HelpCategory != 0) return HelpCategory;
+  for (int i = g_depth - 1; i >= 0; --i)
+    if (g_stack[static_cast<std::size_t>(i)] != 0) return g_stack[static_cast<std::size_t>(i)];
+  return 0;
+}
+
+void SetHelpAttributes(int windowAttr, int textAttr, int referenceAttr, int selectedAttr) {
+  g_attrs = {windowAttr & 0xFF, textAttr & 0xFF, referenceAttr & 0xFF, selectedAttr & 0xFF};
+}
+
+int HelpAttribute(int index) { return index >= 0 && index < 4 ? g_attrs[static_cast<std::size_t>(index)] : 0; }
+
+void SetHelpOpenRoutine(std::function<void()> routine) { g_opened = std::move(routine); }
+
+void RunHelpOpenRoutine() {
+  if (g_opened) {
+    std::function<void()> opened = g_opened;  // the routine may replace itself
+    opened();
+  }
+}
 void SetHelpKey(Key key) { g_helpKey = key; }
 Key HelpKey() { return g_helpKey; }
 bool HelpShowing() { return g_showing; }
 
 void ShowHelp() {
   if (g_showing) return;
+  // The program's global keys do not act inside help, and Esc always leaves it.
   struct Guard {
-    Guard() { g_showing = true; }
-    ~Guard() { g_showing = false; }
+    std::uint16_t category = HelpCategory;
+    bool escSwitch = EscSwitch;
+    bool globals = GlobalKeysEnabled();
+    Guard() {
+      g_showing = true;
+      EscSwitch = true;
+      SetGlobalKeysEnabled(false);
+    }
+    ~Guard() {
+      g_showing = false;
+      EscSwitch = escSwitch;
+      SetGlobalKeysEnabled(globals);
+      HelpCategory = category;
+    }
   } guard;
   if (g_handler) {
     HelpHandler handler = g_handler;  // the handler may replace itself

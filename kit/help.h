@@ -28,14 +28,27 @@ int HelpStackDepth();
 std::uint16_t HelpStackEntry(int index);
 
 // The routine the help key runs, with the current category. An empty handler installs the default:
-// a small window showing "Help category N", closed by any key.
+// a small window showing "Help category N" (the category HelpCategoryToShow gives), closed by any
+// key.
 using HelpHandler = std::function<void(std::uint16_t category)>;
 void SetHelpHandler(HelpHandler handler);
+// The category help shows: the current one when not 0, else the topmost non-zero entry of the
+// stack, else 0 (none).
+std::uint16_t HelpCategoryToShow();
+// The help window's attributes: border and background, text, cross-reference, selected
+// cross-reference (0x70, 0x70, 0x70, 0x07 until set).
+void SetHelpAttributes(int windowAttr, int textAttr, int referenceAttr, int selectedAttr);
+int HelpAttribute(int index);  // 0-3 in the order above
+// Run right after the help window has opened, with it active (it may move it, add a title, a
+// shadow, border texts); an empty routine removes it.
+void SetHelpOpenRoutine(std::function<void()> routine);
+void RunHelpOpenRoutine();
 // The key that asks for help (F1 unless changed); kNoKey turns the help key off.
 void SetHelpKey(Key key);
 Key HelpKey();
 // Runs the help handler now, as the help key does. While it runs the help key is delivered as an
-// ordinary key (help inside help does nothing).
+// ordinary key (help inside help does nothing), the global keys are put aside and EscSwitch is on;
+// afterwards both, and the current category, are as they were.
 void ShowHelp();
 bool HelpShowing();
 

@@ -21,12 +21,7 @@ namespace {
 // Longest sleep in the terminal's poll between two calls of the idle routine.
 constexpr int kIdleSliceMs = 50;
 
-struct GlobalKey {
-  Key key;
-  KeyAction action;
-  bool deliver;
-  Key deliverAs;
-};
+using GlobalKey = GlobalKeyEntry;
 
 std::vector<GlobalKey> g_globals;
 std::vector<Key> g_running;  // global keys whose action is running
@@ -130,6 +125,10 @@ void RemoveGlobalKey(Key key) {
 }
 
 void ClearGlobalKeys() { g_globals.clear(); }
+
+GlobalKeyList TakeGlobalKeys() { return std::exchange(g_globals, GlobalKeyList{}); }
+
+void PutGlobalKeys(GlobalKeyList list) { g_globals = std::move(list); }
 void SetGlobalKeysEnabled(bool on) { g_globalsOn = on; }
 bool GlobalKeysEnabled() { return g_globalsOn; }
 

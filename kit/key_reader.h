@@ -6,6 +6,7 @@
 // calling the idle routine between polls; there is no busy waiting.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "kit/keys.h"
 
@@ -48,6 +49,17 @@ void SetGlobalKey(Key key, KeyAction action, bool deliver, Key deliverAs = kNoKe
 inline void SetKeySubstitution(Key key, Key deliverAs) { SetGlobalKey(key, KeyAction{}, true, deliverAs); }
 void RemoveGlobalKey(Key key);
 void ClearGlobalKeys();
+// The whole list of global keys, for a window that runs with a list of its own: TakeGlobalKeys
+// hands the list over and leaves none installed; PutGlobalKeys replaces the list by a saved one.
+struct GlobalKeyEntry {
+  Key key = kNoKey;
+  KeyAction action{};
+  bool deliver = true;
+  Key deliverAs = kNoKey;
+};
+using GlobalKeyList = std::vector<GlobalKeyEntry>;
+GlobalKeyList TakeGlobalKeys();
+void PutGlobalKeys(GlobalKeyList list);
 // Puts every global key aside (off) or back (on); the help viewer runs with them off.
 void SetGlobalKeysEnabled(bool on);
 bool GlobalKeysEnabled();

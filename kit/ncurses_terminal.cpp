@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/clock.h"
+#include "kit/pan_view.h"
 
 namespace kit {
 namespace {
@@ -92,9 +93,8 @@ class NcursesTerminal : public Terminal {
 
   void Present(const Frame& frame) override {
     if (frame.cells) cells_ = *frame.cells;
-    page_ = frame.codePage;
-    cursor_ = frame.cursor;
-    cursorVisible_ = frame.cursorVisible;
+    frame_ = frame;
+    frame_.cells = &cells_;
     havePicture_ = true;
     if (!suspended_) Draw();
   }
@@ -254,28 +254,21 @@ class NcursesTerminal : public Terminal {
     return a;
   }
 
-  // Which part of the 80x25 screen the terminal shows, and where.
+  // Which part of the 80x25 screen the terminal shows, and where: centred on a larger terminal,
+  // panned over it on a smaller one.
   void Layout(int& padRow, int& padCol, int& termRow, int& termCol, int& rows, int& cols) {
     rows = std::min(LINES, kScreenRows);
     cols = std::min(COLS, kScreenCols);
     termRow = LINES > kScreenRows ? (LINES - kScreenRows) / 2 : 0;
     termCol = COLS > kScreenCols ? (COLS - kScreenCols) / 2 : 0;
-    // On a small terminal the view follows the cursor, so the field being typed into stays visible.
-    if (cursorVisible_) {
-      if (cursor_.row < panRow_) panRow_ = cursor_.row;
-      if (cursor_.row >= panRow_ + rows) panRow_ = cursor_.row - rows + 1;
-      if (cursor_.col < panCol_) panCol_ = cursor_.col;
-      if (cursor_.col >= panCol_ + cols) panCol_ = cursor_.col - cols + 1;
-    }
-    panRow_ = std::clamp(panRow_, 0, kScreenRows - rows);
-    panCol_ = std::clamp(panCol_, 0, kScreenCols - cols);
-    padRow = panRow_;
-    padCol = panCol_;
+    view_ = PanView(frame_, rows, cols, view_);
+    padRow = view_.row;
+    padCol = view_.col;
   }
 
   void Draw() {
     if (!havePicture_ || LINES <= 0 || COLS <= 0) return;
-    const char32_t* table = CodePageTable(page_);
+    const char32_t* table = CodePageTable(frame_.codePage);
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell& cell = cells_[static_cast<std::size_t>(r * kScreenCols + c)];
@@ -289,8 +282,8 @@ class NcursesTerminal : public Terminal {
     }
     int padRow, padCol, termRow, termCol, rows, cols;
     Layout(padRow, padCol, termRow, termCol, rows, cols);
-    wmove(pad_, cursor_.row, cursor_.col);
-    int visibility = cursorVisible_ ? 1 : 0;
+    wmove(pad_, frame_.cursor.row, frame_.cursor.col);
+    int visibility = frame_.cursorVisible ? 1 : 0;
     if (visibility != shownVisibility_) {
       curs_set(visibility);
       shownVisibility_ = visibility;
@@ -316,12 +309,9 @@ class NcursesTerminal : public Terminal {
   int ctrlHome_ = 0;
   int ctrlEnd_ = 0;
   ScreenCells cells_{};
-  CodePage page_ = CodePage::kLatin;
-  CursorPos cursor_;
-  bool cursorVisible_ = true;
+  Frame frame_;
   int shownVisibility_ = 1;
-  int panRow_ = 0;
-  int panCol_ = 0;
+  ViewOrigin view_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real terminal through ncursesw: the 80x25 screen in a pad, centred on a larger terminal and
-// following the cursor (its top-left otherwise) on a smaller one; PC attributes as colour pairs;
-// terminal keys mapped to PC key codes.
+// panned on a smaller one so that the active window and the cursor stay in view (pan_view.h); PC
+// attributes as colour pairs; terminal keys mapped to PC key codes.
 #pragma once
 #include <memory>
 

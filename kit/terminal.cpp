@@ -2,6 +2,7 @@
 
 #include "kit/kit_error.h"
 #include "kit/kit_state.h"
+#include "kit/window.h"
 
 namespace kit {
 namespace {
@@ -14,6 +15,9 @@ void Present() {
   frame.codePage = CurrentCodePage();
   frame.cursor = GetCursorPos();
   frame.cursorVisible = CursorVisible();
+  WindowGeometry active;
+  if (ActiveWindow() != 0 && GetWindowGeometry(0, active))
+    frame.focus = ScreenArea{active.top, active.left, active.bottom, active.right};
   g_terminal->Present(frame);
 }
 

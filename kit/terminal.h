@@ -7,12 +7,20 @@
 
 namespace kit {
 
+// A rectangle of the screen, rows and columns inclusive; top < 0 means none.
+struct ScreenArea {
+  int top = -1, left = -1, bottom = -1, right = -1;
+};
+
 // What one refresh shows.
 struct Frame {
   const ScreenCells* cells = nullptr;
   CodePage codePage = CodePage::kLatin;
   CursorPos cursor;
   bool cursorVisible = true;
+  // Where the user is working: the active window (border included). A terminal that shows only
+  // part of the screen keeps it in view, and the cursor as well while it is shown.
+  ScreenArea focus;
 };
 
 class Terminal {

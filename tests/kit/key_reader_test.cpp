@@ -57,6 +57,26 @@ TEST_F(KeyReaderTest, GlobalKeyRunsItsActionAndIsDeliveredOrSwallowed) {
   EXPECT_EQ(others, 1);
 }
 
+TEST_F(KeyReaderTest, AWindowCanRunWithAGlobalKeyListOfItsOwn) {
+  int shells = 0;
+  SetGlobalKey(kF10, [&] { ++shells; }, true);
+  SetKeySubstitution(kCtrlY, kCtrlU);
+  GlobalKeyList saved = TakeGlobalKeys();
+  EXPECT_EQ(saved.size(), 2u);
+  SetGlobalKey(kF9, {}, true, kEnter);
+  term_.PushKeys({kF10, kCtrlY, kF9});
+  EXPECT_EQ(GetKey(), kF10);
+  EXPECT_EQ(GetKey(), kCtrlY);
+  EXPECT_EQ(GetKey(), kEnter);
+  EXPECT_EQ(shells, 0);
+  PutGlobalKeys(std::move(saved));
+  term_.PushKeys({kF10, kCtrlY, kF9});
+  EXPECT_EQ(GetKey(), kF10);
+  EXPECT_EQ(GetKey(), kCtrlU);
+  EXPECT_EQ(GetKey(), kF9);
+  EXPECT_EQ(shells, 1);
+}
+
 TEST_F(KeyReaderTest, GlobalKeyActionReadingItsOwnKeyDoesNotRecurse) {
   int runs = 0;
   Key inner = kNoKey;
@@ -84,6 +104,68 @@ TEST_F(KeyReaderTest, HelpKeyRunsTheHandlerWithTheCurrentCategory) {
   EXPECT_EQ(shown, std::vector<int>{52});
   EXPECT_EQ(insideHelp, kF1);
   EXPECT_FALSE(HelpShowing());
+}
+
+TEST_F(KeyReaderTest, HelpRunsWithoutGlobalKeysAndWithEscOnAndLeavesThemAsTheyWere) {
+  int shells = 0;
+  SetGlobalKey(kF10, [&] { ++shells; }, true);
+  SetGlobalKey(kEsc, {}, true, kCtrlEnter);  // as an editor has it
+  EscSwitch = false;
+  HelpCategory = 58;
+  std::vector<Key> inside;
+  SetHelpHandler([&](std::uint16_t) {
+    EXPECT_TRUE(EscSwitch);
+    inside.push_back(GetKey());
+    inside.push_back(GetKey());
+    HelpCategory = 99;  // a cross-reference followed
+  });
+  term_.PushKeys({kF1, kF10, kEsc, kEsc});
+  EXPECT_EQ(GetKey(), kCtrlEnter);
+  EXPECT_EQ(inside, (std::vector<Key>{kF10, kEsc}));
+  EXPECT_EQ(shells, 0);
+  EXPECT_FALSE(EscSwitch);
+  EXPECT_TRUE(GlobalKeysEnabled());
+  EXPECT_EQ(HelpCategory, 58);
+}
+
+TEST_F(KeyReaderTest, DefaultHelpFallsBackOnTheStackAndUsesTheHelpLook) {
+  PushHelpCategory(1);
+  PushHelpCategory(0);
+  SetHelpAttributes(0x21, 0x20, 0x24, 0x1A);
+  int opened = 0;
+  SetHelpOpenRoutine([&] {
+    ++opened;
+    MoveWindow(2, 8);
+  });
+  struct Case {
+    std::uint16_t category;
+    const char* text;
+  };
+  const Case cases[] = {{0, "Help category 1"}, {17, "Help category 17"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HelpCategory = c.category;
+    std::string seen;
+    std::uint8_t border = 0, text = 0;
+    term_.SetOnScriptEmpty([&](HeadlessTerminal& t) {
+      if (!seen.empty()) return;
+      seen = t.Dump();
+      border = t.AttrAt(2, 8);
+      text = t.AttrAt(4, 11);
+      t.PushKeys({'q', 'x'});
+    });
+    term_.PushKey(kF1);
+    EXPECT_EQ(GetKey(), 'x');
+    EXPECT_NE(seen.find(c.text), std::string::npos) << seen;
+    EXPECT_EQ(border, 0x21);
+    EXPECT_EQ(text, 0x20);
+  }
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(HelpCategoryToShow(), 17);
+  HelpCategory = 0;
+  PopHelpCategory();
+  PopHelpCategory();
+  EXPECT_EQ(HelpCategoryToShow(), 0);
 }
 
 TEST_F(KeyReaderTest, DefaultHelpNamesTheCategoryUntilAKeyIsPressed) {

@@ -1,10 +1,12 @@
 // The ncurses terminal in a real tmux pane: keys typed by tmux arrive as PC key codes, the screen
-// shows code page glyphs, and a shell in between leaves the screen as it was.
+// shows code page glyphs in colours the terminal has, a shell in between leaves the screen as it
+// was, and the screen is centred on a larger pane and panned on a smaller one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -37,9 +39,13 @@ class NcursesTerminalE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux not installed";
+  }
+  // The probe in a pane of cols x rows under TERM term, with the probe's options.
+  void Start(const std::string& term, int cols, int rows, const std::string& options) {
     session_ = "kitprobe" + std::to_string(getpid());
-    std::string run = std::string("env TERM=tmux-256color LANG=C.UTF-8 ") + KIT_PROBE_PATH + " c";
-    Shell("tmux new-session -d -s " + session_ + " -x 80 -y 25 '" + run + "'");
+    std::string run = "env TERM=" + term + " LANG=C.UTF-8 " + KIT_PROBE_PATH + " " + options;
+    Shell("tmux new-session -d -s " + session_ + " -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+          " '" + run + "'");
     Shell("tmux set -t " + session_ + " status off");
     Shell("tmux set -s -t " + session_ + " escape-time 10");
     Shell("tmux set -s -t " + session_ + " extended-keys on");
@@ -49,6 +55,7 @@ class NcursesTerminalE2E : public ::testing::Test {
     if (!session_.empty()) Shell("tmux kill-session -t " + session_ + " 2>/dev/null");
   }
   std::string Screen() { return Shell("tmux capture-pane -p -t " + session_); }
+  std::string ScreenWithColours() { return Shell("tmux capture-pane -e -p -t " + session_); }
   void Send(const std::string& keys) { Shell("tmux send-keys -t " + session_ + " " + keys); }
   bool WaitFor(const std::string& text, int ms = 5000) {
     for (int waited = 0; waited < ms; waited += 20) {
@@ -62,6 +69,7 @@ class NcursesTerminalE2E : public ::testing::Test {
 };
 
 TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
+  Start("tmux-256color", 80, 25, "c");
   EXPECT_NE(Screen().find("Letter: \u0410\u042F  Box: \u2554\u2550\u2557"), std::string::npos) << Screen();
   struct Case {
     const char* tmuxKey;
@@ -84,6 +92,7 @@ TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
 }
 
 TEST_F(NcursesTerminalE2E, ShellInBetweenGivesTheScreenBack) {
+  Start("tmux-256color", 80, 25, "c");
   const std::string before = Screen();
   Send("s");
   ASSERT_TRUE(WaitFor("SHELL-RAN")) << Screen();
@@ -96,6 +105,78 @@ TEST_F(NcursesTerminalE2E, ShellInBetweenGivesTheScreenBack) {
     if (row == 4 || row == 20 || row == 22) continue;
     EXPECT_EQ(now[row], was[row]) << row;
   }
+  Send("q");
+}
+
+// The numbers of the colour and style sequences just before text, as tmux reports them.
+std::set<int> SgrBefore(const std::string& screen, const std::string& text) {
+  std::set<int> codes;
+  std::size_t at = screen.find(text);
+  if (at == std::string::npos) return codes;
+  std::size_t start = at;
+  while (start >= 2 && screen[start - 1] == 'm') {
+    std::size_t esc = screen.rfind('\033', start - 1);
+    if (esc == std::string::npos || esc + 1 >= screen.size() || screen[esc + 1] != '[') break;
+    std::string body = screen.substr(esc + 2, start - 1 - (esc + 2));
+    std::size_t pos = 0;
+    while (pos <= body.size()) {
+      std::size_t semi = body.find(';', pos);
+      if (semi == std::string::npos) semi = body.size();
+      if (semi > pos) codes.insert(std::stoi(body.substr(pos, semi - pos)));
+      pos = semi + 1;
+    }
+    start = esc;
+  }
+  return codes;
+}
+
+TEST_F(NcursesTerminalE2E, AttributesUseTheColoursTheTerminalHas) {
+  // The title is bright white on red (0x4F), drawn after a border in red on light grey (0x74).
+  struct Case {
+    const char* term;
+    std::set<int> codes;  // what tmux reports changing for the title
+  };
+  const Case cases[] = {
+      {"tmux-256color", {97, 41}},  // sixteen colours: a bright foreground of its own
+      {"xterm", {1, 37, 41}},       // eight colours: bright as bold
+      {"vt100", {1}},               // no colours: bold, and reverse as the border had it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    Start(c.term, 80, 25, "");
+    EXPECT_EQ(SgrBefore(ScreenWithColours(), " Probe "), c.codes) << ScreenWithColours().substr(0, 400);
+    Send("q");
+    TearDown();
+    session_.clear();
+  }
+}
+
+TEST_F(NcursesTerminalE2E, ScreenIsPannedOnASmallerPaneAndCentredOnALargerOne) {
+  const std::string corner = "\u2554" + [] {
+    std::string line;
+    for (int i = 0; i < 26; ++i) line += "\u2550";
+    return line;
+  }() + "\u2557";
+  Start("tmux-256color", 60, 18, "p");
+  // The window at rows 18-23, columns 50-77 is brought into view whole.
+  EXPECT_NE(Screen().find(corner), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("CORNER READY"), std::string::npos) << Screen();
+  // Its successor at the top left brings the view back there.
+  Send("w");
+  ASSERT_TRUE(WaitFor("TOPLEFT")) << Screen();
+  std::vector<std::string> rows = Lines(Screen());
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(0, 3), "\u2554") << Screen();  // the view starts at the window's corner
+  // Grown beyond 80x25, the pane shows the whole screen in its middle.
+  Shell("tmux resize-window -t " + session_ + " -x 100 -y 30");
+  bool centred = false;
+  for (int waited = 0; waited < 5000 && !centred; waited += 20) {
+    rows = Lines(Screen());
+    centred = rows.size() >= 28 && rows[2].rfind(std::string(10, ' ') + "\u250C", 0) == 0 &&
+              rows[26].rfind(std::string(10, ' ') + "\u2514", 0) == 0;
+    if (!centred) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(centred) << Screen();
   Send("q");
 }
 
