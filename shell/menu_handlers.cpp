@@ -7,7 +7,9 @@
 #include "shell/menu_handlers.h"
 
 #include "files/file_commands.h"
+#include "link/program_operations.h"
 #include "link/read_operations.h"
+#include "link/test_mode.h"
 #include "shell/dialogs.h"
 
 namespace shell::handlers {
@@ -32,12 +34,12 @@ void OptionsEditor() { NotAvailable("ZEL options"); }
 void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
 void HexDisplay() { NotAvailable("Hex Display"); }
 
-void BlockProgram() { NotAvailable("Block Program"); }
-void ProgramOptionsAndRicFunc() { NotAvailable("Program options & RIC func"); }
-void ProgramFullPager() { NotAvailable("program Full ZEL"); }
-void WipeMessagesCommand() { NotAvailable("Wipe messages"); }
-void TestModeProgram() { NotAvailable("Test Mode Program"); }
-void RestorePager() { NotAvailable("Restore ZEL"); }
+void BlockProgram() { zlink::BlockProgram(); }
+void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(); }
+void ProgramFullPager() { zlink::ProgramFullPager(); }
+void WipeMessagesCommand() { zlink::WipeMessagesCommand(); }
+void TestModeProgram() { zlink::TestModeProgram(); }
+void RestorePager() { zlink::RestorePager(); }
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
 void MailHandOff() { NotAvailable("E-Mail"); }

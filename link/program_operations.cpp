@@ -1,0 +1,354 @@
+#include "link/program_operations.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "image/editor_texts.h"
+#include "image/field_tables.h"
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "link/adaptor_protocol.h"
+#include "link/block_map.h"
+#include "link/serial_driver.h"
+#include "shell/dialogs.h"
+
+namespace zlink {
+namespace {
+
+using image::PagerImage;
+using image::ReadBuffer;
+using image::TransferMask;
+
+constexpr std::uint8_t kLargeMemoryMark = 64;  // byte 65 from here up: an 8 KB pager
+constexpr int kFirstSoftwareIdWithServices = 0x7B;
+constexpr int kConfigEnd = 1024;               // options, RICs and texts: 0..1023
+constexpr int kMessageStoreEnd = 1536;         // message memory 1024..1535
+constexpr int kTitlesEnd = 2048;
+constexpr int kServiceArea = 7968;
+constexpr int kTitleSlots = 16;
+
+bool IsCyrillicLanguage(int code) { return code == 18 || code == 30; }
+bool IsHebrewLanguage(int code) { return code == 22 || code == 31; }
+bool IsCyrillicPager(int id) { return id >= 0x90 && id <= 0x97; }
+bool IsHebrewPager(int id) { return id >= 0x98 && id <= 0x9D; }
+
+int TitleSlot(int slot) { return image::ReceiverTitles + slot * image::ReceiverTitleSlotSize; }
+
+void Mark(int first, int end) { std::memset(TransferMask + first, 0xFF, static_cast<std::size_t>(end - first)); }
+void Unmark(int first, int end) { std::memset(TransferMask + first, 0, static_cast<std::size_t>(end - first)); }
+void ClearMask() { Unmark(0, kImageBytes); }
+
+// Bytes the pager already holds need no writing.
+void UnmarkEqual(int end) {
+  for (int i = 0; i < end; ++i)
+    if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
+}
+
+bool ImageLarge() { return PagerImage[image::MemoryByte] >= kLargeMemoryMark; }
+int ImageServices() { return PagerImage[image::InfoServicesPresent] & 0x0F; }
+int PagerServices() { return ReadBuffer[image::InfoServicesPresent] & 0x0F; }
+
+// An 8 KB image with information services cannot go into a pager before mask 7B.
+bool ServicesRefused() {
+  return ImageLarge() && ImageServices() != 0 && image::SoftwareId < kFirstSoftwareIdWithServices;
+}
+
+// The run of block b to write and verify: the lowest and highest marked offsets whose image byte
+// differs from the pager's. false when the block has none.
+bool DifferingRun(int b, int* first, int* last) {
+  *first = -1;
+  for (int i = b; i < b + kBlockSize; ++i) {
+    if (TransferMask[i] == 0 || PagerImage[i] == ReadBuffer[i]) continue;
+    if (*first < 0) *first = i;
+    *last = i;
+  }
+  return *first >= 0;
+}
+
+int FieldValue(const image::FieldDescriptor& field, const std::uint8_t* bytes) {
+  int bits = field.bits;
+  int value = bytes[field.offset] & bits;
+  while ((bits & 1) == 0) {
+    bits >>= 1;
+    value >>= 1;
+  }
+  return value;
+}
+
+// The message memory report of Program options & RIC func; sets *wipe when the layout changes.
+std::string MessageMemoryReport(bool* wipe) {
+  *wipe = false;
+  if (ImageLarge() && ImageServices() != 0 && PagerServices() == 0) {
+    *wipe = true;
+    return kToServicesText;
+  }
+  if (ImageLarge() && ImageServices() == 0 && PagerServices() != 0) {
+    *wipe = true;
+    return kFromServicesText;
+  }
+  for (int i = 62; i <= 65; ++i) {
+    if (PagerImage[i] != ReadBuffer[i]) {
+      *wipe = true;
+      return kBoundariesText;
+    }
+  }
+  std::string report;
+  for (int slot = 0; slot < kTitleSlots; ++slot) {
+    const int s = TitleSlot(slot);
+    if (PagerImage[s] == image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark) {
+      if (report.empty()) report = kTitleConflictHeading;
+      char line[64];
+      std::snprintf(line, sizeof line, kTitleConflictFormat, (s - image::ReceiverTitles) / 128 + 1,
+                    ((s - image::ReceiverTitles) % 128) / 32);
+      report += line;
+    }
+    // A slot the pager keeps as a message ("<") is left alone when the image has no title there.
+    if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != '<')
+      Unmark(s, s + image::ReceiverTitleSlotSize);
+  }
+  return report;
+}
+
+}  // namespace
+
+int ProgramAndVerify() {
+  ProgressTitle(kProgrammingTitle);
+  LinkLive = 0;
+  if (!StartLink()) return 0;
+
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    if (!DifferingRun(b, &first, &last)) continue;
+    // The unchanged bytes between first and last go too: one frame per block.
+    WriteBlock(PagerImage, first, last - first + 1);
+    ProgressMark(kBlockWritten, b);
+  }
+
+  ProgressTitle(kVerifyingTitle);
+  // The ReadBuffer still holds the pager as it was, so the same runs come out; the read-back goes
+  // elsewhere.
+  static std::uint8_t scratch[kImageBytes];
+  bool failed = false;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    if (!DifferingRun(b, &first, &last)) continue;
+    const int count = last - first + 1;
+    if (!ReadBlock(scratch, first, count) ||
+        std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
+      ProgressMark(kBlockFailed, b);
+      failed = true;
+    } else {
+      ProgressMark(kBlockVerified, b);
+    }
+  }
+  if (failed) {
+    shell::ErrorBox(kProgramFailedText);
+    return 0;
+  }
+  image::DataEditedFlag = 0;
+  LinkLive = 1;
+  return 1;
+}
+
+int PrepareProgramming() {
+  image::LoadRicFunctionFields();
+  image::StoreRicFunctionFields();
+  if (image::DefaultDataFlag &&
+      shell::AskYesNo(kDefaultDataQuestion, 1, kDefaultDataHelp)) {
+    image::PresetIntrinsicallySafe();
+  }
+  const bool wantStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
+  image::FinaliseImage();
+
+  Mark(0, kConfigEnd);
+  Unmark(kConfigEnd, kMessageStoreEnd);
+  Mark(kMessageStoreEnd, kTitlesEnd);
+  Unmark(kTitlesEnd, kServiceArea);
+  Mark(kServiceArea, kImageBytes);
+
+  if (!ReadPager(1)) {
+    ProgressClose();
+    return 0;
+  }
+  // The pre-read put the pager's own byte 200 into the image.
+  const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
+  if (pagerStandard != wantStandard && !shell::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
+    ProgressClose();
+    return 0;
+  }
+  if (wantStandard) {
+    TransferMask[image::NotIntrinsicallySafe] = 0xFF;
+    PagerImage[image::NotIntrinsicallySafe] |= 0x01;
+  } else {
+    image::PresetIntrinsicallySafe();
+  }
+  UnmarkEqual(kMessageStoreEnd);
+
+  const int id = image::SoftwareId;
+  if (id == 0xFF) return 1;
+  const int language = PagerImage[image::LanguageCode];
+  const char* refusal = nullptr;
+  if (IsCyrillicPager(id)) {
+    if (!IsCyrillicLanguage(language)) refusal = kNotLatinFormat;
+  } else if (IsHebrewPager(id)) {
+    if (!IsHebrewLanguage(language)) refusal = kNotLatinFormat;
+  } else if (IsCyrillicLanguage(language)) {
+    refusal = kNotCyrillicFormat;
+  } else if (IsHebrewLanguage(language)) {
+    refusal = kNotHebrewFormat;
+  }
+  if (refusal == nullptr) return 1;
+  ProgressClose();
+  char text[80];
+  std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
+  shell::ErrorBox(text);
+  return 0;
+}
+
+int CheckHardwareOptions() {
+  const std::uint8_t imageMemory = PagerImage[image::MemoryByte];
+  const std::uint8_t pagerMemory = ReadBuffer[image::MemoryByte];
+  // Only the 8 KB / 2 KB distinction of byte 65 counts here.
+  PagerImage[image::MemoryByte] = imageMemory > 63 ? 0x40 : 0;
+  ReadBuffer[image::MemoryByte] = pagerMemory > 63 ? 0x40 : 0;
+  std::string report;
+  for (int i = 0; i < image::HardwareOptionCount; ++i) {
+    const image::FieldDescriptor& option = image::OptionTable[i];
+    const int wanted = FieldValue(option, PagerImage);
+    const int present = FieldValue(option, ReadBuffer);
+    if (wanted == present) continue;
+    if (report.empty()) report = kHardwareHeading;
+    char line[80];
+    std::snprintf(line, sizeof line, kHardwareLineFormat, option.name, image::ValueText(option, wanted),
+                  image::ValueText(option, present));
+    report += line;
+  }
+  PagerImage[image::MemoryByte] = imageMemory;
+  ReadBuffer[image::MemoryByte] = pagerMemory;
+  if (report.empty()) return 1;
+  report += kContinueQuestion;
+  if (shell::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
+  ProgressClose();
+  return 0;
+}
+
+long NextBatchRic(long ric) {
+  if (ric == 0) return 0;
+  return ric + 1 > image::HighestAddress ? image::LowestAddress : ric + 1;
+}
+
+void BlockProgram() {
+  if (!PrepareProgramming()) return;
+  if (ServicesRefused()) {
+    shell::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  if (!CheckHardwareOptions()) return;
+  // Only slots that hold a title on one side are programmed.
+  for (int slot = 0; slot < kTitleSlots; ++slot) {
+    const int s = TitleSlot(slot);
+    if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark)
+      Unmark(s, s + image::ReceiverTitleSlotSize);
+  }
+  if (!ProgramAndVerify()) {
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  WipeMessages();
+  ClearMask();
+
+  char ric[image::RicDigits + 1];
+  image::DecodeRic(1, ric);
+  const long value = std::strtol(ric, nullptr, 10);
+  if (value != 0) {
+    std::snprintf(ric, sizeof ric, "%07ld", NextBatchRic(value));
+    image::EncodeRic(1, ric);
+  }
+  shell::ShowMessage(kBlockCompleteFormat, ric);
+  ProgressClose();
+}
+
+void ProgramOptionsAndRicFunc() {
+  if (!PrepareProgramming()) return;
+  if (ServicesRefused()) {
+    shell::ShowMessage("%s", kNoServicesText);
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  if (!CheckHardwareOptions()) return;
+
+  bool wipe = false;
+  std::string report = MessageMemoryReport(&wipe);
+  if (!report.empty()) {
+    // Every report ends in the wipe question, the title conflict included.
+    wipe = true;
+    report += kWipeQuestion;
+    if (!shell::AskYesNo(report.c_str(), 0, kContinueHelp)) {
+      ProgressClose();
+      return;
+    }
+  }
+  if (!wipe) {
+    // A title slot the image gave up stays a title slot in the pager, with an empty text.
+    for (int slot = 0; slot < kTitleSlots; ++slot) {
+      const int s = TitleSlot(slot);
+      if (PagerImage[s] == image::TitleStoredMark || ReadBuffer[s] != image::TitleStoredMark) continue;
+      PagerImage[s] = image::TitleStoredMark;
+      std::memset(PagerImage + s + 1, 0, image::ReceiverTitleSlotSize - 1);
+      Mark(s, s + image::ReceiverTitleSlotSize);
+    }
+  }
+  if (ImageLarge() && ImageServices() == 0) Unmark(kServiceArea, kImageBytes);
+  if (!ProgramAndVerify()) {
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  if (wipe) WipeMessages();
+  ClearMask();
+  shell::ShowMessage("%s", kProgrammingComplete);
+  ProgressClose();
+}
+
+void ProgramFullPager() {
+  bool messagesRead = false;
+  for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
+  if (!messagesRead && !shell::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
+  Mark(0, kImageBytes);
+  if (!ReadPager(1)) {
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  if (ServicesRefused()) {
+    shell::ShowMessage("%s", kNoServicesText);
+    ClearMask();
+    ProgressClose();
+    return;
+  }
+  UnmarkEqual(kImageBytes);
+  if (!CheckHardwareOptions()) {
+    ClearMask();
+    return;
+  }
+  if (ProgramAndVerify()) shell::ShowMessage("%s", kFullComplete);
+  ClearMask();
+  ProgressClose();
+}
+
+void WipeMessagesCommand() {
+  // Only a frame that went out on an open port has cleared anything.
+  if (!WipeMessages()) {
+    shell::ErrorBox(kCantOpenPortText);
+    return;
+  }
+  shell::ShowMessage("%s", kMessagesCleared);
+}
+
+}  // namespace zlink

@@ -1,0 +1,63 @@
+// Programming the PagerImage into the pager: the write-and-verify engine, the checks that come
+// before it, and the Prog menu's Block Program, Program options & RIC func, program Full ZEL and
+// Wipe messages. Every run reads the pager first, writes only the marked bytes that differ, in
+// runs within one 16-byte block, and reads each run back.
+#pragma once
+
+namespace zlink {
+
+// Help categories of the questions.
+inline constexpr int kContinueHelp = 100;
+inline constexpr int kDefaultDataHelp = 300;
+inline constexpr int kSafetyConflictHelp = 301;
+
+// Texts of the programming runs.
+inline constexpr const char* kProgrammingTitle = "Programming ZEL";
+inline constexpr const char* kVerifyingTitle = "Verifying ZEL";
+inline constexpr const char* kProgramFailedText = "ZEL has failed to program correctly";
+inline constexpr const char* kDefaultDataQuestion = "Using default data:\nIs this an Intrinsically Safe ZEL (No/Yes) ?";
+inline constexpr const char* kSafetyConflictQuestion =
+    "Intrinsically Safe conflict:\n(Non IS to IS, or IS to non IS attempted)\nDo you wish to proceed (No/Yes) ?";
+inline constexpr const char* kNotLatinFormat = "Mask ID=%02Xh, Not Valid for Latin Languages";
+inline constexpr const char* kNotCyrillicFormat = "Mask ID=%02Xh, Not Valid for Cyrillic Language";
+inline constexpr const char* kNotHebrewFormat = "Mask ID=%02Xh, Not Valid for Hebrew Language";
+inline constexpr const char* kHardwareHeading = "         Hardware Based Option(s)\n\n";
+inline constexpr const char* kHardwareLineFormat = " %-14s New=%-10s ZEL=%s\n";
+inline constexpr const char* kContinueQuestion = "\nContinue (Yes/No) ?";
+inline constexpr const char* kNoServicesText = "Information Services only available\nFrom Software Mask 7B";
+inline constexpr const char* kAbortedSuffix = "\n PROGRAMMING ABORTED";
+inline constexpr const char* kBlockCompleteFormat = "Block Programming complete\nZEL RIC1 incremented to:-\n  %s";
+inline constexpr const char* kToServicesText = "Conversion to Information Services\n";
+inline constexpr const char* kFromServicesText = "Conversion from Information Services\n";
+inline constexpr const char* kBoundariesText = "Message Memory Boundaries Different\n";
+inline constexpr const char* kTitleConflictHeading = "RIC & Function Code Message / ZEL Message EEPROM conflict\n";
+inline constexpr const char* kTitleConflictFormat = " RIC %d Function Code %d\n";
+inline constexpr const char* kWipeQuestion = "Continue and Wipe ZEL Message Memory (Yes/No) ?";
+inline constexpr const char* kProgrammingComplete = "Programming complete";
+inline constexpr const char* kFullOnlyQuestion =
+    "Only Data collected using:\n    read Full ZEL\nShould be programmed using program Full ZEL\n"
+    "This will corrupt message memory!\n\nContinue? (Y/N) ";
+inline constexpr const char* kFullComplete = "Full Programming complete";
+inline constexpr const char* kMessagesCleared = "Messages Cleared";
+
+// Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
+// open block map window (titled "Programming ZEL", then "Verifying ZEL"). 1 when every run
+// verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.
+int ProgramAndVerify();
+// Canonical RIC fields, the intrinsically-safe questions, the fix-up, the marks and the pre-read,
+// the language test. 1 to go on; 0 when the run stops (the map closed, the user told).
+int PrepareProgramming();
+// Reports the hardware-based options that the image would change in the pager and asks. 1 to go
+// on; 0 when the user said No (the map closed).
+int CheckHardwareOptions();
+
+// Menu items of the Prog sub-menu.
+void BlockProgram();              // "Block Program"
+void ProgramOptionsAndRicFunc();  // "Program options & RIC func"
+void ProgramFullPager();          // "program Full ZEL"
+void WipeMessagesCommand();       // "Wipe messages"
+
+// The next RIC 1 of a batch: value + 1, above 2097151 back to 8; 0 stays 0.
+long NextBatchRic(long ric);
+
+}  // namespace zlink

@@ -1,0 +1,106 @@
+#include "link/test_mode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "files/data_file.h"
+#include "host/file_io.h"
+#include "image/field_tables.h"
+#include "image/pager_image.h"
+#include "link/adaptor_protocol.h"
+#include "link/block_map.h"
+#include "link/program_operations.h"
+#include "shell/dialogs.h"
+
+namespace zlink {
+namespace {
+
+using image::PagerImage;
+using image::ReadBuffer;
+using image::TransferMask;
+
+constexpr int kConfigEnd = 1024;  // only the configuration bytes go in and out of test mode
+// VIBRATE, BAUD and MEMORY: bound to the pager's hardware, so the pager keeps its own.
+constexpr int kKeptOptions = 3;
+
+// The working record, kept aside for the length of one operation and put back on every path.
+class SavedRecord {
+ public:
+  SavedRecord() : copy_(new (std::nothrow) image::DataFileRecord) {
+    if (!copy_) shell::OutOfMemory();
+    *copy_ = image::TheDataFileRecord();
+  }
+  ~SavedRecord() {
+    image::TheDataFileRecord() = *copy_;
+    // The screen follows the working configuration's language again.
+    image::SelectCharacterSet(PagerImage[image::LanguageCode]);
+    std::memset(TransferMask, 0, kImageBytes);
+    ProgressClose();
+  }
+  SavedRecord(const SavedRecord&) = delete;
+  SavedRecord& operator=(const SavedRecord&) = delete;
+
+ private:
+  std::unique_ptr<image::DataFileRecord> copy_;
+};
+
+void MarkConfiguration() {
+  std::memset(TransferMask, 0xFF, kConfigEnd);
+  std::memset(TransferMask + kConfigEnd, 0, kImageBytes - kConfigEnd);
+}
+
+void UnmarkEqualConfiguration() {
+  for (int i = 0; i < kConfigEnd; ++i)
+    if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
+}
+
+void KeepPagerHardwareOptions() {
+  for (int i = 0; i < kKeptOptions; ++i) {
+    const image::FieldDescriptor& option = image::OptionTable[i];
+    std::uint8_t& byte = PagerImage[option.offset];
+    byte = static_cast<std::uint8_t>((byte & ~option.bits) | (ReadBuffer[option.offset] & option.bits));
+  }
+}
+
+}  // namespace
+
+void TestModeProgram() {
+  files::CriticalErrorFlag = 0;
+  if (files::FileUsable(kLastPageFile) && !shell::AskYesNo(kNotRestoredQuestion, 0, kTestModeHelp)) return;
+  if (!files::FileUsable(kServiceFile)) {
+    shell::ErrorBox(kNoServiceFileText);
+    return;
+  }
+  SavedRecord saved;
+  MarkConfiguration();
+  if (!ReadPager(1)) return;
+  // What is kept is the working configuration with the identity bytes just read.
+  if (!files::SaveDataFile(kLastPageFile, 0)) return;
+  if (!files::LoadDataFile(kServiceFile)) return;
+  UnmarkEqualConfiguration();
+  KeepPagerHardwareOptions();
+  if (ProgramAndVerify()) shell::ShowMessage("%s", kTestModeSet);
+}
+
+void RestorePager() {
+  files::CriticalErrorFlag = 0;
+  if (!files::FileUsable(kLastPageFile)) {
+    char text[80];
+    std::snprintf(text, sizeof text, kNoLastPageFormat, kLastPageFile);
+    shell::ErrorBox(text);
+    return;
+  }
+  SavedRecord saved;
+  MarkConfiguration();
+  if (!ReadPager(1) || !files::LoadDataFile(kLastPageFile)) return;
+  UnmarkEqualConfiguration();
+  // The file stays until a restore verified, so a failed one can be tried again.
+  if (ProgramAndVerify()) {
+    host::RemoveFile(kLastPageFile);
+    shell::ShowMessage("%s", kTestModeReset);
+  }
+}
+
+}  // namespace zlink

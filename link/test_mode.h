@@ -1,0 +1,23 @@
+// Test mode: the configuration part (offsets 0..1023) of "SERVICE.830" put into the pager for a
+// while, with the pager's own VIBRATE, BAUD and MEMORY kept, and the configuration of the moment
+// kept in "LASTPAGE.830" so that Restore ZEL can put it back. The working record (image, sales
+// specification, comments) is the same after both operations, whatever path they took.
+#pragma once
+
+namespace zlink {
+
+inline constexpr const char* kLastPageFile = "LASTPAGE.830";
+inline constexpr const char* kServiceFile = "SERVICE.830";
+inline constexpr int kTestModeHelp = 84;
+
+inline constexpr const char* kNotRestoredQuestion = "Last 'Test ZEL' data has not been restored\nOverwrite this data ? ";
+inline constexpr const char* kNoServiceFileText = "Can't program 'Test ZEL' - please create 'SERVICE.830'";
+inline constexpr const char* kNoLastPageFormat = "Last ZEL file '%s' doesn't exist!";
+inline constexpr const char* kTestModeSet = "Test Mode Set";
+inline constexpr const char* kTestModeReset = "Test Mode Reset";
+
+// Menu items of the Prog sub-menu.
+void TestModeProgram();  // "Test Mode Program"
+void RestorePager();     // "Restore ZEL"
+
+}  // namespace zlink

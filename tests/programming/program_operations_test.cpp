@@ -1,0 +1,282 @@
+#include "link/program_operations.h"
+
+#include <cstring>
+#include <functional>
+
+#include "image/field_tables.h"
+#include "image/ric_address.h"
+#include "link/adaptor_protocol.h"
+#include "link/serial_driver.h"
+#include "programming_fixture.h"
+
+namespace progtest {
+namespace {
+
+using linktest::ReadRequest;
+
+TEST_F(ProgramTest, AnImageEqualToThePagerSendsNoWriteAndSucceeds) {
+  PlugPager();
+  image::DataEditedFlag = 1;
+  zlink::ProgramOptionsAndRicFunc();
+  EXPECT_TRUE(Shown("Programming complete"));
+  EXPECT_EQ(Writes(), 0);
+  for (std::int16_t s : zlink::BlockState) ASSERT_LT(s, zlink::kBlockWritten);
+  EXPECT_EQ(image::DataEditedFlag, 0);
+  EXPECT_EQ(zlink::LinkLive, 1);
+  EXPECT_TRUE(MaskClear());
+  ExpectNoWindowLeft();
+}
+
+TEST_F(ProgramTest, OneRunPerBlockFromTheFirstToTheLastDifferingByte) {
+  pager_[4] ^= 0x11;
+  pager_[9] ^= 0x22;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc();
+  EXPECT_EQ(WriteRequests(), (std::vector<ReadRequest>{{4, 6}}));
+  EXPECT_EQ(VerifyReads(), (std::vector<ReadRequest>{{4, 6}}));
+  EXPECT_EQ(zlink::BlockState[0], zlink::kBlockVerified);
+  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(adaptor_->At(i), image::PagerImage[i]) << i;
+  // The second link start announces programme mode again.
+  EXPECT_EQ(adaptor_->Texts(), (std::vector<std::string>{"*PROGRAM MODE*", "*PROGRAM MODE*"}));
+}
+
+TEST_F(ProgramTest, AWriteThatDoesNotStickShowsXAndKeepsTheEditedFlag) {
+  pager_[9] ^= 0x22;
+  pager_[768] ^= 0x01;
+  config_.faults.stuck = {9};
+  PlugPager();
+  image::DataEditedFlag = 1;
+  zlink::ProgramOptionsAndRicFunc();
+  const std::string screen = ScreenWith("ZEL has failed to program correctly");
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(Cell(screen, 0), 'X');
+  EXPECT_EQ(zlink::BlockState[0], zlink::kBlockFailed);
+  EXPECT_EQ(zlink::BlockState[768 / 16], zlink::kBlockVerified);
+  EXPECT_FALSE(Shown("Programming complete"));
+  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(Wipes(), 0);
+  ExpectNoWindowLeft();
+}
+
+TEST_F(ProgramTest, LanguageMustFitThePagersMask) {
+  struct Case {
+    int language;
+    std::uint8_t id;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {18, 0x75, "Mask ID=75h, Not Valid for Cyrillic Language"},
+      {30, 0x7B, "Mask ID=7Bh, Not Valid for Cyrillic Language"},
+      {22, 0x7B, "Mask ID=7Bh, Not Valid for Hebrew Language"},
+      {0, 0x99, "Mask ID=99h, Not Valid for Latin Languages"},
+      {0, 0x92, "Mask ID=92h, Not Valid for Latin Languages"},
+      {22, 0x92, "Mask ID=92h, Not Valid for Latin Languages"},
+      {18, 0x92, nullptr},
+      {31, 0x99, nullptr},
+      {18, 0xFF, nullptr},
+      {22, 0xFF, nullptr},
+      {0, 0xFF, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << " " << int{c.id});
+    Fresh();
+    config_.id = c.id;
+    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+    PlugPager();
+    zlink::ProgramOptionsAndRicFunc();
+    if (c.refusal != nullptr) {
+      EXPECT_TRUE(Shown(c.refusal));
+      EXPECT_EQ(Writes(), 0);
+    } else {
+      EXPECT_TRUE(Shown("Programming complete"));
+      EXPECT_EQ(adaptor_->At(image::LanguageCode), c.language);
+    }
+    ExpectNoWindowLeft();
+  }
+}
+
+TEST_F(ProgramTest, HardwareOptionsAreReportedOneLineEach) {
+  image::PagerImage[28] |= 0x40;                                         // BAUD 1200
+  pager_[28] = static_cast<std::uint8_t>(pager_[28] & ~0x40);            // the pager at 512
+  image::PagerImage[31] = static_cast<std::uint8_t>(image::PagerImage[31] & ~0x10);  // VIBRATE Yes
+  pager_[31] |= 0x10;
+  PlugPager();
+  Reply("Continue (Yes/No) ?", 'Y');
+  zlink::ProgramOptionsAndRicFunc();
+  const std::string screen = ScreenWith("Hardware Based Option(s)");
+  EXPECT_NE(screen.find(" BAUD           New=1200       ZEL=512"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" VIBRATE        New=Yes        ZEL=No"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("MEMORY"), std::string::npos);
+  EXPECT_TRUE(Shown("Programming complete"));
+  EXPECT_EQ(adaptor_->At(28) & 0x40, 0x40);
+}
+
+// Any question answered No ends the run before a byte is written or wiped.
+TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
+  struct Case {
+    const char* question;
+    std::function<void(ProgramTest&)> setup;
+    void (*operation)();
+  } cases[] = {
+      {"Intrinsically Safe conflict",
+       [](ProgramTest& t) {
+         image::DefaultDataFlag = 1;
+         t.Reply("Is this an Intrinsically Safe ZEL", 'Y');
+       },
+       zlink::BlockProgram},
+      {"Hardware Based Option(s)", [](ProgramTest&) { image::PagerImage[28] ^= 0x40; }, zlink::BlockProgram},
+      {"Hardware Based Option(s)", [](ProgramTest&) { image::PagerImage[28] ^= 0x80; }, zlink::ProgramFullPager},
+      {"Message Memory Boundaries Different", [](ProgramTest& t) { t.pager_[63] ^= 0x01; },
+       zlink::ProgramOptionsAndRicFunc},
+      {"RIC & Function Code Message / ZEL Message EEPROM conflict",
+       [](ProgramTest& t) {
+         const int slot = image::ReceiverTitleSlot(2, 1);
+         t.pager_[slot] = 0;
+         std::memcpy(image::PagerImage + slot, "\x60" "WARD\x0D", 6);
+       },
+       zlink::ProgramOptionsAndRicFunc},
+      {"This will corrupt message memory!", [](ProgramTest&) {}, zlink::ProgramFullPager},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    Fresh();
+    image::PagerImage[768] ^= 0x01;  // something to write
+    c.setup(*this);
+    Reply(c.question, 'N');
+    PlugPager();
+    c.operation();
+    EXPECT_TRUE(Shown(c.question));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(Wipes(), 0);
+    ExpectNoWindowLeft();
+  }
+}
+
+TEST_F(ProgramTest, InformationServicesNeedMask7B) {
+  struct Case {
+    void (*operation)();
+    const char* text;
+  } cases[] = {
+      {zlink::BlockProgram, "From Software Mask 7B\n PROGRAMMING ABORTED"},
+      {zlink::ProgramOptionsAndRicFunc, "From Software Mask 7B"},
+      {zlink::ProgramFullPager, "From Software Mask 7B"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    config_.id = 0x7A;
+    image::SetField(image::ServiceFlagTable[0], 1);  // RIC 2 FC 0 is a service
+    image::SetField(image::InfoServicesPresent, 0x0F, 1);
+    image::PagerImage[768] ^= 0x01;
+    std::memset(image::PagerImage + 1024, 0x20, 512);  // as after read Full ZEL
+    PlugPager();
+    c.operation();
+    std::string want = "Information Services only available";
+    EXPECT_TRUE(Shown(want));
+    const std::string screen = ScreenWith(want);
+    const bool aborted = screen.find("PROGRAMMING ABORTED") != std::string::npos;
+    EXPECT_EQ(aborted, std::strstr(c.text, "ABORTED") != nullptr);
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_TRUE(MaskClear());
+    ExpectNoWindowLeft();
+  }
+}
+
+// Block programming steps RIC 1 for the next pager and wipes the messages of this one; the
+// pager's identity bytes are never written.
+TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
+  struct Case {
+    const char* ric;
+    const char* next;
+  } cases[] = {{"1234567", "1234568"}, {"2097151", "0000008"}, {"0000000", "0000000"}, {"0000008", "0000009"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ric);
+    Fresh();
+    for (int i = 1024; i < 1536; ++i) pager_[i] = 0x41;
+    pager_[232] = '9';  // this pager's own serial number
+    image::EncodeRic(1, c.ric);
+    image::DataEditedFlag = 1;
+    PlugPager();
+    zlink::BlockProgram();
+    EXPECT_TRUE(Shown(std::string("ZEL RIC1 incremented to:-")));
+    EXPECT_TRUE(Shown(std::string("  ") + c.next));
+    char ric[8];
+    image::DecodeRic(1, ric);
+    EXPECT_STREQ(ric, c.next);
+    EXPECT_EQ(Wipes(), 1);
+    EXPECT_EQ(adaptor_->At(1100), 0);
+    EXPECT_EQ(adaptor_->At(232), '9');
+    EXPECT_EQ(image::PagerImage[232], '9');
+    for (int offset : {200, 222, 223, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239})
+      EXPECT_FALSE(adaptor_->WriteCovered(offset)) << offset;
+    EXPECT_EQ(image::DataEditedFlag, 0);
+    EXPECT_TRUE(MaskClear());
+    ExpectNoWindowLeft();
+  }
+}
+
+TEST_F(ProgramTest, WipeMessagesNeedsAnOpenPort) {
+  enum class Port { kNeverOpened, kLastOpenFailed, kOpen };
+  struct Case {
+    Port port;
+    const char* shown;
+    int wipes;
+  } cases[] = {{Port::kNeverOpened, "Can't initialise COM port", 0},
+               {Port::kLastOpenFailed, "Can't initialise COM port", 0},
+               {Port::kOpen, "Messages Cleared", 1}};
+  for (const Case& c : cases) {
+    Fresh();
+    PlugPager();
+    if (c.port != Port::kNeverOpened) {
+      ASSERT_EQ(zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break), 1);
+    }
+    if (c.port == Port::kLastOpenFailed) {
+      line_->FailOpen(host::OpenStatus::kMissing);
+      ASSERT_EQ(zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break), 0);
+    }
+    zlink::WipeMessagesCommand();
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_FALSE(Shown(c.port == Port::kOpen ? "Can't initialise" : "Messages Cleared"));
+    EXPECT_EQ(Wipes(), c.wipes);
+    EXPECT_EQ(zlink::ProgressIsOpen(), false);
+    EXPECT_EQ(kit::ActiveWindow(), 0);
+  }
+}
+
+// A pager pulled out while its blocks are written: every block written shows "X", the image is
+// as it was and still counts as edited.
+TEST_F(ProgramTest, APagerPulledMidWriteLeavesFailedBlocksAndTheImage) {
+  for (int i = 768; i < 792; ++i) image::PagerImage[i] ^= 0x01;
+  image::PagerImage[840] ^= 0x01;
+  image::DataEditedFlag = 1;
+  const std::vector<std::uint8_t> before(image::PagerImage, image::PagerImage + zlink::kImageBytes);
+  // Count the frames up to the first Write with a pager that stays in.
+  const sim::Eeprom pager = pager_;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc();
+  long first_write = 0;
+  for (const sim::FrameRecord& r : adaptor_->Log()) {
+    if (r.direction != sim::Direction::kToAdaptor || r.status != sim::FrameStatus::kDone) continue;
+    ++first_write;
+    if (r.letter == sim::kWriteLetter) break;
+  }
+  Fresh();
+  std::memcpy(image::PagerImage, before.data(), before.size());
+  image::DataEditedFlag = 1;
+  pager_ = pager;
+  config_.faults.pull_after = first_write;  // the first Write goes in, then the pager is gone
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc();
+  EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
+  int failed = 0;
+  for (int k = 0; k < zlink::kBlockCount; ++k) {
+    EXPECT_NE(zlink::BlockState[k], zlink::kBlockVerified) << k;
+    if (zlink::BlockState[k] == zlink::kBlockFailed) ++failed;
+  }
+  EXPECT_EQ(failed, 3);  // 768, 784 and 840
+  EXPECT_EQ(std::memcmp(image::PagerImage, before.data(), before.size()), 0);
+  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(Wipes(), 0);
+  ExpectNoWindowLeft();
+}
+
+}  // namespace
+}  // namespace progtest
