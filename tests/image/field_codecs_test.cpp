@@ -345,7 +345,7 @@ TEST_F(ImageTest, ChoosingAServiceAndBack) {
   EXPECT_STREQ(FieldTexts[8], "N");
 
   std::strcpy(FieldTexts[8], "S");  // RIC 2, FC 0: service 0
-  std::strcpy(FieldTexts[ServiceTextsEntry + 0], "180");
+  std::strcpy(FieldTexts[ServiceTextsEntry + 0], "180 ");  // a trailing blank still finds "180"
   std::strcpy(FieldTexts[ServiceTextsEntry + 1], "Yes");
   PagerImage[ServiceEnableByte] = 0x0F;
   const std::string exact(16, 'I');
