@@ -295,19 +295,5 @@ TEST_F(ImageTest, ResetPutsTheStartUpStateBack) {
   EXPECT_EQ(static_cast<const void*>(PagerImage), static_cast<const void*>(TheDataFileRecord().image));
 }
 
-TEST_F(ImageTest, AnyLanguageCodeFinalisesWithinTheImage) {
-  // Codes without a block of their own get the English texts; none may reach outside a table.
-  for (int code = 0; code < 256; ++code) {
-    BuildDefaults();
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
-    PagerImage[994] = 0x0F;
-    FinaliseImage();
-    ASSERT_EQ(PagerImage[LanguageCode], code);
-  }
-  PagerImage[LanguageCode] = 200;
-  FinaliseImage();
-  EXPECT_EQ(0, std::memcmp(PagerImage + 0x00F0, "Alarm/Radio/Time", 16));
-}
-
 }  // namespace
 }  // namespace image

@@ -200,14 +200,14 @@ TEST_F(FinaliseWithLanguage, EachCodeWritesWhatItsBlockPrescribes) {
   }
 }
 
-// Of the 33 codes in the list, those without a name of their own (and any code beyond the list)
-// give exactly the English image; every named one gives another.
+// Of the 33 codes in the list, those without a name of their own, and any byte value beyond the
+// list (an image from a file or a pager may hold one), give exactly the English image; every named
+// code gives another.
 TEST_F(FinaliseWithLanguage, CodesWithoutANameFinaliseAsEnglish) {
   const std::set<int> named = {0, 2, 4, 6, 8, 10, 12, 16, 17, 18, 20, 22, 30, 31, 32};
   Finalise(0, true, true);
   Image english = Snapshot();
-  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                   24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 128, 255}) {
+  for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     Finalise(code, true, true);
     Image image = Snapshot();
