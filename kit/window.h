@@ -64,6 +64,12 @@ int WindowBorderText(BorderSide side, int col, std::string_view text, int attr);
 // Draws a horizontal line across interior row row; with a border its ends are joined to the side
 // borders by junction characters. doubleLine picks the double line. Error: kInvalidCoordinates.
 int WindowLine(int row, int attr, bool doubleLine = false);
+// Draws a line of length cells from interior (row, col), rightwards or downwards, cut at the
+// interior's edge. Where it meets or crosses a line drawn before (by these two calls or any line
+// character already there) the cell shows the junction: a grid drawn line by line gets its
+// corners, tees and crossings. Error: kInvalidCoordinates when (row, col) is outside the interior.
+int WindowHorizontalLine(int row, int col, int length, int attr, bool doubleLine = false);
+int WindowVerticalLine(int row, int col, int length, int attr, bool doubleLine = false);
 // Gives the active window a shadow in attr: two columns to its right, one row below it (the
 // characters there keep showing, in attr); removed when the window closes.
 int WindowShadow(int attr);

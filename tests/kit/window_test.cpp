@@ -155,6 +155,33 @@ TEST_F(WindowTest, LinesJoinTheSideBorders) {
   EXPECT_EQ(LastError(), ErrorCode::kInvalidCoordinates);
 }
 
+TEST_F(WindowTest, LinesDrawnOneByOneMeetInJunctions) {
+  // A grid as the hex display draws it, in a borderless window at (1, 2).
+  ASSERT_NE(OpenWindow(1, 2, 23, 78, kBoxNone, 0x70, 0x71), 0);
+  for (int row : {0, 2, 19}) ASSERT_EQ(WindowHorizontalLine(row, 0, 75, 0x70), 1);
+  for (int col : {0, 6, 56, 75}) ASSERT_EQ(WindowVerticalLine(0, col, 20, 0x70), 1);
+  WindowHorizontalLine(20, 0, 200, 0x74);  // cut at the edge
+  WindowPrintAt(10, 30, 0x71, "x");
+  WindowVerticalLine(9, 30, 3, 0x70, true);  // over text, and meeting nothing
+  WindowHorizontalLine(15, 20, 20, 0x70);
+  WindowVerticalLine(14, 25, 3, 0x70, true);  // a double line across a single one
+  struct Expect {
+    int row, col;  // inside the window
+    std::uint8_t ch;
+  };
+  const Expect cells[] = {
+      {0, 0, 0xDA},  {0, 3, 0xC4},  {0, 6, 0xC2},  {0, 74, 0xC4}, {0, 75, 0xB3},  {2, 0, 0xC3},
+      {2, 6, 0xC5},  {2, 56, 0xC5}, {2, 75, 0xB3}, {10, 6, 0xB3}, {19, 0, 0xC0},  {19, 6, 0xC1},
+      {1, 3, ' '},   {20, 76, 0xC4}, {10, 30, 0xBA}, {9, 30, 0xBA}, {15, 25, 0xD7}, {14, 25, 0xBA},
+  };
+  for (const Expect& e : cells) EXPECT_EQ(Text(1 + e.row, 2 + e.col, 1)[0], static_cast<char>(e.ch)) << e.row << "," << e.col;
+  EXPECT_EQ(Attr(1 + 20, 2 + 5), 0x74);
+  EXPECT_EQ(WindowVerticalLine(21, 0, 5, 0x70), 1);
+  EXPECT_EQ(WindowVerticalLine(23, 0, 5, 0x70), 0);
+  EXPECT_EQ(LastError(), ErrorCode::kInvalidCoordinates);
+  EXPECT_EQ(WindowHorizontalLine(0, 77, 1, 0x70), 0);
+}
+
 TEST_F(WindowTest, ShadowFallsTwoColumnsRightAndOneRowBelowAndGoesWithTheWindow) {
   FillBackground();
   const ScreenCopy before = SaveScreen();
