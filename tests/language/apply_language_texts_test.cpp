@@ -16,7 +16,6 @@
 namespace image::testing {
 namespace {
 
-
 using Image = std::array<std::uint8_t, kImageSize>;
 
 Image Filled(std::uint8_t value) {
