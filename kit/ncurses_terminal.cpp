@@ -110,7 +110,14 @@ class NcursesTerminal : public Terminal {
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
       if (rc == ERR) return kNoKey;  // time-out or a signal
-      Key key = rc == KEY_CODE_YES ? MapFunctionKey(static_cast<int>(ch)) : MapCharacter(ch);
+      Key key = kNoKey;
+      if (rc == KEY_CODE_YES) {
+        key = MapFunctionKey(static_cast<int>(ch));
+      } else if (ch == 27) {
+        key = AfterEsc();
+      } else {
+        key = MapCharacter(ch);
+      }
       if (key != kNoKey) return key;
       if (deadline >= 0 && clock.NowMs() >= deadline) return kNoKey;
     }
@@ -215,6 +222,34 @@ class NcursesTerminal : public Terminal {
       case KEY_ENTER: return kEnter;
       default: return kNoKey;
     }
+  }
+
+  // ncurses has waited the Esc delay for a key sequence it knows. Bytes that are already there
+  // after the Esc belong to the same key: a sequence the terminfo entry lacks is dropped whole
+  // (it must not act as Esc and then type its tail), Alt with a letter gives the PC's Alt code,
+  // and Alt with a key the terminal sends as Esc and the key gives that key.
+  Key AfterEsc() {
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    const int rc = wget_wch(stdscr, &next);
+    if (rc == ERR) return kEsc;
+    if (rc == KEY_CODE_YES) return MapFunctionKey(static_cast<int>(next));
+    if (next == 27) {
+      unget_wch(static_cast<wchar_t>(next));
+      return kEsc;
+    }
+    if (next == '[' || next == 'O') {
+      // Parameters and intermediates (0x20-0x3F), up to the final byte (0x40-0x7E).
+      for (int n = 0; n < 32; ++n) {
+        wint_t b = 0;
+        if (wget_wch(stdscr, &b) != OK) break;
+        if (b >= 0x40 && b <= 0x7E && !(next == '[' && n == 0 && b == '[')) break;
+      }
+      return kNoKey;
+    }
+    if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))
+      return KeyForChar(static_cast<std::uint8_t>(next)) & 0xFF00;
+    return kNoKey;
   }
 
   Key MapCharacter(wint_t ch) {

@@ -81,7 +81,7 @@ TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
       {"End", "4F00"},     {"C-Home", "7700"}, {"C-End", "7500"},  {"BTab", "0F00"},
       {"Tab", "0F09"},     {"Enter", "1C0D"},  {"C-Enter", "1C0A"}, {"C-u", "1615"},
       {"C-y", "1519"},     {"Escape", "011B"}, {"BSpace", "0E08"}, {"DC", "5300"},
-      {"-l x", "2D78"},    {"-l \u0416", "0086"},
+      {"-l x", "2D78"},    {"-l \u0416", "0086"}, {"M-x", "2D00"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -89,6 +89,10 @@ TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
     std::string expect = std::string("LAST ") + c.code + " #" + std::to_string(++n) + " ";
     EXPECT_TRUE(WaitFor(expect)) << c.tmuxKey << "\n" << Screen();
   }
+  // A sequence no terminfo entry knows is no key at all (not Esc followed by its tail).
+  Send("-H 1b 5b 39 39 7e");
+  Send("-l y");
+  EXPECT_TRUE(WaitFor("LAST 1579 #" + std::to_string(n + 1) + " ")) << Screen();
 }
 
 TEST_F(NcursesTerminalE2E, ShellInBetweenGivesTheScreenBack) {
