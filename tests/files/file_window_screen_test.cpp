@@ -1,0 +1,208 @@
+// The whole program on the headless terminal: F3 and F4 from the main menu open the file-name window,
+// F9 picks a file from the directory, Esc leaves the window with no name and nothing done.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+#include "host/clock.h"
+#include "image/data_file_record.h"
+#include "image/pager_image.h"
+#include "kit/headless_terminal.h"
+#include "kit/keys.h"
+#include "shell/program_exit.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// One step: the keys typed once the program waits for a key and every earlier step is used up.
+struct Step {
+  std::vector<kit::Key> keys;
+};
+
+Step Keys(std::initializer_list<kit::Key> keys) { return Step{keys}; }
+Step Text(const std::string& text, kit::Key then = kit::kNoKey) {
+  Step s;
+  for (const char c : text) s.keys.push_back(kit::KeyForChar(static_cast<std::uint8_t>(c)));
+  if (then != kit::kNoKey) s.keys.push_back(then);
+  return s;
+}
+
+class FileWindowScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/zel_files_screen_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    oldCwd_ = fs::current_path();
+    fs::current_path(dir_);
+    host::SetClock(&clock_);
+    shell::ResetProgramState();
+  }
+  void TearDown() override {
+    shell::ResetProgramState();
+    host::SetClock(nullptr);
+    fs::current_path(oldCwd_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs the program with the start-up notice off and the words given: past the welcome screen, the
+  // steps, then out through Quit (a "Lose Changes ? " is answered Yes). screens_[i] is the screen
+  // shown when the keys before step i were used up (screens_[0]: the welcome screen).
+  int Run(const std::vector<Step>& steps, const std::vector<std::string>& words = {}) {
+    std::vector<Step> all;
+    all.push_back(Keys({kit::kF10}));
+    all.insert(all.end(), steps.begin(), steps.end());
+    std::size_t next = 0;
+    int leaving = 0;
+    term_.SetOnScriptEmpty([&](kit::HeadlessTerminal& t) {
+      std::string screen;
+      for (int r = 0; r < kit::kScreenRows; ++r) screen += t.RowBytes(r) + "\n";
+      if (next < all.size()) {
+        screens_.push_back(screen);
+        for (const kit::Key k : all[next].keys) t.PushKey(k);
+        ++next;
+      } else if (screen.find("Lose Changes ? ") != std::string::npos) {
+        t.PushKey(kit::KeyForChar('Y'));
+      } else if (++leaving < 10) {  // out of a sub-menu, then Quit; the script runs out after that
+        t.PushKey(leaving % 2 == 1 ? kit::kEsc : kit::KeyForChar('Q'));
+      }
+    });
+    std::vector<std::string> args = {"zel830", "-n"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int code = shell::RunProgram(static_cast<int>(args.size()), argv.data(), &term_);
+    EXPECT_EQ(next, all.size()) << "steps left over";
+    return code;
+  }
+  // The screen before step i (0 is the first of the test's own steps).
+  const std::string& Before(std::size_t i) const { return screens_.at(i + 1); }
+  // The name field of the file-name window (screen row 13 from column 13, 64 wide).
+  static std::string Field(const std::string& screen) { return screen.substr(13 * 81 + 13, 64); }
+  static std::string Padded(const std::string& name) { return name + std::string(64 - name.size(), ' '); }
+
+  static void WriteBytes(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static Bytes ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // A valid record whose image byte 100 is marker.
+  static Bytes Record(std::uint8_t marker) {
+    Bytes b(image::kRecordSize, 0);
+    std::memcpy(b.data(), "ZEL830", 7);
+    b[13 + 100] = marker;
+    b[8679] = 1;
+    b[8680] = image::kRecordSize & 0xFF;
+    b[8681] = image::kRecordSize >> 8;
+    const std::uint16_t sum = files::FileChecksum(b.data(), 8682);
+    b[8682] = static_cast<std::uint8_t>(sum & 0xFF);
+    b[8683] = static_cast<std::uint8_t>(sum >> 8);
+    return b;
+  }
+
+  std::string dir_;
+  fs::path oldCwd_;
+  host::VirtualClock clock_;
+  kit::HeadlessTerminal term_;
+  std::vector<std::string> screens_;
+};
+
+TEST_F(FileWindowScreenTest, F3LoadsTheTypedNameAndReportsAMissingOne) {
+  WriteBytes("JOB.830", Record(0x42));
+  const int code = Run({Keys({kit::kF3}), Text("job", kit::kEnter), Keys({kit::kF3}), Text("nothere", kit::kEnter),
+                        Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 6u);
+  EXPECT_NE(Before(1).find("Load file"), std::string::npos) << Before(1);
+  EXPECT_NE(Before(1).find("Enter name of file or press F9 for directory"), std::string::npos);
+  EXPECT_EQ(Field(Before(1)), Padded(""));
+  EXPECT_EQ(Field(Before(3)), Padded("job"));  // the name stays in the field
+  EXPECT_NE(Before(4).find("Error reading file"), std::string::npos) << Before(4);
+  EXPECT_NE(Before(4).find("No such file or directory"), std::string::npos) << Before(4);
+  EXPECT_EQ(image::PagerImage[100], 0x42);  // the failed load left the loaded data
+}
+
+TEST_F(FileWindowScreenTest, F4SavesAndAsksBeforeOverwriting) {
+  const int code = Run({Keys({kit::kF4}), Text("new", kit::kEnter), Keys({kit::kF4}), Keys({kit::kEnter}),
+                        Text("N"), Keys({kit::kF4}), Keys({kit::kEnter}), Text("Y")});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 9u);
+  EXPECT_NE(Before(1).find("Save file"), std::string::npos) << Before(1);
+  EXPECT_EQ(Field(Before(3)), Padded("new"));
+  EXPECT_NE(Before(4).find("Overwrite file ? "), std::string::npos) << Before(4);
+  EXPECT_NE(Before(7).find("Overwrite file ? "), std::string::npos) << Before(7);
+  const Bytes saved = ReadBytes("NEW.830");
+  const auto* record = reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord());
+  EXPECT_EQ(saved, Bytes(record, record + image::kRecordSize));
+  EXPECT_EQ(ReadBytes("NEW.BAK"), saved);  // only the Yes replaced it
+  EXPECT_FALSE(fs::exists("NEW.$$$"));
+}
+
+TEST_F(FileWindowScreenTest, F9PicksAFileFromTheDirectory) {
+  fs::create_directory("sub");
+  WriteBytes("sub/DEEP.830", Record(0x33));
+  WriteBytes("a.830", Record(0x11));
+  WriteBytes("NOTES.txt", Bytes{1});
+  const int code = Run({Keys({kit::kF3}), Keys({kit::kF9}), Keys({kit::kF9}), Keys({kit::kDown, kit::kEnter}),
+                        Keys({kit::kDown, kit::kEnter}), Keys({kit::kEnter}), Keys({kit::kF3}), Keys({kit::kF9}),
+                        Keys({kit::kEnd, kit::kEnter}), Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 11u);
+  const std::string& picker = Before(2);
+  EXPECT_EQ(static_cast<std::uint8_t>(picker[5 * 81 + 10]), 0xDA) << picker;  // its window at row 5, column 10
+  EXPECT_NE(picker.find(" sub/ "), std::string::npos) << picker;
+  EXPECT_NE(picker.find(" a.830 "), std::string::npos) << picker;
+  EXPECT_EQ(picker.find("NOTES"), std::string::npos) << picker;
+  EXPECT_EQ(Before(3), picker);  // F9 in the picker opens no second one
+  EXPECT_NE(Before(4).find(" DEEP.830 "), std::string::npos) << Before(4);
+  EXPECT_EQ(Field(Before(5)), Padded("sub/DEEP.830")) << Before(5);  // the shortest form of the path
+  EXPECT_EQ(Field(Before(9)), Padded("a.830")) << Before(9);         // nothing left of the longer name
+  EXPECT_EQ(shell::CurrentFileName, "a.830");
+  EXPECT_EQ(image::PagerImage[100], 0x11);
+}
+
+TEST_F(FileWindowScreenTest, EscLeavesTheWindowWithNoNameAndDoesNothing) {
+  WriteBytes("JOB.830", Record(0x42));
+  const int code = Run({Keys({kit::kF4}), Keys({kit::kEsc}), Keys({kit::kF4}), Keys({kit::kEsc})}, {"job"});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 5u);
+  EXPECT_EQ(Field(Before(1)), Padded("job")) << Before(1);  // the name from the command line
+  EXPECT_EQ(Field(Before(3)), Padded("")) << Before(3);
+  EXPECT_EQ(shell::CurrentFileName, "");
+  EXPECT_EQ(image::PagerImage[100], 0x42);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileWindowScreenTest, DeleteFileDeletesExactlyTheTypedName) {
+  WriteBytes("job", Bytes{1});
+  WriteBytes("JOB.830", Record(0x42));
+  const int code = Run({Text("U"), Text("D"), Text("job", kit::kEnter), Text("D"), Text("job", kit::kEnter),
+                        Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 7u);
+  EXPECT_NE(Before(2).find("Delete file"), std::string::npos) << Before(2);
+  EXPECT_EQ(Field(Before(4)), Padded("")) << Before(4);  // the deleted file's name is gone
+  EXPECT_NE(Before(5).find("Can't delete"), std::string::npos) << Before(5);
+  EXPECT_NE(Before(5).find("No such file or directory"), std::string::npos) << Before(5);
+  EXPECT_FALSE(fs::exists("job"));
+  EXPECT_TRUE(fs::exists("JOB.830"));
+}
+
+}  // namespace
