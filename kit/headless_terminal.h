@@ -58,6 +58,7 @@ class HeadlessTerminal : public Terminal {
   int SuspendCount() const { return suspends_; }
   bool Suspended() const { return suspended_; }
   void SetCanShowUnicode(bool on) { unicode_ = on; }
+  void SetMonochrome(bool on) { mono_ = on; }
 
   // Terminal.
   void Present(const Frame& frame) override;
@@ -67,6 +68,7 @@ class HeadlessTerminal : public Terminal {
   void Resume() override;
   void Bell() override { ++bells_; }
   bool CanShowUnicode() const override { return unicode_; }
+  bool Monochrome() const override { return mono_; }
 
  private:
   struct Entry {
@@ -83,6 +85,7 @@ class HeadlessTerminal : public Terminal {
   int suspends_ = 0;
   bool suspended_ = false;
   bool unicode_ = true;
+  bool mono_ = false;
 };
 
 }  // namespace kit

@@ -146,6 +146,7 @@ class NcursesTerminal : public Terminal {
 
   void Bell() override { beep(); }
   bool CanShowUnicode() const override { return unicode_; }
+  bool Monochrome() const override { return mode_ == ColourMode::kNone; }
 
  private:
   void SetUpColours() {

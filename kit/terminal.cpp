@@ -75,4 +75,6 @@ void Bell() {
 
 bool DisplayCanShowNational() { return g_terminal && g_terminal->CanShowUnicode(); }
 
+bool DisplayIsMonochrome() { return g_terminal && g_terminal->Monochrome(); }
+
 }  // namespace kit

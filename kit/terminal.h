@@ -45,6 +45,8 @@ class Terminal {
   virtual void Bell() = 0;
   // Whether the terminal shows UTF-8, so national glyphs can appear ("EGA/VGA present").
   virtual bool CanShowUnicode() const = 0;
+  // Whether the terminal shows no colours, only intensity and reverse (the monochrome text mode).
+  virtual bool Monochrome() const { return false; }
 };
 
 // Starts the kit on a terminal (the caller keeps ownership) and shows the screen.
@@ -67,5 +69,8 @@ void ResumeTerminal();
 void Bell();
 // EGA/VGA present: the terminal can show national glyphs (false without a terminal).
 bool DisplayCanShowNational();
+// The screen is in the monochrome text mode: the terminal has no colours (false without a
+// terminal), so the program's monochrome attribute set suits it.
+bool DisplayIsMonochrome();
 
 }  // namespace kit

@@ -290,6 +290,9 @@ TEST_F(KeyReaderTest, SuspendHandsTheTerminalBackAndResumeShowsTheScreenAgain) {
   EXPECT_FALSE(DisplayCanShowNational());
   term_.SetCanShowUnicode(true);
   EXPECT_TRUE(DisplayCanShowNational());
+  EXPECT_FALSE(DisplayIsMonochrome());
+  term_.SetMonochrome(true);
+  EXPECT_TRUE(DisplayIsMonochrome());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   kit::WindowTitle(" Probe ", kit::TitlePos::kCentre, 0x4F);
   kit::WindowLine(20, 0x74);
   kit::WindowPrintAt(1, 1, 0x70, "Letter: \x80\x9F  Box: \xC9\xCD\xBB");
-  kit::WindowPrintAt(2, 1, 0x70, "READY");
+  kit::WindowPrintAt(2, 1, 0x70, kit::DisplayIsMonochrome() ? "READY mono" : "READY colour");
   kit::SetCursorVisible(false);
   if (pan) {
     kit::OpenWindow(18, 50, 23, 77, kit::kBoxDouble, 0x1F, 0x1E);

@@ -139,16 +139,18 @@ TEST_F(NcursesTerminalE2E, AttributesUseTheColoursTheTerminalHas) {
   struct Case {
     const char* term;
     std::set<int> codes;  // what tmux reports changing for the title
+    const char* display;  // as the kit tells the program
   };
   const Case cases[] = {
-      {"tmux-256color", {97, 41}},  // sixteen colours: a bright foreground of its own
-      {"xterm", {1, 37, 41}},       // eight colours: bright as bold
-      {"vt100", {1}},               // no colours: bold, and reverse as the border had it
+      {"tmux-256color", {97, 41}, "READY colour"},  // sixteen colours: a bright foreground of its own
+      {"xterm", {1, 37, 41}, "READY colour"},       // eight colours: bright as bold
+      {"vt100", {1}, "READY mono"},                 // no colours: bold, and reverse as the border had it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     Start(c.term, 80, 25, "");
     EXPECT_EQ(SgrBefore(ScreenWithColours(), " Probe "), c.codes) << ScreenWithColours().substr(0, 400);
+    EXPECT_NE(Screen().find(c.display), std::string::npos) << Screen();
     Send("q");
     TearDown();
     session_.clear();
