@@ -65,10 +65,40 @@ bool NameFits(const std::string& name) {
   return true;
 }
 
+// Where the file's name starts in a path (after the last '/').
+std::size_t NameStart(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Replaces the extension of the file's name (from its last '.'), keeping its case.
+void SwapExtension(std::string& path, std::string_view extension) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot >= NameStart(path)) path.erase(dot);
+  path.append(extension);
+}
+
+// Whether the file is there under the name as given rather than upper-cased: the name ends in
+// ".830" in another case ("job.830" picked from the directory), no upper-cased file is there and
+// the given one is. Linux names are case-sensitive; the load and the save must meet the same file.
+bool KeepsOwnCase(const std::string& name) {
+  std::string upper = name;
+  ReplaceExtension(upper, ".830");
+  std::string own = name;
+  SwapExtension(own, ".830");
+  if (own != name || upper == name) return false;
+  struct stat st {};
+  return host::StatFile(upper, st) != 0 && host::StatFile(name, st) == 0;
+}
+
 // The name with its extension replaced, when that still fits.
-bool Derive(const std::string& name, std::string_view extension, std::string& out) {
+bool Derive(const std::string& name, bool ownCase, std::string_view extension, std::string& out) {
   out = name;
-  ReplaceExtension(out, extension);
+  if (ownCase) {
+    SwapExtension(out, extension);
+  } else {
+    ReplaceExtension(out, extension);
+  }
   return NameFits(out);
 }
 
@@ -125,19 +155,6 @@ bool LoadInto(const std::string& path, DataFileRecord& record) {
   return true;
 }
 
-// The name as given, when the upper-cased name is missing and the name already ends in ".830" in
-// another case ("job.830" picked from the directory): Linux names are case-sensitive.
-bool AsGivenFallback(const std::string& given, const std::string& derived, std::string& out) {
-  if (given == derived || given.size() < 4) return false;
-  std::string tail = given.substr(given.size() - 4);
-  for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (tail != ".830") return false;
-  struct stat st {};
-  if (host::StatFile(derived, st) == 0 || host::StatFile(given, st) != 0) return false;
-  out = given;
-  return true;
-}
-
 }  // namespace
 
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count) {
@@ -152,12 +169,8 @@ std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void ReplaceExtension(std::string& path, std::string_view extension) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && dot >= base) path.erase(dot);
-  path.append(extension);
-  for (std::size_t i = base; i < path.size(); ++i)
+  SwapExtension(path, extension);
+  for (std::size_t i = NameStart(path); i < path.size(); ++i)
     if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
 }
 
@@ -281,9 +294,7 @@ int LoadDataFile(const std::string& name) {
   CriticalErrorFlag = 0;
   std::string path;
   bool loaded = false;
-  if (NameFits(name) && Derive(name, ".830", path)) {
-    std::string given;
-    if (AsGivenFallback(name, path, given)) path = given;
+  if (NameFits(name) && Derive(name, KeepsOwnCase(name), ".830", path)) {
     // Into a scratch record: only a file that passes every check replaces the working data.
     DataFileRecord scratch{};
     loaded = LoadInto(path, scratch);
@@ -299,15 +310,17 @@ int LoadDataFile(const std::string& name) {
 }
 
 int SaveDataFile(const std::string& name, int ask) {
-  std::string target, temporary, backup;
-  if (!NameFits(name) || !Derive(name, ".830", target) || !Derive(name, ".$$$", temporary) ||
-      !Derive(name, ".BAK", backup)) {
-    shell::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
-    return 0;
-  }
   DataFileRecord& record = image::TheDataFileRecord();
   Complete(record);
   CriticalErrorFlag = 0;
+
+  std::string target, temporary, backup;
+  const bool ownCase = NameFits(name) && KeepsOwnCase(name);
+  if (!NameFits(name) || !Derive(name, ownCase, ".830", target) || !Derive(name, ownCase, ".$$$", temporary) ||
+      !Derive(name, ownCase, ".BAK", backup)) {
+    shell::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
+    return 0;
+  }
 
   if (ask != 0 && FileUsable(target)) {
     if (shell::AskYesNo("Overwrite file ? ", 0, 12) != 1) return 0;

@@ -24,6 +24,9 @@ extern int CriticalErrorFlag;
 // The 16-bit checksum of the record ("abc" gives 0x00AB).
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count);
 
+// File names: the extension is replaced by ReplaceExtension; a name that already ends in ".830" in
+// another case ("job.830" picked from the directory) keeps its own case when only that file is there.
+//
 // Loads the named file (its extension replaced by ".830") into the record: 1 when it passed every
 // check, 0 otherwise with errno telling why (0: the file is not a valid .830 file). Shows nothing.
 // A failed load leaves the record as it was. Either way the character set follows the record's
@@ -34,8 +37,8 @@ int LoadDataFile(const std::string& name);
 // own failures ("Write error\n...", "Rename error\n..."). 1 when the file is in place.
 int SaveDataFile(const std::string& name, int ask);
 
-// 1 when the file exists and may be read and written (a file without any write permission bit is
-// read-only, for root too); 0 with errno set otherwise, and always 0 while CriticalErrorFlag is set.
+// 1 when the file exists, is no directory and may be read and written (a file without any write
+// permission bit is read-only, for root too); 0 with errno set otherwise, and always 0 while CriticalErrorFlag is set.
 int FileUsable(const std::string& path);
 
 // Replaces the extension of the file's name (from its last '.') by extension, which includes its

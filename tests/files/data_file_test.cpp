@@ -232,6 +232,9 @@ TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(files::FileUsable("missing"), 0);
   EXPECT_EQ(errno, ENOENT);
+  fs::create_directory("dir.830");  // a save must not make a directory its backup
+  EXPECT_EQ(files::FileUsable("dir.830"), 0);
+  EXPECT_EQ(errno, EISDIR);
   files::CriticalErrorFlag = 3;
   EXPECT_EQ(files::FileUsable("rw"), 0);
 }
@@ -315,10 +318,15 @@ TEST_F(DataFileTest, NamesThatDoNotFitAreRefusedNotCut) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(DataFileTest, APickedLowerCaseFileLoadsUnderItsOwnName) {
+TEST_F(DataFileTest, APickedLowerCaseFileIsLoadedAndSavedUnderItsOwnName) {
   WriteBytes("old.830", ValidRecord(4));
   EXPECT_EQ(files::LoadDataFile("old.830"), 1);
   EXPECT_EQ(RecordBytes(), ValidRecord(4));
+  image::PagerImage[9] = 0x99;
+  ASSERT_EQ(files::SaveDataFile("old.830", 0), 1);
+  EXPECT_EQ(ReadBytes("old.830"), RecordBytes());
+  EXPECT_EQ(ReadBytes("old.BAK"), ValidRecord(4));
+  EXPECT_FALSE(Exists("OLD.830"));
   // The upper-case name wins when both are there.
   WriteBytes("OLD.830", ValidRecord(5));
   EXPECT_EQ(files::LoadDataFile("old.830"), 1);
