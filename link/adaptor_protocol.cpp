@@ -4,9 +4,11 @@
 
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
+#include "kit/terminal.h"
 #include "link/block_map.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
+#include "shell/program_end.h"
 #include "shell/settings.h"
 
 namespace zlink {
@@ -131,7 +133,10 @@ int StartLink() {
   int id = 0;
   int failures = 0;
   while ((id = IdentifyPager()) == 0) {
-    if (++failures == kNoticeAfterFailures) shell::ShowNotice("%s", kInsertPagerText);
+    if (++failures == kNoticeAfterFailures) {
+      shell::ShowNotice("%s", kInsertPagerText);
+      kit::Refresh();  // the tries go on without a key wait that would show it
+    }
     if (shell::AbortKeyPending()) {
       shell::CloseNotice();
       return 0;
@@ -167,6 +172,9 @@ int ReadMarked(int mode) {
   int end = kImageBytes;
   int b = 0;
   for (; b < end; b += kBlockSize) {
+    // The program is being ended (hang-up, terminate): the port is let go at once instead of
+    // after minutes of reading for nobody. The key wait that follows ends the program.
+    if (shell::TerminationRequested()) return 0;
     int first = -1, last = -1;
     for (int i = b; i < b + kBlockSize; ++i) {
       if (mask[i] == 0) continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kit/screen.h"
+#include "kit/terminal.h"
 #include "kit/window.h"
 #include "link/adaptor_protocol.h"
 #include "shell/dialogs.h"
@@ -28,7 +29,8 @@ void ClearBlockStates() {
 }
 
 // Runs output on the map window, which a notice may cover for a moment; the window that was on
-// top goes back on top.
+// top goes back on top. The terminal is brought up to date at once: the transfer never waits for
+// a key, and the map is what the user watches meanwhile.
 template <typename Draw>
 void OnMap(Draw draw) {
   if (!kit::WindowIsOpen(g_map)) return;
@@ -36,6 +38,7 @@ void OnMap(Draw draw) {
   if (top != g_map) kit::ActivateWindow(g_map);
   draw();
   if (top != g_map && kit::WindowIsOpen(top)) kit::ActivateWindow(top);
+  kit::Refresh();
 }
 
 }  // namespace
@@ -56,6 +59,7 @@ void ProgressOpen(const char* title) {
     kit::WindowPrintAt(row, 0, kMapHeaderAttr, label);
   }
   ClearBlockStates();
+  kit::Refresh();
 }
 
 void ProgressMark(int state, int offset) {

@@ -1,0 +1,187 @@
+// Reading a pager with the real program against zel830-sim: a full read takes every byte of the
+// simulated EEPROM and shows every block read on the map; a wrong ID, a missing pager and a pager
+// pulled out mid-read each end in their message with the working image as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+constexpr std::size_t kRecordSize = 8684;
+constexpr std::size_t kImageAt = 13;  // the image inside a .830 record
+constexpr std::size_t kImageSize = 8192;
+constexpr int kReadMs = 240000;       // a full read against the unpaced simulator takes about 90 s
+
+std::vector<unsigned char> ImageOf(const std::string& path) {
+  const std::vector<unsigned char> record = e2e::ReadBytes(path);
+  if (record.size() != kRecordSize) return {};
+  return {record.begin() + kImageAt, record.begin() + kImageAt + kImageSize};
+}
+
+// The code points of one captured row.
+std::u32string CodePoints(const std::string& row) {
+  std::u32string out;
+  for (std::size_t i = 0; i < row.size();) {
+    const auto c = static_cast<unsigned char>(row[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < row.size(); ++k) cp = (cp << 6) | (row[i + k] & 0x3F);
+    out += cp;
+    i += n;
+  }
+  return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+constexpr char32_t kReadCell = U'\u2592';  // medium shade: block read
+const std::string kReadCellUtf8 = "\xE2\x96\x92";
+const std::string kNotTransferredUtf8 = "\xE2\x96\x91";  // light shade
+
+// The block map on the screen: cells of 16 rows of 32 blocks, screen row 4 + k / 32, column
+// 25 + k % 32. The blocks shown read, or -1 when the map is not up or shows a gap.
+int ReadPrefixOnMap(const std::vector<std::string>& rows) {
+  if (rows.size() < 21 || rows[2].find("Reading from ZEL") == std::string::npos) return -1;
+  int prefix = 0;
+  bool gap = false;
+  for (int k = 0; k < 512; ++k) {
+    const std::u32string row = CodePoints(rows[static_cast<std::size_t>(4 + k / 32)]);
+    const std::size_t col = static_cast<std::size_t>(25 + k % 32);
+    const bool read = col < row.size() && row[col] == kReadCell;
+    if (read && gap) return -1;
+    if (read) ++prefix;
+    else gap = true;
+  }
+  return prefix;
+}
+
+class ReadE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  }
+  // The simulator with the options, and the program on its pseudo-terminal at the main menu.
+  void StartBoth(std::vector<std::string> options) {
+    options.insert(options.end(), {"--save", SimSave()});
+    ASSERT_TRUE(sim_.Start(options));
+    ASSERT_TRUE(tmux_.Start(dir_.Path(), e2e::ProgramCommand(sim_.SlavePath())));
+    // Everything the program writes to its terminal, for counting the cells it drew.
+    e2e::Shell("tmux pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
+    ASSERT_TRUE(tmux_.WaitFor("F10: Continue", 20000)) << tmux_.Screen();
+    tmux_.Send("F10");
+    ASSERT_TRUE(tmux_.WaitFor("Save details to disk", 20000)) << tmux_.Screen();
+  }
+  // F4 from the main menu: the working image saved as NAME.830.
+  void SaveAs(const std::string& name) {
+    tmux_.Send("F4");
+    ASSERT_TRUE(tmux_.WaitFor("Enter name of file", 20000)) << tmux_.Screen();
+    tmux_.Send("C-u");  // the field offers the last name
+    tmux_.Type(name);
+    tmux_.Send("Enter");
+    ASSERT_TRUE(tmux_.WaitGone("Enter name of file", 20000)) << tmux_.Screen();
+    for (int i = 0; i < 200 && ImageOf(dir_.File(Upper(name) + ".830")).empty(); ++i) WaitMs(50);
+    ASSERT_FALSE(ImageOf(dir_.File(Upper(name) + ".830")).empty()) << tmux_.Screen();
+  }
+  // The Read menu (F2) and its "read Full ZEL".
+  void StartFullRead() {
+    tmux_.Send("F2");
+    ASSERT_TRUE(tmux_.WaitFor("read Full ZEL", 20000)) << tmux_.Screen();
+    tmux_.Send("f");
+    ASSERT_TRUE(tmux_.WaitFor("Reading from ZEL", 20000)) << tmux_.Screen();
+  }
+  // From the Read menu back to the main menu.
+  void BackToMainMenu() {
+    ASSERT_TRUE(tmux_.WaitGone("Reading from ZEL", 30000)) << tmux_.Screen();
+    tmux_.Send("Escape");
+    ASSERT_TRUE(tmux_.WaitGone("read Full ZEL", 20000)) << tmux_.Screen();
+  }
+  std::vector<unsigned char> SimEeprom() {
+    EXPECT_TRUE(sim_.SaveNow(SimSave()));
+    return ImageOf(SimSave());
+  }
+  std::string SimSave() const { return dir_.File("sim.830"); }
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  static void WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  e2e::ScratchDir dir_;
+  e2e::Simulator sim_;
+  e2e::TmuxSession tmux_;
+};
+
+TEST_F(ReadE2E, FullReadTakesEveryByteOfThePagerAndShowsEveryBlockRead) {
+  StartBoth({});
+  StartFullRead();
+  // While the read runs the map fills block by block, in order, without gaps.
+  int seen = 0;
+  for (int waited = 0; waited < kReadMs; waited += 250) {
+    const int prefix = ReadPrefixOnMap(tmux_.Rows());
+    if (prefix < 0) break;  // closed: the read has ended
+    ASSERT_GE(prefix, seen);
+    seen = prefix;
+    WaitMs(250);
+  }
+  EXPECT_GT(seen, 256);
+  ASSERT_TRUE(tmux_.WaitGone("Reading from ZEL", kReadMs)) << tmux_.Screen();
+  // The map closes at once after the last block: its last cells are counted in the output.
+  const std::vector<unsigned char> bytes = e2e::ReadBytes(dir_.File("pane.out"));
+  const std::string out(bytes.begin(), bytes.end());
+  EXPECT_GE(Count(out, kReadCellUtf8), 512);
+  EXPECT_EQ(Count(out, kNotTransferredUtf8), 0);
+  EXPECT_EQ(tmux_.Screen().find("Failed to read ZEL"), std::string::npos) << tmux_.Screen();
+
+  BackToMainMenu();
+  SaveAs("full");
+  const std::vector<unsigned char> pager = SimEeprom();
+  const std::vector<unsigned char> image = ImageOf(dir_.File("FULL.830"));
+  ASSERT_EQ(pager.size(), kImageSize);
+  ASSERT_EQ(image.size(), kImageSize);
+  for (std::size_t i = 0; i < kImageSize; ++i) ASSERT_EQ(image[i], pager[i]) << "offset " << i;
+}
+
+struct Failure {
+  const char* name;
+  std::vector<std::string> options;
+  const char* shown;   // the message the read ends in
+  const char* answer;  // the key that dismisses it
+};
+
+class FailedReadE2E : public ReadE2E, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailedReadE2E, EndsInItsMessageWithTheImageUnchanged) {
+  StartBoth(GetParam().options);
+  SaveAs("before");
+  StartFullRead();
+  ASSERT_TRUE(tmux_.WaitFor(GetParam().shown, 60000)) << tmux_.Screen();
+  tmux_.Send(GetParam().answer);
+  BackToMainMenu();
+  SaveAs("after");
+  const std::vector<unsigned char> before = ImageOf(dir_.File("BEFORE.830"));
+  const std::vector<unsigned char> after = ImageOf(dir_.File("AFTER.830"));
+  EXPECT_EQ(before, after);
+  // The pager differs from the working image, so a byte taken from it would have shown.
+  EXPECT_NE(SimEeprom(), before);
+  int status = 0;
+  EXPECT_FALSE(tmux_.Exited(&status)) << tmux_.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedReadE2E,
+    ::testing::Values(Failure{"WrongId", {"--id", "88"}, "Pager Software ID=88h", "Space"},
+                      Failure{"NoPager", {"--no-pager"}, "or press Esc to continue", "Escape"},
+                      Failure{"PulledMidRead", {"--pull-after", "40"}, "Failed to read ZEL", "Enter"}),
+    [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
+
+}  // namespace

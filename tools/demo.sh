@@ -1,0 +1,62 @@
+#!/bin/sh
+# The demo: a simulated adaptor with a pager in it on a pseudo-terminal, COM1 pointed at it, and
+# the programmer in the foreground. The simulator is stopped when the programmer ends, however it
+# ends (normal exit, Esc, a signal, a crash).
+#
+# Usage: tools/demo.sh [BUILD-DIR] [zel830 arguments...]   (make demo passes the build directory)
+# Extra simulator options may be given in ZEL830_SIM_OPTS, e.g. ZEL830_SIM_OPTS="--pace --small".
+set -u
+
+build=${1:-build}
+[ $# -gt 0 ] && shift
+sim="$build/zel830-sim"
+program="$build/zel830"
+for f in "$sim" "$program"; do
+  if [ ! -x "$f" ]; then
+    echo "demo: $f not found; build first (make build)" >&2
+    exit 1
+  fi
+done
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/zel830-demo.XXXXXX") || exit 1
+sim_pid=
+stop_sim() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=
+  fi
+  rm -rf "$dir"
+}
+trap stop_sim EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# shellcheck disable=SC2086  # the options are meant to be split
+"$sim" --link "$dir/com1" --save "$dir/pager.830" ${ZEL830_SIM_OPTS:-} >"$dir/sim.out" 2>"$dir/sim.err" &
+sim_pid=$!
+
+# The link appears once the pseudo-terminal is open.
+tries=0
+while [ ! -e "$dir/com1" ]; do
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    sim_pid=
+    echo "demo: zel830-sim did not start:" >&2
+    cat "$dir/sim.err" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ]; then
+    echo "demo: zel830-sim gave no pseudo-terminal" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+
+echo "Simulated adaptor on $(readlink "$dir/com1") (COM1); starting zel830"
+ZEL830_COM1="$dir/com1"
+export ZEL830_COM1
+"$program" "$@"
+status=$?
+exit "$status"
