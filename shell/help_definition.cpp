@@ -38,6 +38,9 @@ void DefineHelp(const char* argv0) {
   TheHelpDefinition.key = kit::kF1;
   for (int i = 0; i < 4; ++i) TheHelpDefinition.attrs[i] = ColourTable[kHelpAttrFirst + i];
   kit::SetHelpKey(TheHelpDefinition.key);
+  kit::SetHelpAttributes(TheHelpDefinition.attrs[0], TheHelpDefinition.attrs[1], TheHelpDefinition.attrs[2],
+                         TheHelpDefinition.attrs[3]);
+  kit::SetHelpOpenRoutine(HelpWindowOpened);
   kit::PushHelpCategory(kStartupHelpCategory);
 }
 

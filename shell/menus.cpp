@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kit/key_reader.h"
+#include "kit/kit_error.h"
 #include "kit/menu.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
@@ -104,7 +105,7 @@ int RunSubMenu(const MenuRecord* records) {
   kit::MenuDef menu = BuildMenu(records);
   kit::EscSwitch = true;
   const int result = kit::RunMenu(menu);
-  if (result < 0) FatalWindowError();
+  if (result != 0 && static_cast<int>(kit::LastError()) > 1) FatalWindowError();
   kit::EscSwitch = false;
   return result;
 }

@@ -1,19 +1,60 @@
-// The real program in a terminal: it starts on the welcome screen, the main menu comes up, and
-// Alt+X with its question ends it with exit code 0.
+// The real program in a terminal: the welcome screen, F2 changing the port, F10 to the main menu,
+// a sub-menu opened and closed, and Quit ending it with exit code 0 and the new port saved.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
-TEST(StartupE2E, WelcomeScreenThenMainMenuThenQuit) {
+// Every port the test may step to names a device that cannot hold an adaptor.
+std::string Command(const std::string& args) {
+  return "env ZEL830_COM2=/dev/null ZEL830_COM3=/dev/null ZEL830_COM4=/dev/null " +
+         e2e::ProgramCommand("/dev/null", args);
+}
+
+TEST(StartupE2E, WelcomeThenMainMenuThenQuit) {
   if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
   e2e::ScratchDir dir;
   e2e::TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand("/dev/null")));
-  ASSERT_TRUE(tmux.WaitFor("ZEL830")) << tmux.Screen();
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("-n")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta K930S Programming facility.")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("F2: Change port (COM1)")) << tmux.Screen();
+
+  tmux.Send("F2");
+  ASSERT_TRUE(tmux.WaitFor("F2: Change port (COM2)")) << tmux.Screen();
+
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("F1:Help")) << tmux.Screen();
+  EXPECT_FALSE(tmux.Screen().find("Welcome to the") != std::string::npos) << tmux.Screen();
+
+  tmux.Send("u");
+  ASSERT_TRUE(tmux.WaitFor("Comms port    COM2")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("Comms port")) << tmux.Screen();
+
+  tmux.Send("q");
   int status = -1;
-  EXPECT_FALSE(tmux.Exited(&status)) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+  const std::vector<unsigned char> settings = e2e::ReadBytes(dir.File("ZEL830.CFG"));
+  ASSERT_EQ(settings.size(), 21u);
+  EXPECT_EQ(std::string(settings.begin(), settings.begin() + 15), std::string("ZEL830 Config:\0", 15));
+  EXPECT_EQ(settings[15], 1);  // COM2
+}
+
+TEST(StartupE2E, EscOnTheWelcomeScreenEndsWith255) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("Escape");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 255);
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// The dialog routines on the headless terminal: sizes, places, colours, time-outs and keys.
+#include <string>
+
+#include "kit/help.h"
+#include "kit/key_reader.h"
+#include "kit/kit_error.h"
+#include "kit/screen.h"
+#include "kit/terminal.h"
+#include "kit/window.h"
+#include "shell/dialogs.h"
+#include "shell/menus.h"
+#include "shell/program_end.h"
+#include "shell/program_exit.h"
+#include "shell/settings.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+class DialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    kit::Init(term_);
+  }
+  void TearDown() override {
+    kit::Shutdown();
+    ShellTest::TearDown();
+  }
+  // What the screen shows now.
+  Snapshot Now() {
+    kit::Refresh();
+    Snapshot s;
+    for (int r = 0; r < kit::kScreenRows; ++r) {
+      s.rows[static_cast<std::size_t>(r)] = term_.RowBytes(r);
+      for (int c = 0; c < kit::kScreenCols; ++c) s.attrs[static_cast<std::size_t>(r)].push_back(term_.AttrAt(r, c));
+    }
+    s.cursor = term_.Cursor();
+    s.cursorShown = term_.CursorShown();
+    return s;
+  }
+  static int ExitCodeOf(void (*routine)()) {
+    try {
+      routine();
+    } catch (const shell::ProgramExit& end) {
+      return end.Code();
+    }
+    return -1;
+  }
+};
+
+constexpr int kTicks90 = 4945;
+
+TEST_F(DialogTest, MessageWithOneLineFeedTimesOutAfterNinetyTicks) {
+  term_.PushKey(kit::kEnter);  // typed before: thrown away
+  SetSteps({{Pause(10000)}});
+  shell::ShowMessage("Line %s\n%s", "one", "Second");
+  ASSERT_EQ(waits_.size(), 1u);
+  const Snapshot& s = Wait(0);
+  // Width 8, so the interior is the 14-column minimum; 4 interior rows.
+  EXPECT_TRUE(s.BoxAt(9, 32, 14, 47)) << s.Dump();
+  EXPECT_EQ(s.Text(10, 33, 14), "Line one      ");
+  EXPECT_EQ(s.Text(11, 33, 14), "Second        ");
+  EXPECT_EQ(s.Text(12, 33, 14), std::string(14, ' '));
+  EXPECT_EQ(s.Text(13, 39, 2), "OK");
+  EXPECT_EQ(s.Attr(13, 39), 0x4E);
+  EXPECT_EQ(s.Attr(9, 32), 0x4F);
+  EXPECT_EQ(s.Attr(10, 33), 0x47);
+  EXPECT_EQ(s.Attr(15, 34), 0x08);  // shadow: a row below, two columns right
+  EXPECT_FALSE(s.cursorShown);
+  EXPECT_EQ(clock_.NowMs(), kTicks90);
+  EXPECT_FALSE(Now().Shows("Second"));
+  EXPECT_TRUE(Now().cursorShown);  // as it was before
+}
+
+TEST_F(DialogTest, MessageClosesOnAKey) {
+  SetSteps({{kit::KeyForChar('z')}});
+  shell::ShowMessage("Done");
+  EXPECT_EQ(waits_.size(), 1u);
+  EXPECT_EQ(clock_.NowMs(), 0);
+  EXPECT_FALSE(Now().Shows("Done"));
+}
+
+TEST_F(DialogTest, LaterWidestLineMakesTheWindowOneWider) {
+  shell::ShowNotice("abcdefghijklmnopqrst");
+  EXPECT_TRUE(Now().BoxAt(11, 28, 13, 50)) << Now().Dump();
+  shell::ShowNotice("x\nabcdefghijklmnopqrst");
+  const Snapshot s = Now();
+  EXPECT_TRUE(s.BoxAt(10, 28, 13, 51)) << s.Dump();
+  EXPECT_EQ(s.Text(12, 29, 20), "abcdefghijklmnopqrst");
+  shell::CloseNotice();
+  EXPECT_EQ(shell::NoticeWindow(), 0);
+  EXPECT_EQ(kit::ActiveWindow(), 0);  // the first notice went when the second came
+  EXPECT_FALSE(Now().Shows("abcdefghijklmnopqrst"));
+}
+
+TEST_F(DialogTest, NoticeIsClosedByTheNextMessage) {
+  shell::ShowNotice("Reading");
+  EXPECT_NE(shell::NoticeWindow(), 0);
+  SetSteps({{kit::kEnter}});
+  shell::ShowMessage("Read complete");
+  EXPECT_FALSE(Wait(0).Shows("Reading"));
+  EXPECT_EQ(shell::NoticeWindow(), 0);
+  shell::ShowNotice(nullptr);
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+struct ErrorBoxCase {
+  int cursorRow;
+  int top;
+};
+class ErrorBoxTest : public DialogTest, public ::testing::WithParamInterface<ErrorBoxCase> {};
+
+TEST_P(ErrorBoxTest, BelowOrAboveTheCursor) {
+  const ErrorBoxCase c = GetParam();
+  kit::SetCursorPos(c.cursorRow, 10);
+  term_.PushKey(kit::kEnter);  // typed before: thrown away
+  SetSteps({{kit::KeyForChar('q')}});
+  EXPECT_EQ(shell::ErrorBox("Bad value"), 0);
+  ASSERT_EQ(waits_.size(), 1u);
+  const Snapshot& s = Wait(0);
+  // Nine characters: twelve columns from (80 - 12) / 2.
+  EXPECT_TRUE(s.BoxAt(c.top, 34, c.top + 2, 46)) << s.Dump();
+  EXPECT_EQ(s.Text(c.top, 38, 5), "Error");
+  EXPECT_EQ(s.Attr(c.top, 38), 0x4F);
+  EXPECT_EQ(s.Text(c.top + 1, 35, 11), " Bad value ");
+  EXPECT_EQ(s.Attr(c.top + 1, 36), 0x4E);
+  EXPECT_EQ(term_.BellCount(), 1);
+  const Snapshot after = Now();
+  EXPECT_FALSE(after.Shows("Bad value"));
+  EXPECT_EQ(after.cursor.row, c.cursorRow);
+  EXPECT_EQ(after.cursor.col, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ErrorBoxTest,
+                         ::testing::Values(ErrorBoxCase{22, 18}, ErrorBoxCase{21, 17}, ErrorBoxCase{20, 22},
+                                           ErrorBoxCase{3, 5}, ErrorBoxCase{0, 2}));
+
+TEST_F(DialogTest, ErrorTextTooLongIsNotShown) {
+  EXPECT_EQ(shell::ErrorBox(std::string(76, 'e').c_str()), -1);
+  EXPECT_EQ(kit::LastError(), kit::ErrorCode::kStringTooLong);
+  EXPECT_EQ(term_.BellCount(), 0);
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+  SetSteps({{kit::kEnter}});
+  EXPECT_EQ(shell::ErrorBox(std::string(75, 'e').c_str()), 0);  // 78 columns: fits
+  EXPECT_TRUE(Wait(0).BoxAt(2, 1, 4, 79)) << Wait(0).Dump();
+}
+
+struct AskCase {
+  const char* name;
+  int defaultNo;
+  bool escSwitch;
+  Keys keys;
+  int answer;
+  int keysLeft;  // keys of the step not read
+};
+class AskYesNoTest : public DialogTest, public ::testing::WithParamInterface<AskCase> {};
+
+TEST_P(AskYesNoTest, Answers) {
+  const AskCase& c = GetParam();
+  kit::EscSwitch = c.escSwitch;
+  term_.PushKey(kit::KeyForChar('y'));  // typed before: thrown away
+  SetSteps({c.keys});
+  EXPECT_EQ(shell::AskYesNo("Overwrite file ? ", c.defaultNo, 12), c.answer);
+  EXPECT_EQ(term_.ScriptLength(), c.keysLeft);
+  const Snapshot& s = Wait(0);
+  // One line of 17: the window of a notice, in the prompt's colours, cursor after the text.
+  EXPECT_TRUE(s.BoxAt(11, 30, 13, 49)) << s.Dump();
+  EXPECT_EQ(s.Attr(11, 30), 0x5F);
+  EXPECT_EQ(s.Attr(12, 31), 0x5E);
+  EXPECT_TRUE(s.cursorShown);
+  EXPECT_EQ(s.cursor.row, 12);
+  EXPECT_EQ(s.cursor.col, 48);
+  EXPECT_EQ(s.Attr(14, 33), 0x08);
+  EXPECT_FALSE(Now().Shows("Overwrite"));
+}
+
+const kit::Key kY = kit::KeyForChar('Y');
+const kit::Key kn = kit::KeyForChar('n');
+const kit::Key kx = kit::KeyForChar('x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AskYesNoTest,
+    ::testing::Values(AskCase{"EnterGivesYes", 0, true, {kit::kEnter, kn}, 1, 1},
+                      AskCase{"EnterGivesNo", 1, true, {kit::kEnter, kY}, 0, 1},
+                      AskCase{"LetterN", 0, true, {kn, kY}, 0, 1},
+                      AskCase{"LetterY", 1, true, {kY}, 1, 0},
+                      AskCase{"OtherKeysIgnored", 1, true, {kx, kit::kTab, kit::kF2, kit::KeyForChar('y')}, 1, 0},
+                      AskCase{"EscIsNoWhenOn", 0, true, {kit::kEsc, kY}, 0, 1},
+                      AskCase{"EscIgnoredWhenOff", 0, false, {kit::kEsc, kY}, 1, 0}),
+    [](const ::testing::TestParamInfo<AskCase>& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(DialogTest, AskYesNoHelpShowsTheCategoryAndIsPopped) {
+  kit::PushHelpCategory(7);
+  SetSteps({{kit::kF1}, {kit::kEsc, kY}});
+  EXPECT_EQ(shell::AskYesNo("Go ? ", 0, 52), 1);
+  EXPECT_TRUE(Wait(1).Shows("Help category 52")) << Wait(1).Dump();
+  EXPECT_EQ(kit::HelpCategory, 7);
+}
+
+TEST_F(DialogTest, StrictPromptTakesOnlyYOrNFromTheKeyboard) {
+  kit::TypeAheadQueue.Push(kit::KeyForChar('y'));
+  SetSteps({{kit::kEnter, kit::kEsc, kit::kF1, kx, kn, kY}});
+  EXPECT_EQ(shell::AskYesNoStrict("Continue ? ", 30), 0);
+  EXPECT_EQ(term_.ScriptLength(), 1);
+  EXPECT_EQ(kit::TypeAheadQueue.Count(), 1);  // the queue is not read
+  EXPECT_FALSE(Wait(0).Shows("Help category"));
+  EXPECT_TRUE(Wait(0).BoxAt(11, 33, 13, 46)) << Wait(0).Dump();
+  EXPECT_FALSE(Now().Shows("Continue"));
+}
+
+TEST_F(DialogTest, FindChoiceIgnoresCaseAndTrailingBlanks) {
+  const char* const list[] = {"No", "Yes", nullptr};
+  EXPECT_EQ(shell::FindChoice("yes  ", list), 1);
+  EXPECT_EQ(shell::FindChoice("NO", list), 0);
+  EXPECT_EQ(shell::FindChoice("maybe", list), 0);
+}
+
+TEST_F(DialogTest, AbortKeyPendingTakesOneKeyWithoutWaiting) {
+  EXPECT_EQ(shell::AbortKeyPending(), 0);
+  term_.PushKeys({kit::KeyForChar('a'), kit::kEsc, kit::kF10, kit::kF9});
+  EXPECT_EQ(shell::AbortKeyPending(), 0);
+  EXPECT_EQ(shell::AbortKeyPending(), 1);
+  EXPECT_EQ(shell::AbortKeyPending(), 1);
+  EXPECT_EQ(shell::AbortKeyPending(), 0);
+  EXPECT_EQ(term_.ScriptLength(), 0);
+  EXPECT_EQ(clock_.NowMs(), 0);
+}
+
+TEST_F(DialogTest, FatalWindowErrorShowsTheKitErrorAndEndsWithOne) {
+  kit::SetError(kit::ErrorCode::kInvalidCoordinates);
+  SetSteps({{kit::kEnter}});
+  EXPECT_EQ(ExitCodeOf(shell::FatalWindowError), shell::kExitFatal);
+  EXPECT_TRUE(Wait(0).Shows("Window Error:")) << Wait(0).Dump();
+  EXPECT_TRUE(Wait(0).Shows("Invalid coordinates"));
+}
+
+TEST_F(DialogTest, OutOfMemoryEndsWithThree) {
+  EXPECT_EQ(ExitCodeOf(shell::OutOfMemory), shell::kExitOutOfMemory);
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+TEST_F(DialogTest, NoShadowInTheMonochromeSet) {
+  shell::ColourTable[1] = 0;
+  shell::ShowNotice("Mono");
+  const Snapshot s = Now();
+  EXPECT_TRUE(s.BoxAt(11, 36, 13, 42)) << s.Dump();
+  EXPECT_EQ(s.Attr(14, 38), 0x07);
+}
+
+TEST_F(DialogTest, KeyLineKeepsTheWindowsCursorAndAttribute) {
+  ASSERT_NE(kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70), 0);
+  kit::SetWindowAttr(0x1E);
+  kit::WindowGoto(3, 5);
+  shell::ShowKeyLine(20, "ab\ncd");
+  int row = -1, col = -1;
+  kit::WindowWhere(row, col);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(kit::WindowAttr(), 0x1E);
+  const Snapshot s = Now();
+  EXPECT_EQ(s.Text(21, 1, 2), "ab");
+  EXPECT_EQ(s.Text(22, 1, 2), "cd");
+  EXPECT_EQ(s.Attr(22, 1), 0x70);
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,253 @@
+// Start-up, the settings file, the welcome screen and the ends of the program, run whole on the
+// headless terminal.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "image/pager_image.h"
+#include "kit/keys.h"
+#include "kit/window.h"
+#include "shell/command_line.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+const std::string kTitle = " Quorvanta K930S ZEL830 Programmer V01.13 20-03-97 ";
+const std::string kWelcomeKeyLine = "F1: Help    F2: Change port (COM%)   F10: Continue";
+
+std::string KeyLineFor(int port) {
+  std::string line = kWelcomeKeyLine;
+  line[line.find('%')] = static_cast<char>('0' + port);
+  return line;
+}
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, TitleThenBackdropThenNoticeThenWelcome) {
+  EXPECT_EQ(Run({}, {{kit::kEnter}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(stdout_, kTitle + "\n");
+  ASSERT_EQ(waits_.size(), 2u);
+
+  const Snapshot& notice = Wait(0);
+  // The backdrop: the whole screen, the title centred in its top border, the line at row 20.
+  EXPECT_TRUE(notice.BoxAt(0, 0, 24, 79)) << notice.Dump();
+  const int titleCol = (80 - static_cast<int>(kTitle.size())) / 2;
+  EXPECT_EQ(notice.Text(0, titleCol - 1, static_cast<int>(kTitle.size()) + 2), "\xC4" + kTitle + "\xC4");
+  EXPECT_EQ(notice.Attr(0, titleCol + 1), 0x4F);
+  EXPECT_EQ(notice.Attr(0, 1), 0x74);
+  EXPECT_EQ(notice.Text(21, 0, 1), "\xC3");  // the separator (window row 20) joins the borders
+  EXPECT_EQ(notice.Text(21, 79, 1), "\xB4");
+  // The three-line notice, centred.
+  EXPECT_TRUE(notice.Shows("ZEL830 Programmer for Linux")) << notice.Dump();
+  EXPECT_FALSE(notice.cursorShown);
+
+  const Snapshot& welcome = Wait(1);
+  EXPECT_EQ(welcome.Text(5, 10, 52), "Welcome to the Quorvanta K930S Programming facility.");
+  EXPECT_EQ(welcome.Text(16, 10, 42), "When you are ready, press F10 to continue.");
+  EXPECT_EQ(welcome.Text(22, 10, static_cast<int>(kWelcomeKeyLine.size())), KeyLineFor(1));
+  EXPECT_EQ(welcome.Attr(22, 10), 0x70);
+  EXPECT_EQ(welcome.Attr(5, 10), 0x71);
+  EXPECT_FALSE(welcome.Shows("ZEL830 Programmer for Linux"));
+  // Nothing changed: no settings file.
+  EXPECT_FALSE(fs::exists("ZEL830.CFG"));
+}
+
+TEST_F(StartupTest, NoticeEndsByItselfAfterNinetyTicks) {
+  EXPECT_EQ(Run({}, {{Pause(6000)}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  ASSERT_EQ(waits_.size(), 2u);
+  EXPECT_TRUE(Wait(1).Shows("Welcome to the Quorvanta"));
+  // The welcome screen came when the notice's 4945 ms had run out, not at the end of the pause.
+  EXPECT_EQ(Wait(1).timeMs, 6000);
+  EXPECT_FALSE(Wait(1).Shows("ZEL830 Programmer for Linux"));
+}
+
+// How the program ends for each command line, before or after the screen is taken.
+struct EndCase {
+  const char* name;
+  std::vector<std::string> args;
+  int allocationFault;          // image allocation made to fail (0: none)
+  std::vector<Keys> steps;
+  int code;
+  std::string output;           // standard output after the title line
+  bool screenUsed;
+};
+
+class ProgramEndTest : public ShellTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ProgramEndTest, ExitCodeAndOutput) {
+  const EndCase& c = GetParam();
+  image::SetImageAllocationFault(c.allocationFault);
+  std::vector<std::string> words{"zel830"};
+  words.insert(words.end(), c.args.begin(), c.args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  SetSteps(c.steps);
+  testing::internal::CaptureStdout();
+  const int code = shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_);
+  const std::string out = testing::internal::GetCapturedStdout();
+  image::SetImageAllocationFault(0);
+  EXPECT_EQ(code, c.code);
+  EXPECT_EQ(out, kTitle + "\n" + c.output);
+  EXPECT_EQ(term_.PresentCount() > 0, c.screenUsed);
+  // Settings changed by words before a bad switch are never written.
+  EXPECT_FALSE(fs::exists("ZEL830.CFG"));
+}
+
+const std::string kUsage = std::string(shell::kUsageText) + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramEndTest,
+    ::testing::Values(
+        EndCase{"UnknownSwitch", {"-x"}, 0, {}, shell::kExitUsage, kUsage, false},
+        EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, shell::kExitUsage, kUsage, false},
+        EndCase{"BareDash", {"-"}, 0, {}, shell::kExitUsage, kUsage, false},
+        EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-z"}, 0, {}, shell::kExitUsage, kUsage, false},
+        EndCase{"NoReadBuffer", {}, 1, {}, shell::kExitFatal, "No memory for read buffer\n", false},
+        EndCase{"NoTransferMask", {}, 2, {}, shell::kExitFatal, "No memory for data arrays\n", false},
+        EndCase{"NoPresetValues", {}, 3, {}, shell::kExitFatal, "No memory for data arrays\n", false},
+        EndCase{"EscOnWelcome", {"-n"}, 0, {{kit::kEsc}}, shell::kExitWelcomeEscape, "", true},
+        EndCase{"Quit", {"-n"}, 0, {{kit::kF10}, Typed("q")}, shell::kExitNormal, "", true}),
+    [](const ::testing::TestParamInfo<EndCase>& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(StartupTest, WindowRefusedAtStartIsFatalWithCodeOne) {
+  // Every window the kit can hold is taken, so the backdrop and the error message are refused.
+  while (kit::OpenWindow(0, 0, 2, 2, kit::kBoxSingle, 7, 7) != 0) {
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"-n"}, {}), shell::kExitFatal);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Window Error: Memory allocation error\n");
+  EXPECT_TRUE(waits_.empty());
+  EXPECT_EQ(kit::ActiveWindow(), 0);  // the exit routine closed them all
+}
+
+TEST_F(StartupTest, WelcomeF2CyclesThePortAndEscKeepsIt) {
+  EXPECT_EQ(Run({"-n"}, {{kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kEsc}}),
+            shell::kExitWelcomeEscape);
+  ASSERT_EQ(waits_.size(), 6u);
+  const int expected[] = {1, 2, 3, 4, 1, 2};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Wait(i).Text(22, 10, static_cast<int>(kWelcomeKeyLine.size())), KeyLineFor(expected[i])) << i;
+  EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(1, 0, 0, 0, 255));
+}
+
+TEST_F(StartupTest, WelcomeF1ShowsItsHelpCategory) {
+  EXPECT_EQ(Run({"-n"}, {{kit::kF1}, {kit::kEnter}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  ASSERT_EQ(waits_.size(), 3u);
+  EXPECT_TRUE(Wait(1).Shows("Help category 2")) << Wait(1).Dump();
+  EXPECT_TRUE(Wait(1).Shows("ESC=Exit"));
+  EXPECT_FALSE(Wait(2).Shows("Help category"));
+}
+
+// The keys that leave the welcome screen for the main menu.
+class WelcomeLeaveTest : public ShellTest, public ::testing::WithParamInterface<kit::Key> {};
+
+TEST_P(WelcomeLeaveTest, ReachesTheMainMenu) {
+  EXPECT_EQ(Run({"-n"}, {{kit::kTab, kit::KeyForChar('a'), GetParam()}, Typed("q")}), shell::kExitNormal);
+  ASSERT_EQ(waits_.size(), 2u);
+  EXPECT_TRUE(Wait(1).Shows("Read ZEL details     F2")) << Wait(1).Dump();
+  EXPECT_FALSE(Wait(1).Shows("Welcome to the"));
+  const std::string first = "  Select function using cursor keys and \x11\xC4\xD9, or F-key or highlighted letter";
+  const std::string second = "  F1:Help                                                     F10:Dos Shell";
+  EXPECT_EQ(Wait(1).Text(22, 1, static_cast<int>(first.size())), first);
+  EXPECT_EQ(Wait(1).Text(23, 1, static_cast<int>(second.size())), second);
+  EXPECT_EQ(Wait(1).Attr(22, 3), 0x70);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WelcomeLeaveTest,
+                         ::testing::Values(kit::kEnter, kit::kCtrlEnter, kit::kF10, kit::KeyForChar('X'),
+                                           kit::KeyForChar('x')));
+
+TEST_F(StartupTest, StartupKeyEndsTheNoticeThenTheWelcomeWaits) {
+  EXPECT_EQ(Run({"-kX"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  ASSERT_EQ(waits_.size(), 1u);
+  EXPECT_TRUE(Wait(0).Shows("Welcome to the")) << Wait(0).Dump();
+  EXPECT_FALSE(Wait(0).Shows("ZEL830 Programmer for Linux"));
+}
+
+TEST_F(StartupTest, StartupKeysWithoutNoticeDriveWelcomeAndMenus) {
+  // X leaves the welcome screen, u opens Utilities, c steps the port, Esc closes, q quits.
+  EXPECT_EQ(Run({"-n", "-kXuc\x1bq"}, {}), shell::kExitNormal);
+  EXPECT_TRUE(waits_.empty());
+  EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(1, 0, 0, 0, 255));
+}
+
+// The settings file: what a run writes for the file it found and its switches.
+struct SettingsCase {
+  const char* name;
+  Bytes before;                    // empty: no file
+  std::vector<std::string> args;
+  Bytes after;                     // empty: no file
+};
+
+class SettingsFileTest : public ShellTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+// header: 14 characters and its NUL.
+Bytes WithHeader(const char* header, std::initializer_list<std::uint8_t> tail) {
+  Bytes b(header, header + 15);
+  for (std::uint8_t v : tail) b.push_back(v);
+  return b;
+}
+
+TEST_P(SettingsFileTest, WrittenByteForByte) {
+  const SettingsCase& c = GetParam();
+  if (!c.before.empty()) WriteBytes("ZEL830.CFG", c.before);
+  std::vector<std::string> words{"zel830", "-n"};
+  words.insert(words.end(), c.args.begin(), c.args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  SetSteps({{kit::kF10}, Typed("q")});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_), shell::kExitNormal);
+  testing::internal::GetCapturedStdout();
+  if (c.after.empty()) {
+    EXPECT_FALSE(fs::exists("ZEL830.CFG"));
+  } else {
+    EXPECT_EQ(ReadBytes("ZEL830.CFG"), c.after);
+  }
+}
+
+// A file this program did not write: a foreign header, and SettingsChanged 0.
+const Bytes kForeign = WithHeader("foreign header", {2, 1, 0, 1, 1, 0});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileTest,
+    ::testing::Values(
+        SettingsCase{"NothingChangedNothingWritten", {}, {}, {}},
+        SettingsCase{"ReadButUnchangedIsNotRewritten", kForeign, {"-n", "-kz"}, kForeign},
+        SettingsCase{"Mono", {}, {"-m"}, SettingsBytes(0, 1, 0, 0, 255)},
+        SettingsCase{"ResetKeepsNationalMode", kForeign, {"-r"}, SettingsBytes(0, 0, 0, 0, 0)},
+        SettingsCase{"ColourBiosSnow", kForeign, {"-C", "/b", "-s"}, SettingsBytes(2, 0, 1, 1, 0)},
+        SettingsCase{"NationalAlways", {}, {"-iy"}, SettingsBytes(0, 0, 0, 0, 1)},
+        SettingsCase{"NationalNever", {}, {"-IN"}, SettingsBytes(0, 0, 0, 0, 0)},
+        SettingsCase{"NationalTestAfterOtherLetter", kForeign, {"-iq"}, SettingsBytes(2, 1, 1, 1, 255)},
+        SettingsCase{"ShortFileLeavesAllZero", Bytes(20, 0x55), {"-s"}, SettingsBytes(0, 0, 0, 1, 0)},
+        SettingsCase{"LongFileGivesItsFirstBytes", WithHeader("ABCDEFGHIJKLMN", {3, 0, 0, 0, 0, 1, 9, 9, 9}), {"-b"},
+                     SettingsBytes(3, 0, 1, 0, 1)}),
+    [](const ::testing::TestParamInfo<SettingsCase>& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(StartupTest, MonoIsKeptForTheNextRun) {
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);  // backdrop border in the monochrome set
+  EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(0, 1, 0, 0, 255));
+  shell::ResetProgramState();
+  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);
+  EXPECT_EQ(Wait(0).Attr(5, 10), 0x70);  // welcome text: 0x71 in colour
+  shell::ResetProgramState();
+  EXPECT_EQ(Run({"-n", "-c"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Wait(0).Attr(0, 1), 0x74);
+}
+
+TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
+  fs::create_directory("ZEL830.CFG");  // refused even to root
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q"), {kit::kEnter}}), shell::kExitNormal);
+  const int shown = WaitShowing("Write error");
+  ASSERT_GE(shown, 0);
+  EXPECT_TRUE(Wait(shown).Shows("Is a directory")) << Wait(shown).Dump();
+  EXPECT_TRUE(fs::is_directory("ZEL830.CFG"));
+}
+
+}  // namespace
+}  // namespace shell_test
