@@ -34,7 +34,9 @@ static_assert(offsetof(DataFileRecord, printComments) + kOldTailBytes == kRecord
 static_assert(offsetof(DataFileRecord, image) + kOldBodyBytes == kRecordSize);
 
 std::uint8_t* Bytes(DataFileRecord& record) { return reinterpret_cast<std::uint8_t*>(&record); }
-const std::uint8_t* Bytes(const DataFileRecord& record) { return reinterpret_cast<const std::uint8_t*>(&record); }
+const std::uint8_t* Bytes(const DataFileRecord& record) {
+  return reinterpret_cast<const std::uint8_t*>(&record);
+}
 
 void PutWord(std::uint8_t (&field)[2], std::uint16_t value) {
   field[0] = static_cast<std::uint8_t>(value & 0xFF);
@@ -316,8 +318,8 @@ int SaveDataFile(const std::string& name, int ask) {
 
   std::string target, temporary, backup;
   const bool ownCase = NameFits(name) && KeepsOwnCase(name);
-  if (!NameFits(name) || !Derive(name, ownCase, ".830", target) || !Derive(name, ownCase, ".$$$", temporary) ||
-      !Derive(name, ownCase, ".BAK", backup)) {
+  if (!NameFits(name) || !Derive(name, ownCase, ".830", target) ||
+      !Derive(name, ownCase, ".$$$", temporary) || !Derive(name, ownCase, ".BAK", backup)) {
     shell::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
     return 0;
   }
@@ -356,7 +358,9 @@ int SaveDataFile(const std::string& name, int ask) {
 
 std::string ErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
 
-std::string LoadErrorText(int error) { return error == 0 ? std::string("Not a valid file") : ErrorText(error); }
+std::string LoadErrorText(int error) {
+  return error == 0 ? std::string("Not a valid file") : ErrorText(error);
+}
 
 void ResetFilesState() {
   CriticalErrorFlag = 0;

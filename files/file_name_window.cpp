@@ -33,7 +33,9 @@ bool pickerOpen = false;
 class WindowStateGuard {
  public:
   WindowStateGuard()
-      : escSwitch_(kit::EscSwitch), globalKeys_(kit::GlobalKeysEnabled()), cursorShown_(kit::CursorVisible()) {}
+      : escSwitch_(kit::EscSwitch),
+        globalKeys_(kit::GlobalKeysEnabled()),
+        cursorShown_(kit::CursorVisible()) {}
   ~WindowStateGuard() {
     kit::EscSwitch = escSwitch_;
     kit::SetGlobalKeysEnabled(globalKeys_);
@@ -95,8 +97,8 @@ int AskFileName(const char* title) {
     kit::SetGlobalKeysEnabled(false);
     kit::SetCursorVisible(false);
 
-    const kit::WindowHandle window =
-        kit::OpenWindow(kTop, kLeft, kBottom, kRight, kit::kBoxDouble, shell::ColourTable[14], shell::ColourTable[16]);
+    const kit::WindowHandle window = kit::OpenWindow(kTop, kLeft, kBottom, kRight, kit::kBoxDouble,
+                                                     shell::ColourTable[14], shell::ColourTable[16]);
     if (window == 0) shell::FatalWindowError();
     OpenWindowGuard open(window);
     kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[15]);

@@ -126,8 +126,8 @@ class FileWindowScreenTest : public ::testing::Test {
 
 TEST_F(FileWindowScreenTest, F3LoadsTheTypedNameAndReportsAMissingOne) {
   WriteBytes("JOB.830", Record(0x42));
-  const int code = Run({Keys({kit::kF3}), Text("job", kit::kEnter), Keys({kit::kF3}), Text("nothere", kit::kEnter),
-                        Keys({kit::kEnter})});
+  const int code = Run({Keys({kit::kF3}), Text("job", kit::kEnter), Keys({kit::kF3}),
+                        Text("nothere", kit::kEnter), Keys({kit::kEnter})});
   EXPECT_EQ(code, 0);
   ASSERT_EQ(screens_.size(), 6u);
   EXPECT_NE(Before(1).find("Load file"), std::string::npos) << Before(1);
@@ -160,13 +160,16 @@ TEST_F(FileWindowScreenTest, F9PicksAFileFromTheDirectory) {
   WriteBytes("sub/DEEP.830", Record(0x33));
   WriteBytes("a.830", Record(0x11));
   WriteBytes("NOTES.txt", Bytes{1});
-  const int code = Run({Keys({kit::kF3}), Keys({kit::kF9}), Keys({kit::kF9}), Keys({kit::kDown, kit::kEnter}),
-                        Keys({kit::kDown, kit::kEnter}), Keys({kit::kEnter}), Keys({kit::kF3}), Keys({kit::kF9}),
-                        Keys({kit::kEnd, kit::kEnter}), Keys({kit::kEnter})});
+  const int code = Run({Keys({kit::kF3}), Keys({kit::kF9}), Keys({kit::kF9}),     // into the picker, F9 again
+                        Keys({kit::kDown, kit::kEnter}), Keys({kit::kDown, kit::kEnter}),  // sub/, DEEP.830
+                        Keys({kit::kEnter}),                                          // loads it
+                        Keys({kit::kF3}), Keys({kit::kF9}), Keys({kit::kEnd, kit::kEnter}),  // a.830
+                        Keys({kit::kEnter})});
   EXPECT_EQ(code, 0);
   ASSERT_EQ(screens_.size(), 11u);
   const std::string& picker = Before(2);
-  EXPECT_EQ(static_cast<std::uint8_t>(picker[5 * 81 + 10]), 0xDA) << picker;  // its window at row 5, column 10
+  // Its window's corner at row 5, column 10.
+  EXPECT_EQ(static_cast<std::uint8_t>(picker[5 * 81 + 10]), 0xDA) << picker;
   EXPECT_NE(picker.find(" sub/ "), std::string::npos) << picker;
   EXPECT_NE(picker.find(" a.830 "), std::string::npos) << picker;
   EXPECT_EQ(picker.find("NOTES"), std::string::npos) << picker;
