@@ -1,5 +1,6 @@
 // The whole program on the headless terminal: F3 and F4 from the main menu open the file-name window,
-// F9 picks a file from the directory, Esc leaves the window with no name and nothing done.
+// F9 picks a file from the directory, Esc leaves the window with no name and nothing done; a disk
+// fault during a save shows the Abort or Retry prompt over the key line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "files/data_file.h"
 #include "host/clock.h"
+#include "host/disk_faults.h"
 #include "image/data_file_record.h"
 #include "image/pager_image.h"
 #include "kit/headless_terminal.h"
@@ -94,6 +96,11 @@ class FileWindowScreenTest : public ::testing::Test {
   // The name field of the file-name window (screen row 13 from column 13, 64 wide).
   static std::string Field(const std::string& screen) { return screen.substr(13 * 81 + 13, 64); }
   static std::string Padded(const std::string& name) { return name + std::string(64 - name.size(), ' '); }
+  // Columns 1 to 78 of a screen row.
+  static std::string Row(const std::string& screen, int row) {
+    return screen.substr(static_cast<std::size_t>(row) * 81 + 1, 78);
+  }
+  static std::string Line(const std::string& text) { return text + std::string(78 - text.size(), ' '); }
 
   static void WriteBytes(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -206,6 +213,31 @@ TEST_F(FileWindowScreenTest, DeleteFileDeletesExactlyTheTypedName) {
   EXPECT_NE(Before(5).find("No such file or directory"), std::string::npos) << Before(5);
   EXPECT_FALSE(fs::exists("job"));
   EXPECT_TRUE(fs::exists("JOB.830"));
+}
+
+TEST_F(FileWindowScreenTest, AFaultDuringASaveAsksAbortOrRetry) {
+  host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EROFS, 1});
+  host::InjectFault({host::FileOp::kWrite, "JOB.$$$", EIO, 1});
+  const int code = Run({Keys({kit::kF4}), Text("job", kit::kEnter), Text("r"), Keys({kit::kEnter}),
+                        Keys({kit::kF4}), Keys({kit::kEnter}), Text("a"), Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 9u);
+  const std::string keyLine = Row(Before(0), 23);
+  EXPECT_NE(keyLine.find("F10:Dos Shell"), std::string::npos) << Before(0);
+
+  // Retry opens the file again, and the save still ends as failed, with the fault's reason.
+  EXPECT_EQ(Row(Before(2), 22), Line("Write Protect error on JOB.$$$")) << Before(2);
+  EXPECT_EQ(Row(Before(2), 23), Line("Abort or Retry ? "));
+  EXPECT_NE(Before(3).find("Write error"), std::string::npos) << Before(3);
+  EXPECT_NE(Before(3).find(std::strerror(EROFS)), std::string::npos) << Before(3);
+  EXPECT_EQ(Row(Before(3), 23), keyLine);  // the rows are put back
+
+  // Abort fails the write as "file not found".
+  EXPECT_EQ(Row(Before(6), 22), Line("Write Fault error on JOB.$$$")) << Before(6);
+  EXPECT_NE(Before(7).find("Write error"), std::string::npos) << Before(7);
+  EXPECT_NE(Before(7).find(std::strerror(ENOENT)), std::string::npos) << Before(7);
+  EXPECT_TRUE(fs::exists("JOB.$$$"));  // kept after a fault
+  EXPECT_FALSE(fs::exists("JOB.830"));
 }
 
 }  // namespace
