@@ -13,6 +13,7 @@
 #include "link/block_map.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
+#include "shell/program_end.h"
 
 namespace zlink {
 namespace {
@@ -119,6 +120,8 @@ int ProgramAndVerify() {
   if (!StartLink()) return 0;
 
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    // A program being ended lets the port go at once; the key wait that follows ends it.
+    if (shell::TerminationRequested()) return 0;
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     // The unchanged bytes between first and last go too: one frame per block.
@@ -132,6 +135,7 @@ int ProgramAndVerify() {
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    if (shell::TerminationRequested()) return 0;
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     const int count = last - first + 1;
@@ -262,7 +266,7 @@ void BlockProgram() {
   WipeMessages();
   ClearMask();
 
-  char ric[image::RicDigits + 1];
+  char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(1, ric);
   const long value = std::strtol(ric, nullptr, 10);
   if (value != 0) {
