@@ -1,6 +1,7 @@
 // The dialog routines on the headless terminal: sizes, places, colours, time-outs and keys.
 #include <string>
 
+#include "kit/form.h"
 #include "kit/help.h"
 #include "kit/key_reader.h"
 #include "kit/kit_error.h"
@@ -214,6 +215,55 @@ TEST_F(DialogTest, FindChoiceIgnoresCaseAndTrailingBlanks) {
   EXPECT_EQ(shell::FindChoice("yes  ", list), 1);
   EXPECT_EQ(shell::FindChoice("NO", list), 0);
   EXPECT_EQ(shell::FindChoice("maybe", list), 0);
+}
+
+// A form whose first field takes one of a list through ToggleChoice.
+class ToggleTest : public DialogTest {
+ protected:
+  int RunToggleForm(std::vector<Keys> steps) {
+    SetSteps(std::move(steps));
+    kit::FormDef form;
+    kit::FormField toggled;
+    toggled.row = 1;
+    toggled.col = 4;
+    toggled.picture = "??????";
+    toggled.buffer = kit::FieldBuffer(value_);
+    toggled.entry = [] {
+      static const char* const kList[] = {"Off", "On", "", "Auto", nullptr};
+      shell::ToggleChoice(kList);
+    };
+    kit::FormField other;
+    other.row = 3;
+    other.col = 4;
+    other.picture = "???";
+    other.buffer = kit::FieldBuffer(other_);
+    form.fields = {toggled, other};
+    return kit::RunForm(form);
+  }
+  std::string value_ = "bogus";
+  std::string other_;
+};
+
+TEST_F(ToggleTest, SpaceStepsThroughTheListAndTheFormTypesTheValue) {
+  ASSERT_NE(kit::OpenWindow(2, 2, 10, 40, kit::kBoxSingle, 0x70, 0x70), 0);
+  EXPECT_EQ(RunToggleForm({{kit::kSpace, kit::kSpace, kit::kSpace, kit::kSpace, kit::kRight}, {kit::kCtrlEnter}}),
+            1);
+  // A value not in the list starts from the first entry, shown in the attribute of a field being edited.
+  EXPECT_EQ(Wait(0).Text(4, 7, 6), "Off   ") << Wait(0).Dump();
+  EXPECT_EQ(Wait(0).Attr(4, 7), 0x0E);
+  // On, Auto (the empty entry skipped), Off again after the last, On; Right leaves as Tab.
+  EXPECT_EQ(value_, "On");
+  EXPECT_EQ(shell::ToggleIndex, 1);
+  EXPECT_EQ(shell::LastToggleKey, kit::kTab);
+  EXPECT_EQ(shell::EarlierToggleKey, 0);
+  EXPECT_TRUE(kit::TypeAheadQueue.Empty());
+
+  EXPECT_EQ(RunToggleForm({{kit::KeyForChar('a'), kit::kLeft}, {kit::kCtrlEnter}}), 1);
+  EXPECT_EQ(Wait(0).Text(4, 7, 6), "On    ");
+  EXPECT_EQ(value_, "Auto");
+  EXPECT_EQ(shell::LastToggleKey, kit::kShiftTab);
+  EXPECT_EQ(shell::EarlierToggleKey, kit::kTab);
+  kit::CloseWindow();
 }
 
 TEST_F(DialogTest, AbortKeyPendingTakesOneKeyWithoutWaiting) {
