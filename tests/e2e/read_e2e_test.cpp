@@ -38,6 +38,14 @@ std::u32string CodePoints(const std::string& row) {
   return out;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  return out;
+}
+
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -149,6 +157,34 @@ TEST_F(ReadE2E, FullReadTakesEveryByteOfThePagerAndShowsEveryBlockRead) {
   ASSERT_EQ(pager.size(), kImageSize);
   ASSERT_EQ(image.size(), kImageSize);
   for (std::size_t i = 0; i < kImageSize; ++i) ASSERT_EQ(image[i], pager[i]) << "offset " << i;
+}
+
+// The terminal goes away mid-read (the session is killed): the program ends at once instead of
+// reading on for a minute with nobody watching, and lets go of the port.
+TEST_F(ReadE2E, ClosingTheTerminalMidReadEndsTheProgramPromptly) {
+  StartBoth({});
+  StartFullRead();
+  int shown = 0;
+  for (int waited = 0; waited < 60000 && shown < 8; waited += 100) {
+    shown = ReadPrefixOnMap(tmux_.Rows());
+    WaitMs(100);
+  }
+  ASSERT_GE(shown, 8) << tmux_.Screen();
+  // The program is the zel830 process working in the scratch directory.
+  std::string pid;
+  for (const std::string& candidate : Lines(e2e::Shell("pgrep -x zel830"))) {
+    if (e2e::Shell("readlink /proc/" + candidate + "/cwd") == dir_.Path() + "\n") pid = candidate;
+  }
+  ASSERT_FALSE(pid.empty());
+  e2e::Shell("tmux kill-session -t " + tmux_.Name());
+  bool ended = false;
+  for (int waited = 0; waited < 20000 && !ended; waited += 50) {
+    const std::string stat = e2e::Shell("cat /proc/" + pid + "/stat 2>/dev/null");
+    const std::size_t close = stat.rfind(')');
+    ended = close == std::string::npos || stat.compare(close, 3, ") Z") == 0;  // gone, or not yet reaped
+    WaitMs(50);
+  }
+  EXPECT_TRUE(ended) << "zel830 still reading";
 }
 
 struct Failure {
