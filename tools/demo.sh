@@ -9,7 +9,8 @@ set -u
 
 build=${1:-build}
 [ $# -gt 0 ] && shift
-sim="$build/zel830-sim"
+sim="$build/tools/zel830-sim"
+[ -x "$sim" ] || sim="$build/zel830-sim"
 program="$build/zel830"
 for f in "$sim" "$program"; do
   if [ ! -x "$f" ]; then
