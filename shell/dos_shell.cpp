@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,8 @@ void RunInteractive(const std::string& program) {
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    // A bare name is looked for on PATH, as the command interpreter of DOS was.
+    ::execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "%s: cannot be started\n", program.c_str());
     ::_exit(127);
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/data_file.h"
+#include "image/data_file_record.h"
 #include "image/pager_image.h"
 #include "kit/keys.h"
 #include "kit/window.h"
@@ -248,6 +250,69 @@ TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
   EXPECT_TRUE(Wait(shown).Shows("Is a directory")) << Wait(shown).Dump();
   EXPECT_TRUE(fs::is_directory("ZEL830.CFG"));
 }
+
+// The start-up file: the one named on the command line, else DEFAULT.830 when usable.
+class StartupFileTest : public ShellTest {
+ protected:
+  // A valid file whose image holds a mark of its own; the working data back to the start.
+  static void SaveMarked(const std::string& name, std::uint8_t mark) {
+    image::TheDataFileRecord().image[5000] = mark;
+    ASSERT_EQ(files::SaveDataFile(name, 0), 1);
+    shell::ResetProgramState();
+  }
+  // The mark in the working data when the main menu came up.
+  int MarkAtMainMenu(std::initializer_list<std::string> args) {
+    int mark = -1;
+    atWait_ = [&mark](int wait) {
+      if (wait == 1) mark = image::TheDataFileRecord().image[5000];
+    };
+    EXPECT_EQ(Run(args, {{kit::kF10}, Typed("q")}), shell::kExitNormal);
+    return mark;
+  }
+};
+
+TEST_F(StartupFileTest, DefaultFileIsLoadedWhenUsable) {
+  SaveMarked("DEFAULT", 0xA5);
+  EXPECT_EQ(MarkAtMainMenu({"-n"}), 0xA5);
+}
+
+TEST_F(StartupFileTest, ReadOnlyDefaultFileIsNotLoaded) {
+  SaveMarked("DEFAULT", 0xA5);
+  chmod("DEFAULT.830", 0444);
+  EXPECT_NE(MarkAtMainMenu({"-n"}), 0xA5);
+  EXPECT_EQ(WaitShowing("Error reading file"), -1);
+}
+
+TEST_F(StartupFileTest, NamedFileComesBeforeTheDefaultAndTheLastNameWins) {
+  SaveMarked("DEFAULT", 0xA5);
+  SaveMarked("first", 0x11);
+  SaveMarked("JOB", 0x5A);
+  EXPECT_EQ(MarkAtMainMenu({"-n", "first", "job.txt"}), 0x5A);
+}
+
+struct BadFileCase {
+  const char* name;
+  Bytes content;  // empty: no file
+  std::string reason;
+};
+class BadStartupFileTest : public ShellTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadStartupFileTest, ReportedThenTheMainMenu) {
+  const BadFileCase& c = GetParam();
+  if (!c.content.empty()) WriteBytes("BAD.830", c.content);
+  EXPECT_EQ(Run({"-n", "bad"}, {{kit::kF10}, {kit::kEnter}, Typed("q")}), shell::kExitNormal);
+  ASSERT_EQ(waits_.size(), 3u);
+  EXPECT_TRUE(Wait(1).Shows("Error reading file")) << Wait(1).Dump();
+  EXPECT_TRUE(Wait(1).Shows(c.reason)) << Wait(1).Dump();
+  EXPECT_TRUE(Wait(2).Shows("Read ZEL details"));
+  EXPECT_FALSE(Wait(2).Shows("Error reading file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStartupFileTest,
+    ::testing::Values(BadFileCase{"Missing", {}, "No such file or directory"},
+                      BadFileCase{"Short", Bytes(100, 0x41), "Not a valid file"}),
+    [](const ::testing::TestParamInfo<BadFileCase>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace shell_test
