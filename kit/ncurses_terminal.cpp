@@ -4,10 +4,15 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +114,10 @@ class NcursesTerminal : public Terminal {
       wtimeout(stdscr, wait);
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
-      if (rc == ERR) return kNoKey;  // time-out or a signal
+      if (rc == ERR) {
+        if (errno != EINTR && KeyboardGone()) HangUp();
+        return kNoKey;  // time-out or a signal
+      }
       Key key = kNoKey;
       if (rc == KEY_CODE_YES) {
         key = MapFunctionKey(static_cast<int>(ch));
@@ -223,6 +231,25 @@ class NcursesTerminal : public Terminal {
       case KEY_ENTER: return kEnter;
       default: return kNoKey;
     }
+  }
+
+  // A read that fails at once because the terminal has hung up (or the input has ended) would
+  // fail again at once forever: the keyboard is gone. Checked only after a failed read, and a key
+  // arriving meanwhile counts as a keyboard.
+  static bool KeyboardGone() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0) return false;
+    if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    int waiting = 0;
+    return (in.revents & POLLIN) && (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
+  }
+
+  // Ends the program as a hang-up of its terminal does.
+  [[noreturn]] void HangUp() {
+    if (!suspended_) endwin();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(129);
   }
 
   // ncurses has waited the Esc delay for a key sequence it knows. Bytes that are already there

@@ -112,6 +112,14 @@ TEST_F(NcursesTerminalE2E, ShellInBetweenGivesTheScreenBack) {
   Send("q");
 }
 
+TEST_F(NcursesTerminalE2E, InputThatHasEndedEndsTheProgramInsteadOfSpinning) {
+  // No keyboard at all: every read fails at once. The probe must end as on a hang-up, well
+  // within the limit, rather than retry the read for ever.
+  const std::string run = std::string("env TERM=tmux-256color LANG=C.UTF-8 timeout 20 ") + KIT_PROBE_PATH +
+                          " </dev/null >/dev/null 2>&1; echo $?";
+  EXPECT_EQ(Shell(run), "129\n");
+}
+
 // The numbers of the colour and style sequences just before text, as tmux reports them.
 std::set<int> SgrBefore(const std::string& screen, const std::string& text) {
   std::set<int> codes;
