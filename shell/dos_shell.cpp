@@ -39,7 +39,7 @@ void RunInteractive(const std::string& program) {
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
-    // A bare name is looked for on PATH, as the command interpreter of DOS was.
+    // A bare name (SHELL=bash) is looked for on PATH.
     ::execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "%s: cannot be started\n", program.c_str());
     ::_exit(127);
