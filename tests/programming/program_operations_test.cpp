@@ -23,8 +23,51 @@ TEST_F(ProgramTest, AnImageEqualToThePagerSendsNoWriteAndSucceeds) {
   for (std::int16_t s : zlink::BlockState) ASSERT_LT(s, zlink::kBlockWritten);
   EXPECT_EQ(image::DataEditedFlag, 0);
   EXPECT_EQ(zlink::LinkLive, 1);
+  EXPECT_EQ(Wipes(), 0);
   EXPECT_TRUE(MaskClear());
   ExpectNoWindowLeft();
+}
+
+// A changed message memory layout is reported and, after Yes, wiped; a title slot the image gave
+// up stays a title slot in the pager, with an empty text, and nothing is wiped.
+TEST_F(ProgramTest, MessageMemoryChangesAreReportedAndWiped) {
+  constexpr int kSlot = image::ReceiverTitleSlot(1, 0);  // "FIRE ALARM" on both sides
+  struct Case {
+    const char* name;
+    std::function<void(ProgramTest&)> setup;
+    const char* report;  // nullptr: no question
+  } cases[] = {
+      {"boundaries", [](ProgramTest& t) { t.pager_[63] ^= 0x01; }, "Message Memory Boundaries Different"},
+      {"to services",
+       [](ProgramTest&) {
+         image::SetField(image::ServiceFlagTable[0], 1);
+         image::SetField(image::InfoServicesPresent, 0x0F, 1);
+       },
+       "Conversion to Information Services"},
+      {"from services", [](ProgramTest& t) { t.pager_[image::InfoServicesPresent] |= 0x01; },
+       "Conversion from Information Services"},
+      {"title given up", [](ProgramTest&) { image::PagerImage[kSlot] = 0; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    c.setup(*this);
+    Reply("Continue and Wipe ZEL Message Memory (Yes/No) ?", 'Y');
+    PlugPager();
+    zlink::ProgramOptionsAndRicFunc();
+    EXPECT_TRUE(Shown("Programming complete"));
+    if (c.report != nullptr) {
+      EXPECT_TRUE(Shown(c.report));
+      EXPECT_TRUE(Shown("Continue and Wipe ZEL Message Memory"));
+      EXPECT_EQ(Wipes(), 1);
+    } else {
+      EXPECT_FALSE(Shown("Continue and Wipe"));
+      EXPECT_EQ(Wipes(), 0);
+      EXPECT_EQ(adaptor_->At(kSlot), 0x60);
+      for (int i = kSlot + 1; i < kSlot + 32; ++i) ASSERT_EQ(adaptor_->At(i), 0) << i;
+    }
+    ExpectNoWindowLeft();
+  }
 }
 
 TEST_F(ProgramTest, OneRunPerBlockFromTheFirstToTheLastDifferingByte) {
