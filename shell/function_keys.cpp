@@ -11,6 +11,8 @@ bool g_shellRanFromKey = false;
 
 }  // namespace
 
+void ResetShellKeyState() { g_shellRanFromKey = false; }
+
 void InstallShellKey() {
   g_shellRanFromKey = false;
   kit::SetGlobalKey(

@@ -112,6 +112,11 @@ int RunSubMenu(const MenuRecord* records) {
 
 }  // namespace
 
+void ResetMenuState() {
+  std::memcpy(ComPortText, "Comms port        ", sizeof ComPortText);
+  ResetShellKeyState();
+}
+
 kit::MenuDef BuildMenu(const MenuRecord* records) {
   const MenuRecord& header = records[0];
   int rows = 0, width = 0;

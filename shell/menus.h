@@ -47,6 +47,8 @@ int NextComPort();
 void DosShell();
 // Makes F10 the global key that runs DosShell (the key is then delivered to the reader).
 void InstallShellKey();
+// Forgets that the global F10 has just run the shell.
+void ResetShellKeyState();
 
 // Runs the command of a function key that ended an editor's form: 1 when it was F2-F6, F10 or
 // Alt+F10 (the editor shows itself again), else 0.
@@ -55,6 +57,9 @@ int EditorFunctionKeys(kit::Key key);
 // Writes a key-help text at column 0 of a row of the active window in ColourTable[4]; a line feed
 // continues on the next row. The window's cursor and text attribute are kept.
 void ShowKeyLine(int row, const char* text);
+
+// Start-up values: the Comms port text without a port, no shell run from the global F10.
+void ResetMenuState();
 
 // The key line of the two editors.
 inline constexpr const char* kEditorKeyLine =

@@ -5,6 +5,7 @@
 #include "kit/terminal.h"
 #include "link/link_state.h"
 #include "shell/dialogs.h"
+#include "shell/menus.h"
 #include "shell/program_end.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -20,6 +21,7 @@ void ResetProgramState() {
   zlink::ResetLinkState();
   ResetSettingsState();
   ResetDialogState();
+  ResetMenuState();
   ResetRunState();
   CurrentFileName.clear();
 }
