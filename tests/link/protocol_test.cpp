@@ -297,5 +297,35 @@ TEST_F(ProtocolTest, ASuccessfulReadLeavesTheLinkLive) {
   zlink::ProgressClose();
 }
 
+// A transfer never waits for a key, so the map and the insert notice go to the terminal as they
+// change.
+TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) {
+  PlugWith([](sim::Config& c) { c.faults.no_pager = true; });
+  std::string frame;
+  int looks = 0;
+  OnKeyWait([&](kit::HeadlessTerminal& t) {
+    if (++looks < 4) return;
+    frame = t.Dump();
+    t.PushKey(kit::kEsc);
+  });
+  EXPECT_EQ(zlink::StartLink(), 0);
+  EXPECT_NE(frame.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << frame;
+  terminal_.ClearScript();
+  OnKeyWait(nullptr);
+
+  PlugWith([](sim::Config&) {});
+  ClearMask();
+  image::TransferMask[7] = 0xFF;
+  ASSERT_EQ(zlink::ReadPager(0), 1);
+  auto cell = [&](int block) {
+    return terminal_.CharAt(zlink::kMapTop + 1 + zlink::BlockCellRow(block), zlink::kMapLeft + 1 + zlink::BlockCellCol(block));
+  };
+  EXPECT_EQ(cell(0), 0xB1);    // read
+  EXPECT_EQ(cell(1), 0xB0);    // nothing marked
+  EXPECT_EQ(cell(511), 0xB0);
+  EXPECT_NE(terminal_.Dump().find("Reading from ZEL"), std::string::npos);
+  zlink::ProgressClose();
+}
+
 }  // namespace
 }  // namespace linktest
