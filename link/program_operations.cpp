@@ -105,7 +105,7 @@ std::string MessageMemoryReport(bool* wipe) {
                     ((s - image::ReceiverTitles) % 128) / 32);
       report += line;
     }
-    // A slot the pager keeps as a message ("<") is left alone when the image has no title there.
+    // A slot without a title in the image is left alone, unless the pager's starts with "<".
     if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != '<')
       Unmark(s, s + image::ReceiverTitleSlotSize);
   }
