@@ -194,6 +194,8 @@ struct Failure {
   const char* answer;  // the key that dismisses it
 };
 
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
 class FailedReadE2E : public ReadE2E, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailedReadE2E, EndsInItsMessageWithTheImageUnchanged) {

@@ -81,6 +81,8 @@ struct Silence {
   int try_min_ms, try_max_ms;  // length of one failed try
 };
 
+void PrintTo(const Silence& s, std::ostream* os) { *os << s.name; }
+
 class UnansweredIdentifyTest : public ProtocolTest, public ::testing::WithParamInterface<Silence> {};
 
 // Each failed identify is followed by a look at the keyboard; the notice comes with the fourth.
