@@ -31,6 +31,9 @@ constexpr int kOwnCtrlHome = KEY_MAX + 1;
 constexpr int kOwnCtrlEnd = KEY_MAX + 2;
 constexpr int kOwnCtrlEnter = KEY_MAX + 3;
 
+// How long a read waits when the terminal has gone, so that a program still running does not spin.
+constexpr int kHungUpPauseMs = 100;
+
 // Modified-key reporting (level 1) on and off: Ctrl+Enter then arrives as a sequence of its own.
 constexpr const char* kModifyKeysOn = "\033[>4;1m";
 constexpr const char* kModifyKeysOff = "\033[>4m";
@@ -115,7 +118,7 @@ class NcursesTerminal : public Terminal {
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
       if (rc == ERR) {
-        if (errno != EINTR && KeyboardGone()) HangUp();
+        if (errno != EINTR && KeyboardGone()) HungUp(wait);
         return kNoKey;  // time-out or a signal
       }
       Key key = kNoKey;
@@ -244,12 +247,15 @@ class NcursesTerminal : public Terminal {
     return (in.revents & POLLIN) && (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
   }
 
-  // Ends the program as a hang-up of its terminal does.
-  [[noreturn]] void HangUp() {
-    if (!suspended_) endwin();
-    std::signal(SIGHUP, SIG_DFL);
-    std::raise(SIGHUP);
-    std::_Exit(129);
+  // The terminal is gone: tell the program as the terminal's hang-up would (without a handler of
+  // its own that ends it). Until it ends, reads that fail at once wait out their time (at most a
+  // tenth of a second each) rather than spin.
+  void HungUp(int waitMs) {
+    if (!hungUp_) {
+      hungUp_ = true;
+      std::raise(SIGHUP);
+    }
+    host::TheClock().SleepMs(waitMs < 0 ? kHungUpPauseMs : std::min(waitMs, kHungUpPauseMs));
   }
 
   // ncurses has waited the Esc delay for a key sequence it knows. Bytes that are already there
@@ -369,6 +375,7 @@ class NcursesTerminal : public Terminal {
   bool unicode_ = false;
   bool suspended_ = false;
   bool havePicture_ = false;
+  bool hungUp_ = false;
   int ctrlHome_ = 0;
   int ctrlEnd_ = 0;
   ScreenCells cells_{};
