@@ -95,6 +95,26 @@ TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
   EXPECT_TRUE(WaitFor("LAST 1579 #" + std::to_string(n + 1) + " ")) << Screen();
 }
 
+TEST_F(NcursesTerminalE2E, KeysArriveUnderTerminalDescriptionsThatLackSomeSequences) {
+  // Sequences tmux sends that these entries do not all name are defined by the terminal itself;
+  // Ctrl+Enter comes in the form tmux reports and in the form xterm does.
+  const char* keys[] = {"S-F1", "S-F2", "M-F10", "Home", "End", "C-Home", "C-End", "C-Enter",
+                        "-H 1b 5b 32 37 3b 35 3b 31 33 7e"};
+  const char* codes[] = {"5400", "5500", "7100", "4700", "4F00", "7700", "7500", "1C0A", "1C0A"};
+  for (const char* term : {"screen-256color", "xterm-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    Start(term, 80, 25, "");
+    for (int i = 0; i < 9; ++i) {
+      Send(keys[i]);
+      EXPECT_TRUE(WaitFor(std::string("LAST ") + codes[i] + " #" + std::to_string(i + 1) + " ")) << keys[i] << "\n"
+                                                                                                  << Screen();
+    }
+    Send("q");
+    TearDown();
+    session_.clear();
+  }
+}
+
 TEST_F(NcursesTerminalE2E, ShellInBetweenGivesTheScreenBack) {
   Start("tmux-256color", 80, 25, "c");
   const std::string before = Screen();
