@@ -1,5 +1,6 @@
 #include "kit/menu.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -42,15 +43,23 @@ class WindowGuard {
       if (ActiveWindow() != window_) ActivateWindow(window_);
       CloseWindow();
     }
+    if (kept_ != 0 && WindowIsOpen(kept_)) SetWindowHelpCategory(kept_, keptHelp_);
     SetCursorVisible(cursorShown_);
     SetHelpCategory(help_);
   }
   WindowGuard(const WindowGuard&) = delete;
   WindowGuard& operator=(const WindowGuard&) = delete;
   void Hold(WindowHandle window) { window_ = window; }
+  // A window the menu borrows: it stays, with the help category it had recorded.
+  void Borrow(WindowHandle window) {
+    kept_ = window;
+    keptHelp_ = WindowHelpCategory(window);
+  }
 
  private:
   WindowHandle window_ = 0;
+  WindowHandle kept_ = 0;
+  std::uint16_t keptHelp_ = 0;
   bool cursorShown_;
   std::uint16_t help_;
 };
@@ -137,8 +146,9 @@ int RunHandler(RunningMenu& menu, const MenuItem& item) {
 
 int CheckDefinition(const MenuDef& def) {
   if (def.items.empty()) return Fail(ErrorCode::kNoMenuItems);
-  if (def.top < 0 || def.left < 0 || def.bottom >= kScreenRows || def.right >= kScreenCols ||
-      def.top > def.bottom || def.left > def.right)
+  if (def.inActiveWindow && ActiveWindow() == 0) return Fail(ErrorCode::kNoActiveWindow);
+  if (!def.inActiveWindow && (def.top < 0 || def.left < 0 || def.bottom >= kScreenRows ||
+                              def.right >= kScreenCols || def.top > def.bottom || def.left > def.right))
     return Fail(ErrorCode::kInvalidCoordinates);
   bool anySelectable = false;
   for (const MenuItem& item : def.items) anySelectable = anySelectable || Selectable(item);
@@ -148,7 +158,7 @@ int CheckDefinition(const MenuDef& def) {
 
 }  // namespace
 
-int RunMenu(MenuDef& def) {
+int RunMenu(MenuDef& def, MenuEnding* ending) {
   SetError(ErrorCode::kNoError);
   if (CheckDefinition(def) < 0) return -1;
   int start = -1;
@@ -157,10 +167,15 @@ int RunMenu(MenuDef& def) {
   if (start < 0) return Fail(ErrorCode::kInvalidTag);
 
   WindowGuard guard;
-  WindowHandle window = OpenWindow(def.top, def.left, def.bottom, def.right, def.boxType, def.borderAttr,
-                                   def.textAttr);
+  WindowHandle window = def.inActiveWindow ? ActiveWindow()
+                                           : OpenWindow(def.top, def.left, def.bottom, def.right, def.boxType,
+                                                        def.borderAttr, def.textAttr);
   if (window == 0) return -1;
-  guard.Hold(window);
+  if (def.inActiveWindow) {
+    guard.Borrow(window);
+  } else {
+    guard.Hold(window);
+  }
   WindowGeometry geometry;
   GetWindowGeometry(window, geometry);
   for (const MenuItem& item : def.items)
@@ -183,6 +198,14 @@ int RunMenu(MenuDef& def) {
   DrawAll(menu);
 
   const bool vertical = def.type != kMenuHorizontal;
+  const bool upDown = vertical || def.allArrows, leftRight = !vertical || def.allArrows;
+  auto finish = [&](int result, Key key, int index) {
+    if (ending != nullptr) {
+      ending->key = key;
+      ending->tag = def.items[static_cast<size_t>(index)].tag;
+    }
+    return result;
+  };
   for (;;) {
     for (size_t i = 0; i < menu.redraw.size(); ++i)
       if (menu.redraw[i]) DrawItem(menu, static_cast<int>(i));
@@ -190,14 +213,16 @@ int RunMenu(MenuDef& def) {
 
     const Key key = GetKey();
     const int before = menu.current;
+    if (std::find(def.endKeys.begin(), def.endKeys.end(), key) != def.endKeys.end())
+      return finish(0, key, menu.current);
     if (key == kEsc) {
       if (!EscSwitch) continue;
       SetError(ErrorCode::kEscapePressed);
-      return 0;
+      return finish(0, key, menu.current);
     }
-    if ((vertical && key == kUp) || (!vertical && key == kLeft)) {
+    if ((upDown && key == kUp) || (leftRight && key == kLeft)) {
       menu.current = Step(def, menu.current, -1);
-    } else if ((vertical && key == kDown) || (!vertical && key == kRight)) {
+    } else if ((upDown && key == kDown) || (leftRight && key == kRight)) {
       menu.current = Step(def, menu.current, +1);
     } else if (key == kHome) {
       menu.current = Step(def, static_cast<int>(def.items.size()) - 1, +1);
@@ -231,7 +256,7 @@ int RunMenu(MenuDef& def) {
         FollowBar(menu);
       }
       const MenuItem& item = def.items[static_cast<size_t>(chosen)];
-      if (!item.handler) return item.tag;
+      if (!item.handler) return finish(item.tag, key, chosen);
       if (RunHandler(menu, item) < 0) return -1;
       continue;
     }

@@ -47,6 +47,21 @@ struct MenuDef {
   int hotAttr = 0x0F;       // hot letter
   int disabledAttr = 0x08;  // unselectable item
   int barAttr = 0x70;       // selection bar
+  // A menu on the window active when it starts (the rectangle and box above are not used): it is
+  // neither opened nor closed by the menu, as for items laid out on a page of text.
+  bool inActiveWindow = false;
+  // Up/Down and Left/Right both move the bar, whatever the menu type.
+  bool allArrows = false;
+  // Keys that end the menu at once, whatever EscSwitch says; RunMenu returns 0 and the key is in
+  // the MenuEnding.
+  std::vector<Key> endKeys{};
+};
+
+// How a menu ended: the key (Enter, a hot letter, a hotkey, Esc or an end key) and the tag of the
+// item under the bar then (or of the item chosen).
+struct MenuEnding {
+  Key key = kNoKey;
+  int tag = -1;
 };
 
 // Runs the menu until an item without a handler is chosen (its tag is returned), or Esc is pressed
@@ -57,7 +72,8 @@ struct MenuDef {
 // A failure returns -1 with the kit error code set: 14 no items, 13 none selectable, 5 window or an
 // item outside the screen/window, 25 initialTag names no selectable item, 2/4 window refused.
 // The definition is not copied: a handler may change item texts through FindMenuItem.
-int RunMenu(MenuDef& menu);
+// ending, when given, tells how the menu ended.
+int RunMenu(MenuDef& menu, MenuEnding* ending = nullptr);
 
 // The item with this tag in the innermost running menu (nullptr when none runs or no item has it).
 // Changing its text is shown when the menu is next redrawn (at the latest before its next key).

@@ -272,5 +272,47 @@ TEST_F(WidgetTest, HorizontalMenuMovesWithLeftAndRight) {
   EXPECT_EQ(kit::RunMenu(m), 12);
 }
 
+TEST_F(WidgetTest, MenuOnTheActiveWindowWithEndKeysAndBothArrowPairs) {
+  // Items laid out on a page that stays: the menu borrows the window and leaves it open.
+  const kit::WindowHandle page = kit::OpenWindow(2, 2, 20, 70, kit::kBoxSingle, 0x21, 0x20);
+  kit::SetWindowHelpCategory(page, 7);
+  kit::MenuDef m = FourItems();
+  m.inActiveWindow = true;
+  m.allArrows = true;
+  m.endKeys = {kit::kPgDn, kit::kEsc};
+  for (kit::MenuItem& item : m.items) item.hotLetter = 0;
+  struct Case {
+    const char* name;
+    bool escSwitch;
+    std::vector<Key> keys;
+    int result;
+    Key key;
+    int tag;
+  };
+  const Case cases[] = {
+      {"right and down both move on", false, {kit::kRight, kit::kDown, kit::kEnter}, 13, kit::kEnter, 13},
+      {"left moves back, typed letters do not choose", false, {kit::kLeft, kit::KeyForChar('a'), kit::kEnter}, 13, kit::kEnter, 13},
+      {"an end key ends with the bar where it is", false, {kit::kDown, kit::kPgDn}, 0, kit::kPgDn, 12},
+      {"Esc as an end key works with the switch off", false, {kit::kEsc}, 0, kit::kEsc, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::EscSwitch = c.escSwitch;
+    term_.ClearScript();
+    for (Key k : c.keys) term_.PushKey(k);
+    kit::MenuEnding ending;
+    EXPECT_EQ(kit::RunMenu(m, &ending), c.result);
+    EXPECT_EQ(ending.key, c.key);
+    EXPECT_EQ(ending.tag, c.tag);
+    EXPECT_EQ(kit::ActiveWindow(), page);
+    EXPECT_EQ(kit::WindowHelpCategory(page), 7);
+  }
+  kit::Refresh();
+  EXPECT_EQ(term_.TextAt(3 + 0, 3 + 1, 5), "Alpha");  // the items stay on the page
+  kit::CloseWindow();
+  EXPECT_EQ(kit::RunMenu(m), -1);
+  EXPECT_EQ(kit::LastError(), kit::ErrorCode::kNoActiveWindow);
+}
+
 }  // namespace
 }  // namespace kit_widgets_test
