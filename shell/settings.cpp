@@ -24,6 +24,9 @@ void ReadSettings() {
 
 void WriteSettings() {
   std::memcpy(Settings.header, kSettingsHeader, sizeof Settings.header);
+  // A disk fault met earlier in the run (even one retried with success) leaves the flag set; it
+  // belongs to that operation, not to this write, which would otherwise lose the settings.
+  files::CriticalErrorFlag = 0;
   errno = 0;
   if (!files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings)) {
     ShowMessage("Write error\n%s", files::ErrorText(errno).c_str());

@@ -251,6 +251,15 @@ TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
   EXPECT_TRUE(fs::is_directory("ZEL830.CFG"));
 }
 
+TEST_F(StartupTest, DiskFaultMetEarlierDoesNotStopTheSettingsBeingWritten) {
+  atWait_ = [](int wait) {
+    if (wait == 1) files::CriticalErrorFlag = 1;  // as left by a fault answered in the session
+  };
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q")}), shell::kExitNormal);
+  EXPECT_LT(WaitShowing("Write error"), 0);
+  EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(0, 1, 0, 0, 255));
+}
+
 // The start-up file: the one named on the command line, else DEFAULT.830 when usable.
 class StartupFileTest : public ShellTest {
  protected:
