@@ -110,7 +110,9 @@ void StartUp(int argc, char** argv) {
   CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
   if (!words.fileName.empty()) CurrentFileName = words.fileName;
 
-  if (Settings.MonoDisplay == 1) std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable);
+  // A terminal without colours stands where the monochrome text mode stood.
+  if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome())
+    std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable);
   // Snow-free and BIOS output have no meaning on a terminal; the settings are only kept.
 
   IntlCharsOn = Settings.IntlCharsMode;

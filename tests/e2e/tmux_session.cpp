@@ -163,8 +163,11 @@ bool TmuxSession::WaitGone(const std::string& text, int ms) const {
 
 bool TmuxSession::Exited(int* status) const {
   const std::string out = Shell("tmux display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}' 2>/dev/null");
-  if (out.empty() || out[0] != '1') return false;
-  if (status != nullptr) *status = std::atoi(out.c_str() + 2);
+  if (out.size() < 3 || out[0] != '1') return false;
+  // tmux marks the pane dead a moment before it fills in the status.
+  const std::string code = out.substr(2, out.find_first_of("\r\n") - 2);
+  if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (status != nullptr) *status = std::atoi(code.c_str());
   return true;
 }
 

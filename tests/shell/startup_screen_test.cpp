@@ -242,6 +242,14 @@ TEST_F(StartupTest, MonoIsKeptForTheNextRun) {
   EXPECT_EQ(Wait(0).Attr(0, 1), 0x74);
 }
 
+TEST_F(StartupTest, TerminalWithoutColoursGetsTheMonochromeSetWithoutSavingIt) {
+  term_.SetMonochrome(true);
+  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);
+  EXPECT_EQ(Wait(0).Attr(5, 10), 0x70);
+  EXPECT_FALSE(fs::exists("ZEL830.CFG"));  // the display's own state, not a setting
+}
+
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
   fs::create_directory("ZEL830.CFG");  // refused even to root
   EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q"), {kit::kEnter}}), shell::kExitNormal);
