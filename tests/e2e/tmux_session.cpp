@@ -114,6 +114,7 @@ void Simulator::Stop() {
 
 TmuxSession::~TmuxSession() {
   if (!name_.empty()) Shell("tmux kill-session -t " + name_ + " 2>/dev/null");
+  if (!statusFile_.empty()) std::remove(statusFile_.c_str());
 }
 
 bool TmuxSession::Available() { return !Shell("command -v tmux").empty(); }
@@ -121,10 +122,15 @@ bool TmuxSession::Available() { return !Shell("command -v tmux").empty(); }
 bool TmuxSession::Start(const std::string& dir, const std::string& command) {
   static std::atomic<int> counter{0};
   name_ = "zel830e2e" + std::to_string(getpid()) + "n" + std::to_string(counter++);
-  const std::string run = "cd " + Quote(dir) + " && env TERM=tmux-256color LANG=C.UTF-8 " + command;
+  // The command's exit status goes to a file of our own and the pane then waits to be killed, so
+  // the last screen and the status stay readable however fast the command ends.
+  statusFile_ = "/tmp/" + name_ + ".status";
+  std::remove(statusFile_.c_str());
+  const std::string run = "cd " + Quote(dir) + " && env TERM=tmux-256color LANG=C.UTF-8 " + command +
+                          "; echo $? > " + Quote(statusFile_ + ".part") + " && mv " +
+                          Quote(statusFile_ + ".part") + " " + Quote(statusFile_) + "; exec sleep 86400";
   Shell("tmux new-session -d -s " + name_ + " -x 80 -y 25 " + Quote(run) + " 2>&1");
   Shell("tmux set -t " + name_ + " status off 2>/dev/null");
-  Shell("tmux set -t " + name_ + " remain-on-exit on 2>/dev/null");
   Shell("tmux set -s -t " + name_ + " escape-time 10 2>/dev/null");
   Shell("tmux set -s -t " + name_ + " extended-keys on 2>/dev/null");
   return !Shell("tmux has-session -t " + name_ + " 2>/dev/null && echo yes").empty();
@@ -162,12 +168,10 @@ bool TmuxSession::WaitGone(const std::string& text, int ms) const {
 }
 
 bool TmuxSession::Exited(int* status) const {
-  const std::string out = Shell("tmux display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}' 2>/dev/null");
-  if (out.size() < 3 || out[0] != '1') return false;
-  // tmux marks the pane dead a moment before it fills in the status.
-  const std::string code = out.substr(2, out.find_first_of("\r\n") - 2);
-  if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) return false;
-  if (status != nullptr) *status = std::atoi(code.c_str());
+  std::ifstream in(statusFile_);
+  int code = -1;
+  if (!(in >> code)) return false;
+  if (status != nullptr) *status = code;
   return true;
 }
 

@@ -56,7 +56,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
   static bool Available();  // tmux is installed
   // Runs `command` through sh in directory `dir`; the pane stays after the command ends so its
-  // last screen and exit status can still be read.
+  // last screen and exit status can still be read (the pane then shows the terminal as the
+  // command left it).
   bool Start(const std::string& dir, const std::string& command);
   std::string Screen() const;  // the pane as text, one line per row
   std::vector<std::string> Rows() const;
@@ -72,6 +73,7 @@ class TmuxSession {
 
  private:
   std::string name_;
+  std::string statusFile_;
 };
 
 // zel830's command line for a test: the program, with COM1 mapped to `port` and the help file and
