@@ -51,6 +51,13 @@ void MarkConfiguration() {
   std::memset(TransferMask + kConfigEnd, 0, kImageBytes - kConfigEnd);
 }
 
+// The file carries another pager's identity bytes (their marks the read cleared). A run over
+// byte 200 writes the bytes between its ends too, so they take this pager's values.
+void KeepPagerIdentity() {
+  for (int i = 0; i < kConfigEnd; ++i)
+    if (TransferMask[i] == 0) PagerImage[i] = ReadBuffer[i];
+}
+
 void UnmarkEqualConfiguration() {
   for (int i = 0; i < kConfigEnd; ++i)
     if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
@@ -79,6 +86,7 @@ void TestModeProgram() {
   // What is kept is the working configuration with the identity bytes just read.
   if (!files::SaveDataFile(kLastPageFile, 0)) return;
   if (!files::LoadDataFile(kServiceFile)) return;
+  KeepPagerIdentity();
   UnmarkEqualConfiguration();
   KeepPagerHardwareOptions();
   if (ProgramAndVerify()) shell::ShowMessage("%s", kTestModeSet);
@@ -95,6 +103,7 @@ void RestorePager() {
   SavedRecord saved;
   MarkConfiguration();
   if (!ReadPager(1) || !files::LoadDataFile(kLastPageFile)) return;
+  KeepPagerIdentity();
   UnmarkEqualConfiguration();
   // The file stays until a restore verified, so a failed one can be tried again.
   if (ProgramAndVerify()) {

@@ -142,6 +142,33 @@ TEST_F(TestModeTest, APagerPulledMidWriteLeavesTheWorkingRecordAndLastPage) {
   ExpectNoWindowLeft();
 }
 
+// A run that spans byte 200 (bytes on both sides of it differ) writes the pager's own value there,
+// not the file's: an intrinsically safe pager stays one.
+TEST_F(TestModeTest, APagersIdentityBytesSurviveARunOverThem) {
+  for (bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "test mode");
+    Fresh();
+    image::PagerImage[image::NotIntrinsicallySafe] |= 0x01;  // the files are a standard pager's
+    MakeServiceFile();
+    if (restore) std::filesystem::copy_file("SERVICE.830", "LASTPAGE.830");
+    pager_[image::NotIntrinsicallySafe] = 0xFE;  // this one is intrinsically safe
+    pager_[199] ^= 0x01;
+    pager_[201] = 0x00;
+    PlugPager();
+    Remember();
+    if (restore)
+      zlink::RestorePager();
+    else
+      zlink::TestModeProgram();
+    EXPECT_TRUE(Shown(restore ? "Test Mode Reset" : "Test Mode Set"));
+    EXPECT_EQ(adaptor_->At(199), image::PagerImage[199]);  // the run went over 200
+    EXPECT_EQ(adaptor_->At(201), 0xFF);
+    EXPECT_EQ(adaptor_->At(image::NotIntrinsicallySafe), 0xFE);
+    EXPECT_TRUE(RecordUnchanged());
+    ExpectNoWindowLeft();
+  }
+}
+
 // Bad files: the operation's message (or none, for a file that does not load), nothing written,
 // the working record as it was.
 TEST_F(TestModeTest, BadFilesWriteNothing) {
