@@ -53,6 +53,12 @@ int FlagError() {
   return error != 0 ? error : EIO;
 }
 
+// A step that gives up because of the flag: 0, with errno saying why.
+int GiveUpOnFlag() {
+  errno = FlagError();
+  return 0;
+}
+
 // A name the file steps may use: not longer than a path may be, and without a NUL that would cut it
 // short into another name. Sets errno when it is not.
 bool NameFits(const std::string& name) {
@@ -177,15 +183,17 @@ void ReplaceExtension(std::string& path, std::string_view extension) {
 }
 
 int FileUsable(const std::string& path) {
-  if (CriticalErrorFlag != 0) return 0;
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   struct stat st {};
-  if (host::StatFile(path, st) != 0 || CriticalErrorFlag != 0) return 0;
+  if (host::StatFile(path, st) != 0) return 0;
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   // A directory is no file: a save must not make it the backup.
   if (S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return 0;
   }
-  if (host::AccessFile(path, R_OK | W_OK) != 0 || CriticalErrorFlag != 0) return 0;
+  if (host::AccessFile(path, R_OK | W_OK) != 0) return 0;
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   // access(2) grants root everything; a file without write permission is read-only all the same.
   if (!HasWritePermission(st)) {
     errno = EACCES;
@@ -201,8 +209,9 @@ int WriteWholeFile(const std::string& path, const void* buffer, std::size_t leng
   }
   host::HostFile file;
   if (file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) return 0;
-  bool ok = CriticalErrorFlag == 0;
-  if (ok) {
+  // ok: no call failed so far; a step given up because of the flag still says why.
+  bool ok = true;
+  if (CriticalErrorFlag == 0) {
     const long put = file.Write(buffer, length);
     ok = put >= 0 && static_cast<std::size_t>(put) == length;
   }

@@ -1,6 +1,7 @@
 // The disk error prompt on a fault the host layer injects: what rows 22 and 23 say, Abort failing
 // the save, Retry repeating the call while the save still ends as failed, and the rows put back.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "files/data_file.h"
@@ -18,6 +19,7 @@ class DiskErrorTest : public FilesTest {
       if (t.RowBytes(23).find("Abort or Retry ? ") == std::string::npos) return;
       promptRows_.push_back(t.RowBytes(22) + "|" + t.RowBytes(23));
       promptAttr_ = t.AttrAt(22, 1);
+      errno = EAGAIN;  // as a real terminal's reads leave it
       t.PushKey(kit::KeyForChar(promptRows_.size() == 1 ? 'x' : static_cast<std::uint8_t>(answer)));
     };
   }
@@ -47,30 +49,57 @@ TEST_F(DiskErrorTest, AbortFailsTheSaveWithFileNotFound) {
 }
 
 TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
-  host::InjectFault({host::FileOp::kWrite, "JOB.$$$", ENOSPC, 1});
-  AnswerPromptWith('r');
-  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
-  ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
-  EXPECT_EQ(promptRows_[0], PromptRows("Write Fault error on JOB.$$$", "Abort or Retry ? "));
-  EXPECT_EQ(host::InjectedFaultsLeft(), 0);
-  EXPECT_EQ(files::CriticalErrorFlag, host::kFaultWriteFault + 1);
-  EXPECT_TRUE(Shown({"Write error", std::strerror(ENOSPC)})) << AllShown();
-  // The repeated write went through; after a fault the temporary file stays.
-  EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());
-  EXPECT_FALSE(Exists("JOB.830"));
+  const struct {
+    host::FileOp op;
+    int error;
+    const char* fault;
+    bool written;  // the repeated call got as far as writing the record
+  } cases[] = {
+      {host::FileOp::kWrite, ENOSPC, "Write Fault error on JOB.$$$", true},
+      {host::FileOp::kOpen, EROFS, "Write Protect error on JOB.$$$", false},
+  };
+  for (const auto& c : cases) {
+    std::remove("JOB.$$$");
+    promptRows_.clear();
+    screens_.clear();
+    host::InjectFault({c.op, "JOB.$$$", c.error, 1});
+    AnswerPromptWith('r');
+    EXPECT_EQ(files::SaveDataFile("job", 0), 0) << c.fault;
+    ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
+    EXPECT_EQ(promptRows_[0], PromptRows(c.fault, "Abort or Retry ? "));
+    EXPECT_EQ(host::InjectedFaultsLeft(), 0);
+    EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, true, false) + 1) << c.fault;
+    // The reason is the fault's, whatever the prompt's key reading left in errno.
+    EXPECT_TRUE(Shown({"Write error", std::strerror(c.error)})) << AllShown();
+    // The repeated call went through; after a fault the temporary file stays.
+    EXPECT_EQ(ReadBytes("JOB.$$$"), c.written ? RecordBytes() : Bytes{}) << c.fault;
+    EXPECT_FALSE(Exists("JOB.830"));
+  }
 }
 
 TEST_F(DiskErrorTest, AReadFaultOnLoadLeavesTheWorkingData) {
-  std::memset(&image::TheDataFileRecord(), 0x5A, image::kRecordSize);
-  const Bytes before = RecordBytes();
+  const struct {
+    host::FileOp op;
+    char answer;
+    int error;  // errno after the load; 0 means "Not a valid file"
+  } cases[] = {
+      {host::FileOp::kRead, 'a', 0},
+      {host::FileOp::kStat, 'r', EIO},  // the usable-file test met the fault
+  };
   WriteBytes("JOB.830", Bytes(image::kRecordSize, 0));
-  host::InjectFault({host::FileOp::kRead, "JOB.830", EIO, 1});
-  AnswerPromptWith('a');
-  EXPECT_EQ(files::LoadDataFile("job"), 0);
-  ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
-  EXPECT_EQ(promptRows_[0], PromptRows("Read Fault error on JOB.830", "Abort or Retry ? "));
-  EXPECT_EQ(files::CriticalErrorFlag, host::kFaultReadFault + 1);
-  EXPECT_EQ(RecordBytes(), before);
+  for (const auto& c : cases) {
+    std::memset(&image::TheDataFileRecord(), 0x5A, image::kRecordSize);
+    const Bytes before = RecordBytes();
+    promptRows_.clear();
+    host::InjectFault({c.op, "JOB.830", EIO, 1});
+    AnswerPromptWith(c.answer);
+    EXPECT_EQ(files::LoadDataFile("job"), 0) << c.answer;
+    EXPECT_EQ(errno, c.error) << c.answer;
+    ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
+    EXPECT_EQ(promptRows_[0], PromptRows("Read Fault error on JOB.830", "Abort or Retry ? "));
+    EXPECT_EQ(files::CriticalErrorFlag, host::kFaultReadFault + 1);
+    EXPECT_EQ(RecordBytes(), before);
+  }
 }
 
 }  // namespace
