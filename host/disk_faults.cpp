@@ -50,6 +50,7 @@ bool OpWrites(FileOp op) {
     case FileOp::kOpen:
     case FileOp::kRead:
     case FileOp::kStat:
+    case FileOp::kAccess:
       return false;
     case FileOp::kWrite:
     case FileOp::kSync:
@@ -64,7 +65,7 @@ bool OpWrites(FileOp op) {
 int ClassifyFault(int error, bool writing, bool printerPipe) {
   switch (error) {
     case EROFS:
-      return kFaultWriteProtect;
+      return writing ? kFaultWriteProtect : -1;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:

@@ -5,7 +5,8 @@
 // (the call is made again). The handler is installed by the program; this layer only names faults.
 //
 // Critical errno values and the fault each becomes:
-//   EROFS                              Write Protect (0)
+//   EROFS, on a call that writes       Write Protect (0)   (asking whether a file may be written
+//                                                          gets its answer, as from DOS)
 //   ENXIO, ENODEV, ENOMEDIUM           Not Ready (2)       a device or medium that is not there
 //   EMEDIUMTYPE                        Media (7)           a medium of the wrong kind
 //   EIO                                Read Fault (11) on a read, Write Fault (10) on a write
@@ -33,7 +34,7 @@ inline constexpr int kFaultGeneral = 12;
 // "Write Protect", "Unit", ... "General"; codes above 12 (and below 0) are "General".
 const char* DiskFaultName(int code);
 
-enum class FileOp { kOpen, kRead, kWrite, kSync, kClose, kRename, kDelete, kStat };
+enum class FileOp { kOpen, kRead, kWrite, kSync, kClose, kRename, kDelete, kStat, kAccess };
 
 // Whether a call changes the disk or device; decides between Read Fault and Write Fault for EIO.
 bool OpWrites(FileOp op);

@@ -192,7 +192,7 @@ int LstatFile(const std::string& path, struct stat& st) {
 }
 
 int AccessFile(const std::string& path, int mode) {
-  const long r = RunGuarded(FileOp::kStat, path, false, false,
+  const long r = RunGuarded(FileOp::kAccess, path, false, false,
                             [&]() -> long { return ::access(path.c_str(), mode); });
   return r < 0 ? -1 : 0;
 }

@@ -56,7 +56,7 @@ int RenameFile(const std::string& from, const std::string& to);
 int StatFile(const std::string& path, struct stat& st);
 // lstat(2): a symbolic link itself.
 int LstatFile(const std::string& path, struct stat& st);
-// access(2) with mode (R_OK, W_OK, ...).
+// access(2) with mode (R_OK, W_OK, ...); a read-only medium is an answer (EROFS), not a fault.
 int AccessFile(const std::string& path, int mode);
 // Makes a rename or removal of the file durable: fsyncs the directory that holds path. Failures are
 // not reported (the change itself has been made).

@@ -1,5 +1,6 @@
 // The disk error prompt on a fault the host layer injects: what rows 22 and 23 say, Abort failing
-// the save, Retry repeating the call while the save still ends as failed, and the rows put back.
+// the save, Retry repeating the call while the save still ends as failed, and the rows put back;
+// a read-only medium is no fault when a load only asks whether the file may be written.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,27 +78,36 @@ TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
   }
 }
 
-TEST_F(DiskErrorTest, AReadFaultOnLoadLeavesTheWorkingData) {
+TEST_F(DiskErrorTest, FaultsOnLoadLeaveTheWorkingData) {
   const struct {
     host::FileOp op;
+    int injected;
     char answer;
-    int error;  // errno after the load; 0 means "Not a valid file"
+    int error;           // errno after the load; 0 means "Not a valid file"
+    const char* prompt;  // nullptr: no fault, no prompt
   } cases[] = {
-      {host::FileOp::kRead, 'a', 0},
-      {host::FileOp::kStat, 'r', EIO},  // the usable-file test met the fault
+      {host::FileOp::kRead, EIO, 'a', 0, "Read Fault error on JOB.830"},
+      {host::FileOp::kStat, EIO, 'r', EIO, "Read Fault error on JOB.830"},
+      // Asking whether a file on a read-only medium may be written gets its answer.
+      {host::FileOp::kAccess, EROFS, 'a', EROFS, nullptr},
   };
   WriteBytes("JOB.830", Bytes(image::kRecordSize, 0));
   for (const auto& c : cases) {
     std::memset(&image::TheDataFileRecord(), 0x5A, image::kRecordSize);
     const Bytes before = RecordBytes();
     promptRows_.clear();
-    host::InjectFault({c.op, "JOB.830", EIO, 1});
+    host::InjectFault({c.op, "JOB.830", c.injected, 1});
     AnswerPromptWith(c.answer);
-    EXPECT_EQ(files::LoadDataFile("job"), 0) << c.answer;
-    EXPECT_EQ(errno, c.error) << c.answer;
-    ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
-    EXPECT_EQ(promptRows_[0], PromptRows("Read Fault error on JOB.830", "Abort or Retry ? "));
-    EXPECT_EQ(files::CriticalErrorFlag, host::kFaultReadFault + 1);
+    EXPECT_EQ(files::LoadDataFile("job"), 0) << c.injected;
+    EXPECT_EQ(errno, c.error) << c.injected;
+    if (c.prompt == nullptr) {
+      EXPECT_TRUE(promptRows_.empty()) << AllShown();
+      EXPECT_EQ(files::CriticalErrorFlag, 0);
+    } else {
+      ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
+      EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
+      EXPECT_EQ(files::CriticalErrorFlag, host::kFaultReadFault + 1);
+    }
     EXPECT_EQ(RecordBytes(), before);
   }
 }

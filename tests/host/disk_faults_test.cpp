@@ -22,6 +22,7 @@ TEST(ClassifyFault, CriticalErrorsGetTheirFaultNames) {
     const char* name;  // nullptr: not critical
   } cases[] = {
       {EROFS, true, false, "Write Protect"},
+      {EROFS, false, false, nullptr},  // only asked whether it may be written
       {ENXIO, false, false, "Not Ready"},
       {ENODEV, true, false, "Not Ready"},
       {ENOMEDIUM, false, false, "Not Ready"},
