@@ -203,10 +203,8 @@ int FileUsable(const std::string& path) {
 }
 
 int WriteWholeFile(const std::string& path, const void* buffer, std::size_t length) {
-  if (CriticalErrorFlag != 0) {
-    errno = FlagError();
-    return 0;
-  }
+  // errno stays as the step that met the fault left it: after Abort, "file not found".
+  if (CriticalErrorFlag != 0) return 0;
   host::HostFile file;
   if (file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) return 0;
   // ok: no call failed so far; a step given up because of the flag still says why.

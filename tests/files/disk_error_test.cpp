@@ -33,20 +33,36 @@ class DiskErrorTest : public FilesTest {
 };
 
 TEST_F(DiskErrorTest, AbortFailsTheSaveWithFileNotFound) {
-  kit::PutCell(22, 5, 'Z', 0x1E);
-  host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EROFS, 1});
-  AnswerPromptWith('A');
-  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
-  ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
-  EXPECT_EQ(promptRows_[0], PromptRows("Write Protect error on JOB.$$$", "Abort or Retry ? "));
-  EXPECT_EQ(promptAttr_, 0x07);
-  EXPECT_GE(term_.BellCount(), 2);
-  EXPECT_EQ(files::CriticalErrorFlag, host::kFaultWriteProtect + 1);
-  EXPECT_TRUE(Shown({"Write error", std::strerror(ENOENT)})) << AllShown();
-  EXPECT_FALSE(Exists("JOB.$$$"));
-  EXPECT_FALSE(Exists("JOB.830"));
-  EXPECT_EQ(kit::ScreenCell(22, 5).ch, 'Z');
-  EXPECT_EQ(kit::ScreenCell(22, 5).attr, 0x1E);
+  const struct {
+    host::FileOp op;
+    const char* place;
+    int error;
+    int ask;             // from the menu: the overwrite test meets the fault first
+    const char* prompt;
+  } cases[] = {
+      {host::FileOp::kOpen, "JOB.$$$", EROFS, 0, "Write Protect error on JOB.$$$"},
+      {host::FileOp::kStat, "JOB.830", EIO, 1, "Read Fault error on JOB.830"},
+  };
+  WriteBytes("JOB.830", Bytes{1, 2, 3});
+  for (const auto& c : cases) {
+    promptRows_.clear();
+    screens_.clear();
+    kit::PutCell(22, 5, 'Z', 0x1E);
+    host::InjectFault({c.op, c.place, c.error, 1});
+    AnswerPromptWith('A');
+    EXPECT_EQ(files::SaveDataFile("job", c.ask), 0) << c.prompt;
+    ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
+    EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
+    EXPECT_EQ(promptAttr_, 0x07);
+    EXPECT_GE(term_.BellCount(), 2);
+    EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, c.op != host::FileOp::kStat, false) + 1);
+    EXPECT_TRUE(Shown({"Write error", std::strerror(ENOENT)})) << AllShown();
+    EXPECT_FALSE(Shown({"Overwrite file"}));
+    EXPECT_FALSE(Exists("JOB.$$$"));
+    EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(kit::ScreenCell(22, 5).ch, 'Z');
+    EXPECT_EQ(kit::ScreenCell(22, 5).attr, 0x1E);
+  }
 }
 
 TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
