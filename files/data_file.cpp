@@ -192,6 +192,11 @@ int FileUsable(const std::string& path) {
     errno = EISDIR;
     return 0;
   }
+  // Nor is a pipe or a device (reading a pipe would wait for a writer for ever): no valid file.
+  if (!S_ISREG(st.st_mode)) {
+    errno = 0;
+    return 0;
+  }
   if (host::AccessFile(path, R_OK | W_OK) != 0) return 0;
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   // access(2) grants root everything; a file without write permission is read-only all the same.

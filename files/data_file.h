@@ -37,9 +37,9 @@ int LoadDataFile(const std::string& name);
 // own failures ("Write error\n...", "Rename error\n..."). 1 when the file is in place.
 int SaveDataFile(const std::string& name, int ask);
 
-// 1 when the file exists, is no directory and may be read and written (a file without any write
-// permission bit is read-only, for root too); 0 with errno set otherwise, and always 0 while
-// CriticalErrorFlag is set.
+// 1 when the file exists, is an ordinary file and may be read and written (a file without any
+// write permission bit is read-only, for root too); 0 with errno set otherwise (EISDIR for a
+// directory, 0 for a pipe or device: no valid file), and always 0 while CriticalErrorFlag is set.
 int FileUsable(const std::string& path);
 
 // Replaces the extension of the file's name (from its last '.') by extension, which includes its

@@ -2,6 +2,9 @@
 // checks and the older layouts, refusals that leave the working data alone, and files of any shape.
 #include "files/data_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -203,10 +206,14 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
       {"empty", Bytes{}, 0644, 0},
       {"missing", Bytes{}, 0, ENOENT},
       {"read-only", good, 0444, EACCES},
+      {"named pipe", Bytes{}, S_IFIFO | 0644, 0},  // no writer: a read would wait for ever
   };
+  alarm(60);  // a load waiting on the pipe ends the test instead of hanging it
   for (const auto& c : cases) {
     std::remove("CASE.830");
-    if (c.mode != 0) {
+    if (S_ISFIFO(c.mode)) {
+      ASSERT_EQ(mkfifo("CASE.830", c.mode & 0777), 0);
+    } else if (c.mode != 0) {
       WriteBytes("CASE.830", c.file);
       chmod("CASE.830", c.mode);
     }
@@ -220,6 +227,7 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
     EXPECT_EQ(RecordBytes(), before_) << c.what;
     EXPECT_EQ(image::DefaultDataFlag, 1) << c.what;
   }
+  alarm(0);
   EXPECT_EQ(files::LoadErrorText(ENOENT), "No such file or directory\n");
 }
 
