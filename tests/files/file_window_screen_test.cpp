@@ -22,11 +22,14 @@
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+#include "tests/common/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using test_common::Bytes;
+using test_common::ReadBytes;
+using test_common::WriteBytes;
 
 // One step: the keys typed once the program waits for a key and every earlier step is used up.
 struct Step {
@@ -44,20 +47,12 @@ Step Text(const std::string& text, kit::Key then = kit::kNoKey) {
 class FileWindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zel_files_screen_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
     host::SetClock(&clock_);
     shell::ResetProgramState();
   }
   void TearDown() override {
     shell::ResetProgramState();
     host::SetClock(nullptr);
-    fs::current_path(oldCwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Runs the program with the start-up notice off and the words given: past the welcome screen, the
@@ -102,14 +97,6 @@ class FileWindowScreenTest : public ::testing::Test {
   }
   static std::string Line(const std::string& text) { return text + std::string(78 - text.size(), ' '); }
 
-  static void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   // A valid record whose image byte 100 is marker.
   static Bytes Record(std::uint8_t marker) {
     Bytes b(image::kRecordSize, 0);
@@ -124,8 +111,7 @@ class FileWindowScreenTest : public ::testing::Test {
     return b;
   }
 
-  std::string dir_;
-  fs::path oldCwd_;
+  test_common::ScratchCwd scratch_{"zel_files_screen"};
   host::VirtualClock clock_;
   kit::HeadlessTerminal term_;
   std::vector<std::string> screens_;

@@ -4,14 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,20 +19,18 @@
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
 #include "shell/program_state.h"
+#include "tests/common/scratch_dir.h"
 
 namespace files_test {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using test_common::Bytes;
+using test_common::ReadBytes;
+using test_common::WriteBytes;
 
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zel_files_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
     host::SetClock(&clock_);
     shell::ResetProgramState();
     kit::Init(term_);
@@ -52,9 +47,6 @@ class FilesTest : public ::testing::Test {
     host::SetFaultHandler(nullptr);
     host::ClearInjectedFaults();
     host::SetClock(nullptr);
-    fs::current_path(oldCwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Whether one waiting screen showed every one of the lines.
@@ -72,22 +64,13 @@ class FilesTest : public ::testing::Test {
     return all;
   }
 
-  static void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   static bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(name)); }
   static Bytes RecordBytes() {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord());
     return Bytes(p, p + image::kRecordSize);
   }
 
-  std::string dir_;
-  fs::path oldCwd_;
+  test_common::ScratchCwd scratch_{"zel_files"};
   host::VirtualClock clock_;
   kit::HeadlessTerminal term_;
   std::vector<std::string> screens_;

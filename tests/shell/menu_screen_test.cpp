@@ -172,7 +172,7 @@ TEST_F(MenuTest, QuitWithEditedDataAsksAndNoReturnsToAFreshMenu) {
 class DosShellTest : public ShellTest {
  protected:
   std::string Script(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = scratch_.Path() + "/" + name;
     std::ofstream(path) << "#!/bin/sh\necho " << name << " >> shell-ran\n";
     chmod(path.c_str(), 0755);
     return path;

@@ -59,7 +59,7 @@ TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
 }
 
 TEST_F(ComPortTest, NextComPortOpensTheNewPort) {
-  const std::string device = dir_ + "/com3";
+  const std::string device = scratch_.Path() + "/com3";
   std::ofstream(device) << "";
   setenv("ZEL830_COM3", device.c_str(), 1);
   shell::Settings.ComPortIndex = 1;

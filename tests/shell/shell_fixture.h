@@ -4,16 +4,13 @@
 // timed wait run out (the clock is virtual, so it costs no time).
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,11 +20,14 @@
 #include "kit/screen.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
+#include "tests/common/scratch_dir.h"
 
 namespace shell_test {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using test_common::Bytes;
+using test_common::ReadBytes;
+using test_common::WriteBytes;
 using Keys = std::vector<kit::Key>;
 
 // A pause of ms in a step, in place of a key.
@@ -81,25 +81,15 @@ inline Bytes SettingsBytes(std::uint8_t port, std::uint8_t mono, std::uint8_t bi
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zel_shell_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
     // No adaptor: every port names a device that is not there.
     for (int n = 1; n <= 4; ++n)
-      setenv(("ZEL830_COM" + std::to_string(n)).c_str(), (dir_ + "/no-such-port").c_str(), 1);
+      setenv(("ZEL830_COM" + std::to_string(n)).c_str(), (scratch_.Path() + "/no-such-port").c_str(), 1);
     unsetenv("COMSPEC");
     host::SetClock(&clock_);
     shell::ResetProgramState();
     term_.SetOnScriptEmpty([this](kit::HeadlessTerminal& t) { OnWait(t); });
   }
-  void TearDown() override {
-    host::SetClock(nullptr);
-    fs::current_path(oldCwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { host::SetClock(nullptr); }
 
   // Runs the program with these words after its name; steps are typed at successive waits.
   int Run(std::initializer_list<std::string> args, std::vector<Keys> steps) {
@@ -144,16 +134,7 @@ class ShellTest : public ::testing::Test {
     return -1;
   }
 
-  static void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string dir_;
-  fs::path oldCwd_;
+  test_common::ScratchCwd scratch_{"zel_shell"};
   host::VirtualClock clock_;
   kit::HeadlessTerminal term_;
   std::vector<Snapshot> waits_;
