@@ -15,6 +15,8 @@
 namespace host {
 namespace {
 
+constexpr int kWriteTimeoutMs = 200;  // as long as a byte may wait to be sent
+
 std::int64_t MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -144,7 +146,15 @@ int TermiosLine::Drain() {
 
 int TermiosLine::WriteByte(std::uint8_t byte) {
   if (fd_ < 0) return 0;
+  // A transmitter that takes nothing for 200 ms (an adaptor that has stopped reading) loses the
+  // byte instead of holding the program.
+  const std::int64_t deadline = MonotonicMs() + kWriteTimeoutMs;
   for (;;) {
+    const std::int64_t left = deadline - MonotonicMs();
+    pollfd p{fd_, POLLOUT, 0};
+    const int r = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLOUT)) return 0;
     const ssize_t n = write(fd_, &byte, 1);
     if (n == 1) return 1;
     if (n < 0 && errno == EINTR) continue;

@@ -57,7 +57,8 @@ class SerialLine {
   // Waits until every queued character has left the transmitter. 1 done, -1 not open or failed.
   virtual int Drain() = 0;
 
-  // Sends one character. 1 queued, 0 not open or failed (the byte is lost).
+  // Sends one character. 1 queued, 0 not open, failed or not taken within 200 ms (the byte is
+  // lost).
   virtual int WriteByte(std::uint8_t byte) = 0;
   // One received character 0..255, or -1 when none arrived within timeout_ms (0: only what is there).
   virtual int ReadByte(int timeout_ms) = 0;

@@ -138,4 +138,19 @@ TEST_F(TermiosLineTest, HungUpLineBehavesSilent) {
   EXPECT_GE(host::TheClock().NowMs() - start, 59);
 }
 
+TEST_F(TermiosLineTest, WriteToAnAdaptorThatStoppedReadingLosesTheByteInsteadOfHanging) {
+  host::TermiosLine line;
+  ASSERT_EQ(line.Open(slave), host::OpenStatus::kOpened);
+  // Nobody reads the master: the queue fills, then a byte is given up after its time-out.
+  const std::int64_t start = host::TheClock().NowMs();
+  int sent = 0;
+  while (sent < 1 << 20 && line.WriteByte(0x55) == 1) ++sent;
+  const std::int64_t took = host::TheClock().NowMs() - start;
+  EXPECT_LT(sent, 1 << 20);
+  EXPECT_GE(took, 150);
+  EXPECT_LT(took, 5000);
+  FromLine(20);  // room again: the next byte goes
+  EXPECT_EQ(line.WriteByte(0x33), 1);
+}
+
 }  // namespace
