@@ -48,7 +48,8 @@ int FileUsable(const std::string& path);
 void ReplaceExtension(std::string& path, std::string_view extension);
 
 // Creates or truncates the file, writes length bytes and flushes them to the disk. 1 on success;
-// 0 with errno set, also when CriticalErrorFlag is or becomes set.
+// 0 with errno set when a call failed or CriticalErrorFlag became set; 0 at once, errno as it stands
+// (the reason the step that met the fault left), when the flag is set already.
 int WriteWholeFile(const std::string& path, const void* buffer, std::size_t length);
 // Reads exactly length bytes from the start of the file. 1 on success; 0 with errno set (0 after a
 // critical fault or a short file). A buffer of a whole record (image::kRecordSize bytes) that comes
