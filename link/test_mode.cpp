@@ -51,8 +51,9 @@ void MarkConfiguration() {
   std::memset(TransferMask + kConfigEnd, 0, kImageBytes - kConfigEnd);
 }
 
-// The file carries another pager's identity bytes (their marks the read cleared). A run over
-// byte 200 writes the bytes between its ends too, so they take this pager's values.
+// The loaded file's identity bytes (200, 222, 223, 230-239) may be another pager's. The read cleared
+// their marks, but a run over byte 200 writes the bytes between its ends too, so the unmarked bytes
+// take this pager's own values.
 void KeepPagerIdentity() {
   for (int i = 0; i < kConfigEnd; ++i)
     if (TransferMask[i] == 0) PagerImage[i] = ReadBuffer[i];
