@@ -112,10 +112,13 @@ int ByteForUnicode(char32_t u) {
   return -1;
 }
 
-std::string BytesToUtf8(std::string_view bytes) {
+std::string BytesToUtf8(std::string_view bytes) { return BytesToUtf8(bytes, g_page); }
+
+std::string BytesToUtf8(std::string_view bytes, CodePage page) {
+  const Table& t = TableOf(page);
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (char c : bytes) AppendUtf8(out, UnicodeForByte(static_cast<std::uint8_t>(c)));
+  for (char c : bytes) AppendUtf8(out, t[static_cast<std::uint8_t>(c)]);
   return out;
 }
 

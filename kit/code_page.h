@@ -23,7 +23,8 @@ char32_t UnicodeForByte(std::uint8_t b);
 // The byte that shows Unicode character u in the page in force (0x20-0x7E map to themselves, other
 // bytes by the reverse table; a character with two bytes gives the lower one); -1 when none does.
 int ByteForUnicode(char32_t u);
-// The bytes as UTF-8 through the page in force (tests and diagnostics).
+// The bytes as UTF-8 through the page in force, or through the page given (tests and diagnostics).
 std::string BytesToUtf8(std::string_view bytes);
+std::string BytesToUtf8(std::string_view bytes, CodePage page);
 
 }  // namespace kit

@@ -85,22 +85,7 @@ std::string HeadlessTerminal::TextAt(int row, int col, int len) const {
 std::string HeadlessTerminal::RowBytes(int row) const { return TextAt(row, 0, kScreenCols); }
 
 std::string HeadlessTerminal::RowUtf8(int row) const {
-  const char32_t* table = CodePageTable(frame_.codePage);
-  std::string out;
-  for (char c : RowBytes(row)) {
-    char32_t u = table[static_cast<std::uint8_t>(c)];
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
+  return BytesToUtf8(RowBytes(row), frame_.codePage);
 }
 
 std::string HeadlessTerminal::Dump() const {

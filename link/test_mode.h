@@ -1,7 +1,7 @@
 // Test mode: the configuration part (offsets 0..1023) of "SERVICE.830" put into the pager for a
 // while, with the pager's own VIBRATE, BAUD and MEMORY kept, and the configuration of the moment
-// kept in "LASTPAGE.830" so that Restore ZEL can put it back. The working record (image, sales
-// specification, comments) is the same after both operations, whatever path they took.
+// kept in "LASTPAGE.830" so that Restore ZEL can put it back. The working record (the image, the
+// sales specification and the comments) is the same after both operations, whatever path they took.
 #pragma once
 
 namespace zlink {
