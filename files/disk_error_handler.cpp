@@ -80,7 +80,12 @@ host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault) {
   char answer = 0;
   while (answer == 0) {
     kit::Bell();
-    const char c = static_cast<char>(kit::KeyChar(kit::ReadKeyDirect()));
+    const kit::Key key = kit::ReadKeyDirect();
+    if (key == kit::kNoKey) {  // the program is told to end: the call fails as on Abort
+      answer = 'A';
+      break;
+    }
+    const char c = static_cast<char>(kit::KeyChar(key));
     if (c == 'A' || c == 'a' || c == 'R' || c == 'r') answer = c;
   }
   return answer == 'R' || answer == 'r' ? host::FaultAnswer::kRetry : host::FaultAnswer::kAbort;

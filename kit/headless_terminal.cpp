@@ -39,6 +39,7 @@ Key HeadlessTerminal::ReadKey(int timeoutMs, bool endless) {
     if (now >= pauseEnd_) {
       script_.pop_front();
       pauseEnd_ = -1;
+      if (timeoutMs < 0) return kNoKey;  // a read without limit: the pause stands for a signal
       continue;
     }
     std::int64_t until = deadline < 0 ? pauseEnd_ : std::min(pauseEnd_, deadline);

@@ -32,7 +32,8 @@ class HeadlessTerminal : public Terminal {
   void PushKeys(std::initializer_list<Key> keys);
   // Each byte as the key that types it (KeyForChar).
   void PushText(std::string_view bytes);
-  // No key for ms of clock time from the moment a read reaches the pause.
+  // No key for ms of clock time from the moment a read reaches the pause. A read without a time
+  // limit then returns no key, as a wait cut short by a signal does.
   void PushPause(int ms);
   // Keys and pauses still in the script.
   int ScriptLength() const { return static_cast<int>(script_.size()); }

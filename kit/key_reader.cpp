@@ -27,6 +27,7 @@ std::vector<GlobalKey> g_globals;
 std::vector<Key> g_running;  // global keys whose action is running
 bool g_globalsOn = true;
 std::function<void()> g_idle;
+bool (*g_directCancel)() = nullptr;
 Key g_waiting = kNoKey;  // a keyboard key seen by KeyboardKeyWaiting and not yet taken
 
 // One read from the terminal. Without a terminal there is nothing to type: a timed read lets its
@@ -111,6 +112,7 @@ void ResetKeyReaderState() {
   g_running.clear();
   g_globalsOn = true;
   g_idle = nullptr;
+  g_directCancel = nullptr;
   g_waiting = kNoKey;
 }
 }  // namespace detail
@@ -175,7 +177,10 @@ Key ReadKeyDirect() {
   for (;;) {
     Key k = TerminalRead(-1, true);
     if (k != kNoKey) return k;
+    if (g_directCancel && g_directCancel()) return kNoKey;
   }
 }
+
+void SetDirectReadCancel(bool (*cancel)()) { g_directCancel = cancel; }
 
 }  // namespace kit

@@ -82,6 +82,10 @@ bool KeyboardKeyWaiting();
 Key TakeKeyboardKey();  // the waiting key, kNoKey when none; never waits
 void DiscardTypedKeys();
 // Waits for a keyboard key and returns it raw: no queue, no global keys, no help key, no idle routine.
+// Returns kNoKey only when its wait was cut short (a signal) and the cancel test says to give up.
 Key ReadKeyDirect();
+// What a direct read asks when its wait is cut short: true ends the read (the program's
+// termination signals). nullptr: the read waits on.
+void SetDirectReadCancel(bool (*cancel)());
 
 }  // namespace kit

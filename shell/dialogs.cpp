@@ -224,7 +224,14 @@ int AskYesNoStrict(const char* text, int helpCategory) {
   AddShadow();
   kit::PushHelpCategory(static_cast<std::uint16_t>(helpCategory));
   char answer = 0;
-  while (answer != 'Y' && answer != 'N') answer = Upper(kit::ReadKeyDirect());
+  while (answer != 'Y' && answer != 'N') {
+    const kit::Key key = kit::ReadKeyDirect();
+    if (key == kit::kNoKey) {  // told to end: No; the program ends at its next key wait
+      answer = 'N';
+      break;
+    }
+    answer = Upper(key);
+  }
   kit::PopHelpCategory();
   kit::CloseWindow();
   kit::SetCursorVisible(cursorWas);

@@ -133,6 +133,8 @@ void StartKit() {
   kit::Init(*g_run.terminal);
   g_run.kitStarted = true;
   kit::SetIdleRoutine(ProgramIdle);
+  // A prompt that reads the keyboard directly gives up once the program is told to end.
+  kit::SetDirectReadCancel([] { return g_signal != 0; });
 }
 
 int RunProgram(int argc, char** argv, kit::Terminal* terminal) {

@@ -7,6 +7,7 @@
 
 #include "files/data_file.h"
 #include "files_fixture.h"
+#include "kit/key_reader.h"
 #include "kit/screen.h"
 
 namespace files_test {
@@ -126,6 +127,24 @@ TEST_F(DiskErrorTest, FaultsOnLoadLeaveTheWorkingData) {
     }
     EXPECT_EQ(RecordBytes(), before);
   }
+}
+
+TEST_F(DiskErrorTest, PromptCutShortWhenTheProgramIsToldToEndAborts) {
+  static bool endRequested;
+  endRequested = false;
+  kit::SetDirectReadCancel([] { return endRequested; });
+  respond_ = [this](kit::HeadlessTerminal& t, const std::string&) {
+    if (t.RowBytes(23).find("Abort or Retry ? ") == std::string::npos || !promptRows_.empty()) return;
+    promptRows_.push_back(t.RowBytes(22));
+    endRequested = true;  // a termination signal cuts the wait short
+    t.PushPause(10);
+  };
+  host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EIO, 1});
+  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_EQ(promptRows_.size(), 1u) << AllShown();
+  EXPECT_FALSE(Exists("JOB.830"));
+  EXPECT_FALSE(Exists("JOB.$$$"));
+  kit::SetDirectReadCancel(nullptr);
 }
 
 }  // namespace

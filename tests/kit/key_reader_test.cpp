@@ -255,6 +255,31 @@ TEST_F(KeyReaderTest, DirectReadBypassesQueueGlobalKeysAndHelp) {
   EXPECT_EQ(TypeAheadQueue.Count(), 1);
 }
 
+namespace {
+bool g_endRequested = false;
+}  // namespace
+
+TEST_F(KeyReaderTest, DirectReadCutShortGivesUpOnlyWhenTheCancelTestSaysSo) {
+  // Without a cancel test a wait cut short (the pause) is waited through.
+  term_.PushPause(50);
+  term_.PushKeys({'a'});
+  EXPECT_EQ(ReadKeyDirect(), 'a');
+  SetDirectReadCancel([] { return g_endRequested; });
+  g_endRequested = false;
+  term_.PushPause(50);
+  term_.PushKeys({'b'});
+  EXPECT_EQ(ReadKeyDirect(), 'b');
+  g_endRequested = true;
+  term_.PushPause(50);
+  term_.PushKeys({'c'});
+  EXPECT_EQ(ReadKeyDirect(), kNoKey);
+  EXPECT_EQ(ReadKeyDirect(), 'c');  // a key that is there still comes
+  ResetKitState();
+  term_.PushPause(50);
+  term_.PushKeys({'d'});
+  EXPECT_EQ(ReadKeyDirect(), 'd');  // the reset dropped the cancel test
+}
+
 TEST_F(KeyReaderTest, WaitingWithoutLimitOnAnEmptyScriptEndsTheTest) {
   EXPECT_THROW(GetKey(), ScriptExhausted);
   int idles = 0;
