@@ -137,25 +137,19 @@ bool IsToggleEndingKey(kit::Key key) {
 }  // namespace
 
 void ShowMessage(const char* format, ...) {
-  std::string text;
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    text = Format(format, args);
-    va_end(args);
-  }
-  MessageWindow(format ? text.c_str() : nullptr, true);
+  va_list args;
+  va_start(args, format);
+  const std::string text = format != nullptr ? Format(format, args) : std::string();  // none: closes
+  va_end(args);
+  MessageWindow(text.c_str(), true);
 }
 
 void ShowNotice(const char* format, ...) {
-  std::string text;
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    text = Format(format, args);
-    va_end(args);
-  }
-  MessageWindow(format ? text.c_str() : nullptr, false);
+  va_list args;
+  va_start(args, format);
+  const std::string text = format != nullptr ? Format(format, args) : std::string();  // none: closes
+  va_end(args);
+  MessageWindow(text.c_str(), false);
 }
 
 void CloseNotice() { MessageWindow(nullptr, false); }
