@@ -47,8 +47,8 @@
 #include "link/block_map.h"
 #include "link/link_state.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace;
   int latency_ms = 2, idle_seconds = 10;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; i += 2) {  // every option takes one value
     const std::string opt = argv[i];
     const char* arg = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == nullptr) return Usage();
@@ -242,7 +242,6 @@ int main(int argc, char** argv) {
     else if (opt == "--idle-seconds") idle_seconds = std::atoi(arg);
     else if (opt == "--keep-trace") keep_trace = arg;
     else return Usage();
-    ++i;
   }
 
   char dir_template[] = "/tmp/zel830-bench-XXXXXX";
@@ -284,19 +283,18 @@ int main(int argc, char** argv) {
   kit::HeadlessTerminal terminal;
   terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::kEsc); });
   kit::Init(terminal);
-  shell::ResetSettingsState();
-  shell::ResetDialogState();
+  ui::ResetColourTable();
+  ui::ResetDialogState();
   image::ResetImageState();
   zlink::ResetLinkState();
   PacedLine line;
   zlink::UseLine(&line);
   setenv("ZEL830_COM1", port.c_str(), 1);
-  shell::Settings.ComPortIndex = 0;
 
   std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
   const double cpu0 = CpuSeconds(RUSAGE_SELF);
   const std::int64_t t0 = NowUs();
-  const int ok = zlink::ReadPager(0);
+  const int ok = zlink::ReadPager(0, 0);  // COM1, as read for the read operations
   const std::int64_t t1 = NowUs();
   const double cpu1 = CpuSeconds(RUSAGE_SELF);
   zlink::ProgressClose();

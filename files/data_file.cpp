@@ -13,7 +13,7 @@
 #include "host/disk_faults.h"
 #include "host/file_io.h"
 #include "image/pager_image.h"
-#include "shell/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace files {
 
@@ -332,17 +332,17 @@ int SaveDataFile(const std::string& name, int ask) {
   const bool ownCase = NameFits(name) && KeepsOwnCase(name);
   if (!NameFits(name) || !Derive(name, ownCase, ".830", target) ||
       !Derive(name, ownCase, ".$$$", temporary) || !Derive(name, ownCase, ".BAK", backup)) {
-    shell::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
+    ui::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
     return 0;
   }
 
   if (ask != 0 && FileUsable(target)) {
-    if (shell::AskYesNo("Overwrite file ? ", 0, 12) != 1) return 0;
+    if (ui::AskYesNo("Overwrite file ? ", 0, 12) != 1) return 0;
   }
 
   if (!WriteWholeFile(temporary, &record, kRecordSize)) {
     const int error = errno;
-    shell::ShowMessage("Write error\n%s", ErrorText(error).c_str());
+    ui::ShowMessage("Write error\n%s", ErrorText(error).c_str());
     if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
     return 0;
   }
@@ -361,7 +361,7 @@ int SaveDataFile(const std::string& name, int ask) {
   }
   if (!moved) {
     const int error = errno;
-    shell::ShowMessage("Rename error\n%s", ErrorText(error).c_str());
+    ui::ShowMessage("Rename error\n%s", ErrorText(error).c_str());
     return 0;
   }
   host::SyncDirectoryOf(target);

@@ -8,14 +8,13 @@
 #include "files/file_name_window.h"
 #include "host/file_io.h"
 #include "image/pager_image.h"
-#include "shell/dialogs.h"
-#include "shell/startup.h"
+#include "ui/dialogs.h"
 
 namespace files {
 
 int ConfirmLoseChanges() {
   if (image::DataEditedFlag == 0) return 0;
-  if (shell::AskYesNo("Data has been edited\nLose Changes ? ", 0, 52) == 1) {
+  if (ui::AskYesNo("Data has been edited\nLose Changes ? ", 0, 52) == 1) {
     image::DataEditedFlag = 0;
     return 0;
   }
@@ -25,22 +24,22 @@ int ConfirmLoseChanges() {
 void LoadFileCommand() {
   if (ConfirmLoseChanges()) return;
   if (!AskFileName("Load file")) return;
-  if (!LoadDataFile(shell::CurrentFileName)) {
+  if (!LoadDataFile(CurrentFileName)) {
     const int error = errno;
-    shell::ShowMessage("Error reading file\n%s", LoadErrorText(error).c_str());
+    ui::ShowMessage("Error reading file\n%s", LoadErrorText(error).c_str());
   }
 }
 
 int SaveFileCommand() {
   if (!AskFileName("Save file")) return 0;
-  const int saved = SaveDataFile(shell::CurrentFileName, 1);
+  const int saved = SaveDataFile(CurrentFileName, 1);
   if (saved) image::DataEditedFlag = 0;
   return saved;
 }
 
 void DeleteFileCommand() {
   if (!AskFileName("Delete file")) return;
-  const std::string& name = shell::CurrentFileName;
+  const std::string& name = CurrentFileName;
   // A file without write permission is read-only and stays, as on DOS (root could unlink it).
   struct stat st {};
   int result;
@@ -52,10 +51,10 @@ void DeleteFileCommand() {
     result = host::RemoveFile(name);
   }
   if (result == 0) {
-    shell::CurrentFileName.clear();
+    CurrentFileName.clear();
   } else {
     const int error = errno;
-    shell::ShowMessage("Can't delete\n%s", ErrorText(error).c_str());
+    ui::ShowMessage("Can't delete\n%s", ErrorText(error).c_str());
   }
 }
 

@@ -1,6 +1,3 @@
-// window.h first: its TitlePos enumerators would otherwise shadow the key names of keys.h.
-#include "kit/window.h"
-//
 #include "files/file_name_window.h"
 
 #include <string>
@@ -11,12 +8,15 @@
 #include "kit/form.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
-#include "shell/dialogs.h"
-#include "shell/menus.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
+#include "kit/window.h"
+#include "ui/colour_table.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace files {
+
+std::string CurrentFileName;
+
 namespace {
 
 // The window reaches to column 77 so that the whole 64-character field lies inside it.
@@ -67,8 +67,8 @@ class OpenWindowGuard {
 };
 
 // The keys of the name field. The window's own hotkeys are served here while the program's global
-// keys are put aside: F9 opens the picker and is used up, F10 runs the DOS shell and goes on to the
-// form. Keys the program queued (a picked name) are delivered as they are.
+// keys are put aside: F9 opens the picker and is used up, F10 runs the global F10's action (the DOS
+// shell) and goes on to the form. Keys the program queued (a picked name) are delivered as they are.
 kit::Key NameFieldKey(bool& /*endForm*/) {
   for (;;) {
     const bool queued = !kit::TypeAheadQueue.Empty();
@@ -78,7 +78,7 @@ kit::Key NameFieldKey(bool& /*endForm*/) {
       PickFileName();
       continue;
     }
-    if (key == kit::kF10) shell::DosShell();
+    if (key == kit::kF10) kit::RunGlobalKeyAction(kit::kF10);
     return key;
   }
 }
@@ -98,37 +98,37 @@ int AskFileName(const char* title) {
     kit::SetCursorVisible(false);
 
     const kit::WindowHandle window = kit::OpenWindow(kTop, kLeft, kBottom, kRight, kit::kBoxDouble,
-                                                     shell::ColourTable[14], shell::ColourTable[16]);
-    if (window == 0) shell::FatalWindowError();
+                                                     ui::Attr(ui::kFileBorder), ui::Attr(ui::kFileText));
+    if (window == 0) ui::FatalWindowError();
     OpenWindowGuard open(window);
-    kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[15]);
-    shell::AddShadow();
-    kit::WindowPrintAt(1, 1, shell::ColourTable[16], kPrompt);
+    kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle));
+    ui::AddShadow();
+    kit::WindowPrintAt(1, 1, ui::Attr(ui::kFileText), kPrompt);
 
     // A name longer than the field cannot be shown whole; rather than cut it into another name
     // the field starts empty.
-    if (shell::CurrentFileName.size() > static_cast<std::size_t>(kFileNameFieldLength))
-      shell::CurrentFileName.clear();
+    if (CurrentFileName.size() > static_cast<std::size_t>(kFileNameFieldLength))
+      CurrentFileName.clear();
 
     kit::FormDef form;
     kit::FormField field;
     field.row = kFieldRow;
     field.col = kFieldCol;
     field.picture = std::string(kFileNameFieldLength, kit::kPicturePrintable);
-    field.buffer = kit::FieldBuffer(shell::CurrentFileName);
+    field.buffer = kit::FieldBuffer(CurrentFileName);
     field.helpCategory = kFileNameHelp;
     field.trimTrailingBlanks = true;
     form.fields.push_back(std::move(field));
-    form.fieldAttr = shell::ColourTable[16];
-    form.activeAttr = shell::ColourTable[17];
+    form.fieldAttr = ui::Attr(ui::kFileText);
+    form.activeAttr = ui::Attr(ui::kFileFieldEdited);
     form.keyReader = NameFieldKey;
 
     kit::EscSwitch = true;
     const int result = kit::RunForm(form);
-    if (result < 0) shell::FatalWindowError();
-    if (result == 0) shell::CurrentFileName.clear();
+    if (result < 0) ui::FatalWindowError();
+    if (result == 0) CurrentFileName.clear();
   }
-  return shell::CurrentFileName.empty() ? 0 : 1;
+  return CurrentFileName.empty() ? 0 : 1;
 }
 
 void PickFileName() {
@@ -156,15 +156,15 @@ void PickFileName() {
   def.bottom = kPickerBottom;
   def.right = kPickerRight;
   def.boxType = kit::kBoxSingle;
-  def.borderAttr = shell::ColourTable[14];
-  def.textAttr = shell::ColourTable[16];
-  def.barAttr = shell::ColourTable[17];
+  def.borderAttr = ui::Attr(ui::kFileBorder);
+  def.textAttr = ui::Attr(ui::kFileText);
+  def.barAttr = ui::Attr(ui::kFileFieldEdited);
   def.pattern = "*.830";
   std::string path;
   const int picked = kit::RunFilePicker(def, path);
   kit::EscSwitch = escSwitch;
   kit::SetGlobalKeysEnabled(globalKeys);
-  if (picked < 0) shell::FatalWindowError();
+  if (picked < 0) ui::FatalWindowError();
   if (picked == 0) return;
 
   // The name goes to the field as typed keys; it must fit the field and the queue whole (Home and
@@ -173,11 +173,11 @@ void PickFileName() {
   const int room = kit::KeyQueue::kCapacity - kit::TypeAheadQueue.Count() - 1;
   if (static_cast<int>(name.size()) > kFileNameFieldLength || static_cast<int>(name.size()) > room ||
       name.size() > kMaxPathLength) {
-    shell::ShowMessage("%s", kFileNameTooLong);
+    ui::ShowMessage("%s", kFileNameTooLong);
     return;
   }
   if (!Typable(name)) {
-    shell::ShowMessage("%s", kNotTypable);
+    ui::ShowMessage("%s", kNotTypable);
     return;
   }
   // What an earlier, longer entry left beyond the picked name would make it another name.
@@ -186,6 +186,9 @@ void PickFileName() {
   for (const char c : name) kit::TypeAheadQueue.Push(kit::KeyForChar(static_cast<std::uint8_t>(c)));
 }
 
-void ResetFileNameWindowState() { pickerOpen = false; }
+void ResetFileNameWindowState() {
+  pickerOpen = false;
+  CurrentFileName.clear();
+}
 
 }  // namespace files

@@ -60,22 +60,28 @@ Key WaitKeyboard(std::int64_t deadline) {
 
 // What a keyboard key does: a global key's action, the help key's handler. Returns the key to
 // deliver, or kNoKey when the key was used up.
+bool Running(Key key) { return std::find(g_running.begin(), g_running.end(), key) != g_running.end(); }
+
+// Runs a global key's action with the key marked running, so that the action is not re-entered.
+void RunAction(Key key, const KeyAction& action) {
+  if (!action) return;
+  g_running.push_back(key);
+  struct Guard {
+    Key k;
+    ~Guard() {
+      auto r = std::find(g_running.begin(), g_running.end(), k);
+      if (r != g_running.end()) g_running.erase(r);
+    }
+  } guard{key};
+  action();
+}
+
 Key Process(Key key) {
-  if (g_globalsOn && std::find(g_running.begin(), g_running.end(), key) == g_running.end()) {
+  if (g_globalsOn && !Running(key)) {
     auto it = std::find_if(g_globals.begin(), g_globals.end(), [&](const GlobalKey& g) { return g.key == key; });
     if (it != g_globals.end()) {
       GlobalKey global = *it;  // the action may change the table
-      if (global.action) {
-        g_running.push_back(key);
-        struct Guard {
-          Key k;
-          ~Guard() {
-            auto r = std::find(g_running.begin(), g_running.end(), k);
-            if (r != g_running.end()) g_running.erase(r);
-          }
-        } guard{key};
-        global.action();
-      }
+      RunAction(key, global.action);
       if (!global.deliver) return kNoKey;
       return global.deliverAs != kNoKey ? global.deliverAs : key;
     }
@@ -131,6 +137,15 @@ void ClearGlobalKeys() { g_globals.clear(); }
 GlobalKeyList TakeGlobalKeys() { return std::exchange(g_globals, GlobalKeyList{}); }
 
 void PutGlobalKeys(GlobalKeyList list) { g_globals = std::move(list); }
+bool RunGlobalKeyAction(Key key) {
+  if (Running(key)) return false;
+  auto it = std::find_if(g_globals.begin(), g_globals.end(), [&](const GlobalKey& g) { return g.key == key; });
+  if (it == g_globals.end() || !it->action) return false;
+  const KeyAction action = it->action;  // the action may change the table
+  RunAction(key, action);
+  return true;
+}
+
 void SetGlobalKeysEnabled(bool on) { g_globalsOn = on; }
 bool GlobalKeysEnabled() { return g_globalsOn; }
 

@@ -60,6 +60,10 @@ struct GlobalKeyEntry {
 using GlobalKeyList = std::vector<GlobalKeyEntry>;
 GlobalKeyList TakeGlobalKeys();
 void PutGlobalKeys(GlobalKeyList list);
+// Runs the action of the global key installed for key, whether the global keys are on or put aside
+// (a window that serves its keys itself may still offer one of the program's); nothing when none is
+// installed, or while that key's action is running already. True when an action ran.
+bool RunGlobalKeyAction(Key key);
 // Puts every global key aside (off) or back (on); the help viewer runs with them off.
 void SetGlobalKeysEnabled(bool on);
 bool GlobalKeysEnabled();

@@ -7,9 +7,8 @@
 #include "kit/terminal.h"
 #include "link/block_map.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/program_end.h"
-#include "shell/settings.h"
+#include "ui/dialogs.h"
+#include "ui/program_end.h"
 
 namespace zlink {
 namespace {
@@ -125,28 +124,28 @@ bool SoftwareIdAccepted(int id) {
   return id == 0xFF || (id >= 0x74 && id <= 0x87) || (id >= 0x90 && id <= 0x97) || (id >= 0x98 && id <= 0x9D);
 }
 
-int StartLink() {
-  if (!SerialOpen(shell::Settings.ComPortIndex, kLinkBaud, kLcr8N2Break)) {
-    shell::ErrorBox(kCantOpenPortText);
+int StartLink(int comPortIndex) {
+  if (!SerialOpen(comPortIndex, kLinkBaud, kLcr8N2Break)) {
+    ui::ErrorBox(kCantOpenPortText);
     return 0;
   }
   int id = 0;
   int failures = 0;
   while ((id = IdentifyPager()) == 0) {
     if (++failures == kNoticeAfterFailures) {
-      shell::ShowNotice("%s", kInsertPagerText);
+      ui::ShowNotice("%s", kInsertPagerText);
       kit::Refresh();  // the tries go on without a key wait that would show it
     }
-    if (shell::AbortKeyPending()) {
-      shell::CloseNotice();
+    if (ui::AbortKeyPending()) {
+      ui::CloseNotice();
       return 0;
     }
   }
-  shell::CloseNotice();
+  ui::CloseNotice();
   if (!SoftwareIdAccepted(id)) {
-    shell::ShowNotice(kWrongIdFormat, id);
+    ui::ShowNotice(kWrongIdFormat, id);
     kit::WaitKey(-1, true);
-    shell::CloseNotice();
+    ui::CloseNotice();
     return 0;
   }
   image::SoftwareId = id;
@@ -154,9 +153,9 @@ int StartLink() {
   return 1;
 }
 
-int ReadPager(int mode) {
+int ReadPager(int comPortIndex, int mode) {
   ProgressOpen(kReadingTitle);
-  if (!StartLink()) return 0;
+  if (!StartLink(comPortIndex)) return 0;
   LinkLive = 0;
   if (!ReadMarked(mode)) return 0;
   LinkLive = 1;
@@ -174,7 +173,7 @@ int ReadMarked(int mode) {
   for (; b < end; b += kBlockSize) {
     // The program is being ended (hang-up, terminate): the port is let go at once instead of
     // after minutes of reading for nobody. The key wait that follows ends the program.
-    if (shell::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) return 0;
     int first = -1, last = -1;
     for (int i = b; i < b + kBlockSize; ++i) {
       if (mask[i] == 0) continue;
@@ -186,7 +185,7 @@ int ReadMarked(int mode) {
     } else {
       // One frame from the lowest to the highest marked byte, the unmarked ones between included.
       if (!ReadBlock(buffer, first, last - first + 1)) {
-        shell::ErrorBox(kReadFailedText);
+        ui::ErrorBox(kReadFailedText);
         return 0;
       }
       ProgressMark(kBlockRead, b);

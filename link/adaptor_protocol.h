@@ -78,15 +78,15 @@ int WipeMessages();
 
 // Whether the adaptor's software ID is one this program works with.
 bool SoftwareIdAccepted(int id);
-// Opens the port of the settings, finds the pager (the insert notice after the fourth failed try;
+// Opens COM(comPortIndex + 1), finds the pager (the insert notice after the fourth failed try;
 // Esc or F10 gives up), checks its software ID and announces programme mode. 1 when ready, else 0
 // after telling the user why.
-int StartLink();
+int StartLink(int comPortIndex);
 
 // Reads the marked bytes into the ReadBuffer behind the block map window "Reading from ZEL". mode 0
 // for the read operations, 1 for the reads before programming (the image's byte 65 may also make the
 // pager a 2 KB one). The window is left open for the caller to close (ProgressClose). 1 or 0.
-int ReadPager(int mode);
+int ReadPager(int comPortIndex, int mode);
 // The transfer of ReadPager once the link is up: per 16-byte block one Read frame from the lowest
 // to the highest marked byte, stopping at 2048 on a 2 KB pager; the identity bytes go into the image.
 int ReadMarked(int mode);

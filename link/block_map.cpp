@@ -6,8 +6,8 @@
 #include "kit/terminal.h"
 #include "kit/window.h"
 #include "link/adaptor_protocol.h"
-#include "shell/dialogs.h"
-#include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace zlink {
 
@@ -17,9 +17,6 @@ static_assert(sizeof BlockState / sizeof BlockState[0] == kBlockCount);
 namespace {
 
 // Colour table entries of the map window.
-constexpr int kBorderColour = 14;
-constexpr int kTitleColour = 15;
-constexpr int kTextColour = 16;
 
 kit::WindowHandle g_map = 0;
 bool g_cursor_was_visible = true;
@@ -48,10 +45,10 @@ void ProgressOpen(const char* title) {
   g_cursor_was_visible = kit::CursorVisible();
   kit::SetCursorVisible(false);
   g_map = kit::OpenWindow(kMapTop, kMapLeft, kMapBottom, kMapRight, kit::kBoxDouble,
-                          shell::ColourTable[kBorderColour], shell::ColourTable[kTextColour]);
-  if (g_map == 0) shell::FatalWindowError();
-  kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[kTitleColour]);
-  shell::AddShadow();
+                          ui::Attr(ui::kFileBorder), ui::Attr(ui::kFileText));
+  if (g_map == 0) ui::FatalWindowError();
+  kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle));
+  ui::AddShadow();
   kit::WindowPrintAt(0, 2, kMapHeaderAttr, kMapColumnHeader);
   for (int row = 1; row <= 16; ++row) {
     char label[8];
@@ -68,13 +65,13 @@ void ProgressMark(int state, int offset) {
   if (state <= BlockState[block]) return;
   BlockState[block] = static_cast<std::int16_t>(state);
   OnMap([&] {
-    kit::WindowFillAt(BlockCellRow(block), BlockCellCol(block), shell::ColourTable[kTextColour],
+    kit::WindowFillAt(BlockCellRow(block), BlockCellCol(block), ui::Attr(ui::kFileText),
                       kBlockStateChars[state], 1);
   });
 }
 
 void ProgressTitle(const char* title) {
-  OnMap([&] { kit::WindowTitle(title, kit::TitlePos::kCentre, shell::ColourTable[kTitleColour]); });
+  OnMap([&] { kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle)); });
 }
 
 bool ProgressIsOpen() { return kit::WindowIsOpen(g_map); }

@@ -12,8 +12,8 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/program_end.h"
+#include "ui/dialogs.h"
+#include "ui/program_end.h"
 
 namespace zlink {
 namespace {
@@ -114,14 +114,14 @@ std::string MessageMemoryReport(bool* wipe) {
 
 }  // namespace
 
-int ProgramAndVerify() {
+int ProgramAndVerify(int comPortIndex) {
   ProgressTitle(kProgrammingTitle);
   LinkLive = 0;
-  if (!StartLink()) return 0;
+  if (!StartLink(comPortIndex)) return 0;
 
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
-    if (shell::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) return 0;
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     // The unchanged bytes between first and last go too: one frame per block.
@@ -135,7 +135,7 @@ int ProgramAndVerify() {
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    if (shell::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) return 0;
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     const int count = last - first + 1;
@@ -148,7 +148,7 @@ int ProgramAndVerify() {
     }
   }
   if (failed) {
-    shell::ErrorBox(kProgramFailedText);
+    ui::ErrorBox(kProgramFailedText);
     return 0;
   }
   image::DataEditedFlag = 0;
@@ -156,11 +156,11 @@ int ProgramAndVerify() {
   return 1;
 }
 
-int PrepareProgramming() {
+int PrepareProgramming(int comPortIndex) {
   image::LoadRicFunctionFields();
   image::StoreRicFunctionFields();
   if (image::DefaultDataFlag &&
-      shell::AskYesNo(kDefaultDataQuestion, 1, kDefaultDataHelp)) {
+      ui::AskYesNo(kDefaultDataQuestion, 1, kDefaultDataHelp)) {
     image::PresetIntrinsicallySafe();
   }
   const bool wantStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
@@ -172,13 +172,13 @@ int PrepareProgramming() {
   Unmark(kTitlesEnd, kServiceArea);
   Mark(kServiceArea, kImageBytes);
 
-  if (!ReadPager(1)) {
+  if (!ReadPager(comPortIndex, 1)) {
     ProgressClose();
     return 0;
   }
   // The pre-read put the pager's own byte 200 into the image.
   const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
-  if (pagerStandard != wantStandard && !shell::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
+  if (pagerStandard != wantStandard && !ui::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
     ProgressClose();
     return 0;
   }
@@ -207,7 +207,7 @@ int PrepareProgramming() {
   ProgressClose();
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
-  shell::ErrorBox(text);
+  ui::ErrorBox(text);
   return 0;
 }
 
@@ -233,7 +233,7 @@ int CheckHardwareOptions() {
   ReadBuffer[image::MemoryByte] = pagerMemory;
   if (report.empty()) return 1;
   report += kContinueQuestion;
-  if (shell::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
+  if (ui::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
   ProgressClose();
   return 0;
 }
@@ -243,10 +243,10 @@ long NextBatchRic(long ric) {
   return ric + 1 > image::HighestAddress ? image::LowestAddress : ric + 1;
 }
 
-void BlockProgram() {
-  if (!PrepareProgramming()) return;
+void BlockProgram(int comPortIndex) {
+  if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
-    shell::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
+    ui::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
     ClearMask();
     ProgressClose();
     return;
@@ -258,7 +258,7 @@ void BlockProgram() {
     if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark)
       Unmark(s, s + image::ReceiverTitleSlotSize);
   }
-  if (!ProgramAndVerify()) {
+  if (!ProgramAndVerify(comPortIndex)) {
     ClearMask();
     ProgressClose();
     return;
@@ -273,14 +273,14 @@ void BlockProgram() {
     std::snprintf(ric, sizeof ric, "%07ld", NextBatchRic(value));
     image::EncodeRic(1, ric);
   }
-  shell::ShowMessage(kBlockCompleteFormat, ric);
+  ui::ShowMessage(kBlockCompleteFormat, ric);
   ProgressClose();
 }
 
-void ProgramOptionsAndRicFunc() {
-  if (!PrepareProgramming()) return;
+void ProgramOptionsAndRicFunc(int comPortIndex) {
+  if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
-    shell::ShowMessage("%s", kNoServicesText);
+    ui::ShowMessage("%s", kNoServicesText);
     ClearMask();
     ProgressClose();
     return;
@@ -293,7 +293,7 @@ void ProgramOptionsAndRicFunc() {
     // Every report ends in the wipe question, the title conflict included.
     wipe = true;
     report += kWipeQuestion;
-    if (!shell::AskYesNo(report.c_str(), 0, kContinueHelp)) {
+    if (!ui::AskYesNo(report.c_str(), 0, kContinueHelp)) {
       ProgressClose();
       return;
     }
@@ -309,29 +309,29 @@ void ProgramOptionsAndRicFunc() {
     }
   }
   if (ImageLarge() && ImageServices() == 0) Unmark(kServiceArea, kImageBytes);
-  if (!ProgramAndVerify()) {
+  if (!ProgramAndVerify(comPortIndex)) {
     ClearMask();
     ProgressClose();
     return;
   }
   if (wipe) WipeMessages();
   ClearMask();
-  shell::ShowMessage("%s", kProgrammingComplete);
+  ui::ShowMessage("%s", kProgrammingComplete);
   ProgressClose();
 }
 
-void ProgramFullPager() {
+void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
-  if (!messagesRead && !shell::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
+  if (!messagesRead && !ui::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
   Mark(0, kImageBytes);
-  if (!ReadPager(1)) {
+  if (!ReadPager(comPortIndex, 1)) {
     ClearMask();
     ProgressClose();
     return;
   }
   if (ServicesRefused()) {
-    shell::ShowMessage("%s", kNoServicesText);
+    ui::ShowMessage("%s", kNoServicesText);
     ClearMask();
     ProgressClose();
     return;
@@ -341,7 +341,7 @@ void ProgramFullPager() {
     ClearMask();
     return;
   }
-  if (ProgramAndVerify()) shell::ShowMessage("%s", kFullComplete);
+  if (ProgramAndVerify(comPortIndex)) ui::ShowMessage("%s", kFullComplete);
   ClearMask();
   ProgressClose();
 }
@@ -349,10 +349,10 @@ void ProgramFullPager() {
 void WipeMessagesCommand() {
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
-    shell::ErrorBox(kCantOpenPortText);
+    ui::ErrorBox(kCantOpenPortText);
     return;
   }
-  shell::ShowMessage("%s", kMessagesCleared);
+  ui::ShowMessage("%s", kMessagesCleared);
 }
 
 }  // namespace zlink

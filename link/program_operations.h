@@ -43,18 +43,18 @@ inline constexpr const char* kMessagesCleared = "Messages Cleared";
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
 // open block map window (titled "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.
-int ProgramAndVerify();
+int ProgramAndVerify(int comPortIndex);
 // Canonical RIC fields, the intrinsically-safe questions, the fix-up, the marks and the pre-read,
 // the language test. 1 to go on; 0 when the run stops (the map closed, the user told).
-int PrepareProgramming();
+int PrepareProgramming(int comPortIndex);
 // Reports the hardware-based options that the image would change in the pager and asks. 1 to go
 // on; 0 when the user said No (the map closed).
 int CheckHardwareOptions();
 
-// Menu items of the Prog sub-menu.
-void BlockProgram();              // "Block Program"
-void ProgramOptionsAndRicFunc();  // "Program options & RIC func"
-void ProgramFullPager();          // "program Full ZEL"
+// Menu items of the Prog sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
+void BlockProgram(int comPortIndex);              // "Block Program"
+void ProgramOptionsAndRicFunc(int comPortIndex);  // "Program options & RIC func"
+void ProgramFullPager(int comPortIndex);          // "program Full ZEL"
 void WipeMessagesCommand();       // "Wipe messages"
 
 // The next RIC 1 of a batch: value + 1, above 2097151 back to 8; 0 stays 0.

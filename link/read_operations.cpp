@@ -51,10 +51,10 @@ bool ImageIsLargePager() { return PagerImage[image::MemoryByte] >= kLargeMemoryM
 // The frame every read shares: the question, the marks, the read, the operation's taking rule,
 // then the information-service rule and the character set of the language just read.
 template <typename MarkRule, typename TakeRule>
-void RunRead(MarkRule mark, TakeRule take) {
+void RunRead(int comPortIndex, MarkRule mark, TakeRule take) {
   if (files::ConfirmLoseChanges()) return;
   mark();
-  if (ReadPager(0)) {
+  if (ReadPager(comPortIndex, 0)) {
     take();
     ApplyMask7BRule();
     image::SelectCharacterSet(PagerImage[image::LanguageCode]);
@@ -88,8 +88,8 @@ void ApplyMask7BRule() {
   }
 }
 
-void ReadEditableData() {
-  RunRead(
+void ReadEditableData(int comPortIndex) {
+  RunRead(comPortIndex,
       [] {
         ClearMask();
         Mark(0, 31);
@@ -107,8 +107,8 @@ void ReadEditableData() {
       });
 }
 
-void ReadOptions() {
-  RunRead(
+void ReadOptions(int comPortIndex) {
+  RunRead(comPortIndex,
       [] {
         ClearMask();
         Mark(0, 15);
@@ -120,8 +120,8 @@ void ReadOptions() {
       [] { image::MergeRead(); });
 }
 
-void ReadRicFunc() {
-  RunRead(
+void ReadRicFunc(int comPortIndex) {
+  RunRead(comPortIndex,
       [] {
         ClearMask();
         Mark(kRicDigits, kRicDigitsEnd);
@@ -143,8 +143,8 @@ void ReadRicFunc() {
       });
 }
 
-void ReadAllButMessages() {
-  RunRead(
+void ReadAllButMessages(int comPortIndex) {
+  RunRead(comPortIndex,
       [] {
         Mark(0, 1023);
         Unmark(1024, 1535);
@@ -155,8 +155,8 @@ void ReadAllButMessages() {
       [] { image::MergeRead(); });
 }
 
-void ReadFullPager() {
-  RunRead([] { Mark(0, kImageBytes - 1); }, [] { image::MergeRead(); });
+void ReadFullPager(int comPortIndex) {
+  RunRead(comPortIndex, [] { Mark(0, kImageBytes - 1); }, [] { image::MergeRead(); });
 }
 
 }  // namespace zlink

@@ -4,12 +4,12 @@
 
 namespace zlink {
 
-// Menu items of the Read sub-menu.
-void ReadEditableData();    // "read Editable data"
-void ReadOptions();         // "read Options"
-void ReadRicFunc();         // "read RIC func"
-void ReadAllButMessages();  // "read All but Messages"
-void ReadFullPager();       // "read Full ZEL"
+// Menu items of the Read sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
+void ReadEditableData(int comPortIndex);    // "read Editable data"
+void ReadOptions(int comPortIndex);         // "read Options"
+void ReadRicFunc(int comPortIndex);         // "read RIC func"
+void ReadAllButMessages(int comPortIndex);  // "read All but Messages"
+void ReadFullPager(int comPortIndex);       // "read Full ZEL"
 
 // Takes the receiver titles of the ReadBuffer into the image: a pager slot that holds a title is
 // copied up to its 0x0D (31 bytes at most); an image title the pager lacks is dropped.

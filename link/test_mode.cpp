@@ -12,7 +12,7 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/program_operations.h"
-#include "shell/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace zlink {
 namespace {
@@ -29,7 +29,7 @@ constexpr int kKeptOptions = 3;
 class SavedRecord {
  public:
   SavedRecord() : copy_(new (std::nothrow) image::DataFileRecord) {
-    if (!copy_) shell::OutOfMemory();
+    if (!copy_) ui::OutOfMemory();
     *copy_ = image::TheDataFileRecord();
   }
   ~SavedRecord() {
@@ -74,42 +74,42 @@ void KeepPagerHardwareOptions() {
 
 }  // namespace
 
-void TestModeProgram() {
+void TestModeProgram(int comPortIndex) {
   files::CriticalErrorFlag = 0;
-  if (files::FileUsable(kLastPageFile) && !shell::AskYesNo(kNotRestoredQuestion, 0, kTestModeHelp)) return;
+  if (files::FileUsable(kLastPageFile) && !ui::AskYesNo(kNotRestoredQuestion, 0, kTestModeHelp)) return;
   if (!files::FileUsable(kServiceFile)) {
-    shell::ErrorBox(kNoServiceFileText);
+    ui::ErrorBox(kNoServiceFileText);
     return;
   }
   SavedRecord saved;
   MarkConfiguration();
-  if (!ReadPager(1)) return;
+  if (!ReadPager(comPortIndex, 1)) return;
   // What is kept is the working configuration with the identity bytes just read.
   if (!files::SaveDataFile(kLastPageFile, 0)) return;
   if (!files::LoadDataFile(kServiceFile)) return;
   KeepPagerIdentity();
   UnmarkEqualConfiguration();
   KeepPagerHardwareOptions();
-  if (ProgramAndVerify()) shell::ShowMessage("%s", kTestModeSet);
+  if (ProgramAndVerify(comPortIndex)) ui::ShowMessage("%s", kTestModeSet);
 }
 
-void RestorePager() {
+void RestorePager(int comPortIndex) {
   files::CriticalErrorFlag = 0;
   if (!files::FileUsable(kLastPageFile)) {
     char text[80];
     std::snprintf(text, sizeof text, kNoLastPageFormat, kLastPageFile);
-    shell::ErrorBox(text);
+    ui::ErrorBox(text);
     return;
   }
   SavedRecord saved;
   MarkConfiguration();
-  if (!ReadPager(1) || !files::LoadDataFile(kLastPageFile)) return;
+  if (!ReadPager(comPortIndex, 1) || !files::LoadDataFile(kLastPageFile)) return;
   KeepPagerIdentity();
   UnmarkEqualConfiguration();
   // The file stays until a restore verified, so a failed one can be tried again.
-  if (ProgramAndVerify()) {
+  if (ProgramAndVerify(comPortIndex)) {
     host::RemoveFile(kLastPageFile);
-    shell::ShowMessage("%s", kTestModeReset);
+    ui::ShowMessage("%s", kTestModeReset);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "link/serial_driver.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
+#include "ui/colour_table.h"
 
 namespace shell {
 namespace {
@@ -58,7 +59,7 @@ void RunInteractive(const std::string& program) {
 void DosShell() {
   kit::SetCursorVisible(true);
   const kit::ScreenCopy saved = kit::SaveScreen();
-  kit::ClearScreen(ColourTable[0]);
+  kit::ClearScreen(ui::Attr(ui::kScreenClear));
   kit::SuspendTerminal();
   std::fputs("Type EXIT to return....\n", stdout);
   std::fflush(stdout);

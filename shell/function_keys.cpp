@@ -52,4 +52,11 @@ int EditorFunctionKeys(kit::Key key) {
   }
 }
 
+kit::Key RunEditorScreen(EditorScreen screen) {
+  for (;;) {
+    const kit::Key key = screen();
+    if (!EditorFunctionKeys(key)) return key;
+  }
+}
+
 }  // namespace shell

@@ -7,8 +7,9 @@
 
 #include "kit/help.h"
 #include "kit/window.h"
-#include "shell/dialogs.h"
 #include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 
@@ -16,7 +17,6 @@ HelpDefinition TheHelpDefinition;
 
 namespace {
 
-constexpr int kHelpAttrFirst = 25;  // ColourTable 25-28: H1-H4
 constexpr int kStartupHelpCategory = 1;
 
 std::string DirectoryOf(const std::string& path) {
@@ -36,7 +36,9 @@ std::string HelpFilePath(const char* argv0) {
 void DefineHelp(const char* argv0) {
   TheHelpDefinition.file = HelpFilePath(argv0);
   TheHelpDefinition.key = kit::kF1;
-  for (int i = 0; i < 4; ++i) TheHelpDefinition.attrs[i] = ColourTable[kHelpAttrFirst + i];
+  static constexpr ui::ColourRole kHelpRoles[4] = {ui::kHelpBorder, ui::kHelpText, ui::kHelpReference,
+                                                   ui::kHelpSelectedReference};  // H1-H4
+  for (int i = 0; i < 4; ++i) TheHelpDefinition.attrs[i] = ui::Attr(kHelpRoles[i]);
   kit::SetHelpKey(TheHelpDefinition.key);
   kit::SetHelpAttributes(TheHelpDefinition.attrs[0], TheHelpDefinition.attrs[1], TheHelpDefinition.attrs[2],
                          TheHelpDefinition.attrs[3]);
@@ -46,7 +48,7 @@ void DefineHelp(const char* argv0) {
 
 void HelpWindowOpened() {
   const int h1 = TheHelpDefinition.attrs[0];
-  AddShadow();
+  ui::AddShadow();
   kit::MoveWindow(2, 8);
   kit::WindowTitle("Help", kit::TitlePos::kCentre, h1);
   kit::WindowBorderText(kit::BorderSide::kBottom, 2, "ESC=Exit", h1);

@@ -20,7 +20,7 @@ extern HelpDefinition TheHelpDefinition;
 // The directory keeps its case: Linux names are case-sensitive.
 std::string HelpFilePath(const char* argv0);
 
-// Sets the definition (attributes from ColourTable 25-28), makes F1 the help key and pushes
+// Sets the definition (attributes from the ui::kHelp... roles), makes F1 the help key and pushes
 // HelpCategory 1 as the bottom of the help stack.
 void DefineHelp(const char* argv0);
 

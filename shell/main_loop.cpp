@@ -2,13 +2,14 @@
 
 #include "files/data_file.h"
 #include "files/file_commands.h"
+#include "files/file_name_window.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
-#include "shell/dialogs.h"
 #include "shell/menus.h"
-#include "shell/program_end.h"
 #include "shell/program_exit.h"
+#include "shell/program_run.h"
 #include "shell/startup.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 namespace {
@@ -24,11 +25,11 @@ constexpr const char* kMainKeyLine =
 }  // namespace
 
 void LoadStartupFile() {
-  if (!CurrentFileName.empty()) {
+  if (!files::CurrentFileName.empty()) {
     errno = 0;
-    if (!files::LoadDataFile(CurrentFileName)) {
+    if (!files::LoadDataFile(files::CurrentFileName)) {
       const int error = errno;
-      ShowMessage("Error reading file\n%s", files::LoadErrorText(error).c_str());
+      ui::ShowMessage("Error reading file\n%s", files::LoadErrorText(error).c_str());
     }
     return;
   }
@@ -41,7 +42,7 @@ void MainLoop() {
     InstallShellKey();
     kit::SetCursorVisible(false);
     kit::EscSwitch = false;
-    if (RunMainMenu() < 0) FatalWindowError();
+    if (RunMainMenu() < 0) ui::FatalWindowError();
   } while (files::ConfirmLoseChanges() != 0);
 }
 

@@ -3,20 +3,25 @@
 //   void PrintSheet() { files::PrintSheet(); }
 // (the link module's namespace is zlink).
 // One line each; nothing else in the shell needs to change. Routines that return a result have
-// it dropped here: the menu only runs them.
+// it dropped here: the menu only runs them. An editor screen returns the key that closed it and
+// runs through the shell, which serves the function keys and reopens it:
+//   void OptionsEditor() { RunEditorScreen(editors::OptionsEditor); }
+// The link's operations take the port they talk on: Settings.ComPortIndex.
 #include "shell/menu_handlers.h"
 
 #include "files/file_commands.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
 #include "link/test_mode.h"
-#include "shell/dialogs.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "ui/dialogs.h"
 
 namespace shell::handlers {
 namespace {
 
 // What an item does until its routine exists: says so, and the menu goes on.
-void NotAvailable(const char* item) { ShowMessage("%s\nis not available yet", item); }
+void NotAvailable(const char* item) { ui::ShowMessage("%s\nis not available yet", item); }
 
 }  // namespace
 
@@ -24,22 +29,22 @@ void LoadFileCommand() { files::LoadFileCommand(); }
 void SaveFileCommand() { files::SaveFileCommand(); }
 void PrintSheet() { NotAvailable("prinT ZEL details"); }
 
-void ReadEditableData() { zlink::ReadEditableData(); }
-void ReadOptions() { zlink::ReadOptions(); }
-void ReadRicFunc() { zlink::ReadRicFunc(); }
-void ReadAllButMessages() { zlink::ReadAllButMessages(); }
-void ReadFullPager() { zlink::ReadFullPager(); }
+void ReadEditableData() { zlink::ReadEditableData(Settings.ComPortIndex); }
+void ReadOptions() { zlink::ReadOptions(Settings.ComPortIndex); }
+void ReadRicFunc() { zlink::ReadRicFunc(Settings.ComPortIndex); }
+void ReadAllButMessages() { zlink::ReadAllButMessages(Settings.ComPortIndex); }
+void ReadFullPager() { zlink::ReadFullPager(Settings.ComPortIndex); }
 
 void OptionsEditor() { NotAvailable("ZEL options"); }
 void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
 void HexDisplay() { NotAvailable("Hex Display"); }
 
-void BlockProgram() { zlink::BlockProgram(); }
-void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(); }
-void ProgramFullPager() { zlink::ProgramFullPager(); }
+void BlockProgram() { zlink::BlockProgram(Settings.ComPortIndex); }
+void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(Settings.ComPortIndex); }
+void ProgramFullPager() { zlink::ProgramFullPager(Settings.ComPortIndex); }
 void WipeMessagesCommand() { zlink::WipeMessagesCommand(); }
-void TestModeProgram() { zlink::TestModeProgram(); }
-void RestorePager() { zlink::RestorePager(); }
+void TestModeProgram() { zlink::TestModeProgram(Settings.ComPortIndex); }
+void RestorePager() { zlink::RestorePager(Settings.ComPortIndex); }
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
 void MailHandOff() { NotAvailable("E-Mail"); }

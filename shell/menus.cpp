@@ -9,19 +9,14 @@
 #include "kit/kit_error.h"
 #include "kit/menu.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
 #include "shell/menu_handlers.h"
 #include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 namespace {
 
-// Menu window attributes (ColourTable indexes).
-constexpr int kMenuBorder = 20;
-constexpr int kMenuText = 21;
-constexpr int kMenuHotLetter = 22;
-constexpr int kMenuUnselectable = 23;
-constexpr int kMenuBar = 24;
 
 // Where "COM1" ... "COM4" goes in the Comms port text.
 constexpr int kComPortTextColumn = 14;
@@ -105,7 +100,7 @@ int RunSubMenu(const MenuRecord* records) {
   kit::MenuDef menu = BuildMenu(records);
   kit::EscSwitch = true;
   const int result = kit::RunMenu(menu);
-  if (result != 0 && static_cast<int>(kit::LastError()) > 1) FatalWindowError();
+  if (result != 0 && static_cast<int>(kit::LastError()) > 1) ui::FatalWindowError();
   kit::EscSwitch = false;
   return result;
 }
@@ -130,8 +125,8 @@ kit::MenuDef BuildMenu(const MenuRecord* records) {
   menu.bottom = header.row + 3 + rows;
   menu.right = header.column + 2 + width;
   menu.boxType = kit::kBoxSingle;
-  menu.borderAttr = ColourTable[kMenuBorder];
-  menu.textAttr = ColourTable[kMenuText];
+  menu.borderAttr = ui::Attr(ui::kMenuBorder);
+  menu.textAttr = ui::Attr(ui::kMenuText);
   if (header.handler) menu.onOpen = header.handler;
   for (const MenuRecord* item = records + 1; item->text != nullptr; ++item) {
     kit::MenuItem entry;
@@ -149,10 +144,10 @@ kit::MenuDef BuildMenu(const MenuRecord* records) {
   menu.initialTag = records[1].text ? records[1].tag : 0;
   menu.type = header.flags;
   menu.barWidth = width;
-  menu.itemAttr = ColourTable[kMenuText];
-  menu.hotAttr = ColourTable[kMenuHotLetter];
-  menu.disabledAttr = ColourTable[kMenuUnselectable];
-  menu.barAttr = ColourTable[kMenuBar];
+  menu.itemAttr = ui::Attr(ui::kMenuText);
+  menu.hotAttr = ui::Attr(ui::kMenuHotLetter);
+  menu.disabledAttr = ui::Attr(ui::kMenuUnselectable);
+  menu.barAttr = ui::Attr(ui::kMenuBar);
   return menu;
 }
 

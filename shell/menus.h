@@ -24,7 +24,7 @@ struct MenuRecord {
 };
 
 // The kit menu for a record list: window from (row + 2, column - 1) to (row + 3 + R, column + 2 + W)
-// with R the item rows and W the widest text; attributes from ColourTable 20-24.
+// with R the item rows and W the widest text; attributes from the ui::kMenu... roles.
 kit::MenuDef BuildMenu(const MenuRecord* records);
 
 // The main menu's run: the tag of Quit when it is chosen (other items stay in the menu).
@@ -54,7 +54,14 @@ void ResetShellKeyState();
 // Alt+F10 (the editor shows itself again), else 0.
 int EditorFunctionKeys(kit::Key key);
 
-// Writes a key-help text at column 0 of a row of the active window in ColourTable[4]; a line feed
+// An editor screen: shows itself, runs until a key ends it, closes its windows and returns that key.
+// It never runs a command of the shell itself; the shell runs it through RunEditorScreen.
+using EditorScreen = kit::Key (*)();
+// Runs the screen; while the key that ended it is one of EditorFunctionKeys, that command runs and
+// the screen opens again. Returns the key that ended it for good (Esc, usually).
+kit::Key RunEditorScreen(EditorScreen screen);
+
+// Writes a key-help text at column 0 of a row of the active window in ui::kBackdropText; a line feed
 // continues on the next row. The window's cursor and text attribute are kept.
 void ShowKeyLine(int row, const char* text);
 

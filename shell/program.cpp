@@ -9,10 +9,10 @@
 #include "kit/ncurses_terminal.h"
 #include "kit/window.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/program_end.h"
 #include "shell/program_exit.h"
+#include "shell/program_run.h"
 #include "shell/settings.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 namespace {
@@ -20,12 +20,7 @@ namespace {
 ProgramRun g_run;
 bool g_exitHandlerRan = false;
 bool g_exiting = false;  // the exit routines run: signals no longer end anything
-std::string g_exitOutput;
-std::string g_exitError;
-
-volatile std::sig_atomic_t g_signal = 0;
-
-extern "C" void OnTerminationSignal(int sig) { g_signal = sig; }
+extern "C" void OnTerminationSignal(int sig) { ui::NoteTerminationSignal(sig); }
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -71,7 +66,7 @@ template <typename Routine>
 void RunExitStep(Routine routine, int& code) {
   try {
     routine();
-  } catch (const ProgramExit& end) {
+  } catch (const ui::ProgramExit& end) {
     code = end.Code();
   }
 }
@@ -87,13 +82,12 @@ void RunExitRoutines(int& code) {
     g_run.ownTerminal.reset();  // ends curses: the terminal is as it was found
     g_run.kitStarted = false;
   }
-  if (!g_exitOutput.empty()) {
-    std::fputs(g_exitOutput.c_str(), stdout);
+  if (const std::string& out = ui::ExitMessage(ui::ExitStream::kOutput); !out.empty()) {
+    std::fputs(out.c_str(), stdout);
     std::fflush(stdout);
   }
-  if (!g_exitError.empty()) std::fputs(g_exitError.c_str(), stderr);
-  g_exitOutput.clear();
-  g_exitError.clear();
+  if (const std::string& err = ui::ExitMessage(ui::ExitStream::kError); !err.empty()) std::fputs(err.c_str(), stderr);
+  ui::ClearExitMessages();
   image::FreeImageBuffers();
 }
 
@@ -102,56 +96,48 @@ void RunWholeProgram(int argc, char** argv) {
   WelcomeScreen();
   LoadStartupFile();
   MainLoop();
-  EndProgram(kExitNormal);
+  ui::EndProgram(ui::kExitNormal);
 }
 
 }  // namespace
 
 ProgramRun& TheRun() { return g_run; }
 
-void EndProgram(int code) { throw ProgramExit(code); }
-
 bool ExitRoutinesDone() { return g_exitHandlerRan; }
 
-void SetExitMessage(const std::string& text, ExitStream stream) {
-  (stream == ExitStream::kOutput ? g_exitOutput : g_exitError) = text;
-}
-
-int TerminationSignal() { return g_signal; }
-
 void ProgramIdle() {
-  if (g_signal != 0 && !g_exiting) EndProgram(128 + g_signal);
+  if (ui::TerminationRequested() && !g_exiting) ui::EndProgram(128 + ui::TerminationSignal());
   if (g_run.linkIdleInstalled) zlink::LinkIdlePoll();
 }
 
 void StartKit() {
   if (g_run.terminal == nullptr) {
     g_run.ownTerminal = kit::OpenNcursesTerminal();  // says why on standard error when it cannot
-    if (!g_run.ownTerminal) EndProgram(kExitFatal);
+    if (!g_run.ownTerminal) ui::EndProgram(ui::kExitFatal);
     g_run.terminal = g_run.ownTerminal.get();
   }
   kit::Init(*g_run.terminal);
   g_run.kitStarted = true;
   kit::SetIdleRoutine(ProgramIdle);
   // A prompt that reads the keyboard directly gives up once the program is told to end.
-  kit::SetDirectReadCancel([] { return g_signal != 0; });
+  kit::SetDirectReadCancel([] { return ui::TerminationRequested(); });
 }
 
 int RunProgram(int argc, char** argv, kit::Terminal* terminal) {
   SignalHandlers signals;
-  g_signal = 0;
+  ui::NoteTerminationSignal(0);
   g_exiting = false;
   g_exitHandlerRan = false;
   g_run = ProgramRun{};
   g_run.terminal = terminal;
-  int code = kExitNormal;
+  int code = ui::kExitNormal;
   try {
     RunWholeProgram(argc, argv);
-  } catch (const ProgramExit& end) {
+  } catch (const ui::ProgramExit& end) {
     code = end.Code();
   } catch (const std::bad_alloc&) {
-    SetExitMessage("\nOut of Memory\n", ExitStream::kOutput);
-    code = kExitOutOfMemory;
+    ui::SetExitMessage("\nOut of Memory\n", ui::ExitStream::kOutput);
+    code = ui::kExitOutOfMemory;
   } catch (...) {
     // Not ours (a test's key script ran out): give the terminal back, then let it go on.
     int ignored = code;
@@ -167,9 +153,8 @@ void ResetRunState() {
   g_run = ProgramRun{};
   g_exitHandlerRan = false;
   g_exiting = false;
-  g_exitOutput.clear();
-  g_exitError.clear();
-  g_signal = 0;
+  ui::ClearExitMessages();
+  ui::NoteTerminationSignal(0);
 }
 
 }  // namespace shell

@@ -4,11 +4,11 @@
 #include "image/pager_image.h"
 #include "kit/terminal.h"
 #include "link/link_state.h"
-#include "shell/dialogs.h"
 #include "shell/menus.h"
-#include "shell/program_end.h"
+#include "shell/program_run.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 
@@ -16,14 +16,14 @@ namespace shell {
 // editors (ResetEditorsState) and national characters (ResetIntlState).
 void ResetProgramState() {
   kit::ResetKitState();
+  ui::ResetColourTable();
+  ui::ResetDialogState();
   image::ResetImageState();
   files::ResetFilesState();
   zlink::ResetLinkState();
   ResetSettingsState();
-  ResetDialogState();
   ResetMenuState();
   ResetRunState();
-  CurrentFileName.clear();
 }
 
 }  // namespace shell

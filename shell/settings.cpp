@@ -1,12 +1,10 @@
 #include "shell/settings.h"
 
-#include <algorithm>
-#include <iterator>
 #include <cerrno>
 #include <cstring>
 
 #include "files/data_file.h"
-#include "shell/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 
@@ -29,13 +27,12 @@ void WriteSettings() {
   files::CriticalErrorFlag = 0;
   errno = 0;
   if (!files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings)) {
-    ShowMessage("Write error\n%s", files::ErrorText(errno).c_str());
+    ui::ShowMessage("Write error\n%s", files::ErrorText(errno).c_str());
   }
 }
 
 void ResetSettingsState() {
   Settings = SettingsRecord{{}, 0, 0, 0, 0, 0, kIntlCharsTest};
-  std::copy(std::begin(ColourSet), std::end(ColourSet), ColourTable);
   IntlCharsOn = 0;
 }
 

@@ -5,21 +5,21 @@
 #include <cstdio>
 
 #include "files/disk_error_handler.h"
+#include "files/file_name_window.h"
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "link/serial_driver.h"
 #include "shell/command_line.h"
-#include "shell/dialogs.h"
 #include "shell/help_definition.h"
-#include "shell/program_end.h"
 #include "shell/program_exit.h"
+#include "shell/program_run.h"
 #include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell {
-
-std::string CurrentFileName;
 
 namespace {
 
@@ -37,9 +37,6 @@ constexpr const char* kStartupNotice =
 constexpr int kNoticeWaitTicks = 90;
 
 // The backdrop: the whole screen, its separator above the key lines.
-constexpr int kBackdropBorder = 2;
-constexpr int kBackdropTitle = 3;
-constexpr int kBackdropText = 4;
 constexpr int kBackdropSeparatorRow = 20;
 
 void WriteOut(const char* text) {
@@ -58,15 +55,15 @@ void AllocateBuffers() {
       WriteOut("No memory for data arrays\n");
       break;
   }
-  EndProgram(kExitFatal);
+  ui::EndProgram(ui::kExitFatal);
 }
 
 void OpenBackdrop() {
   if (kit::OpenWindow(0, 0, kit::kScreenRows - 1, kit::kScreenCols - 1, kit::kBoxSingle,
-                      ColourTable[kBackdropBorder], ColourTable[kBackdropText]) == 0)
-    FatalWindowError();
-  kit::WindowTitle(TitleLine(), kit::TitlePos::kCentre, ColourTable[kBackdropTitle]);
-  kit::WindowLine(kBackdropSeparatorRow, ColourTable[kBackdropBorder]);
+                      ui::Attr(ui::kBackdropBorder), ui::Attr(ui::kBackdropText)) == 0)
+    ui::FatalWindowError();
+  kit::WindowTitle(TitleLine(), kit::TitlePos::kCentre, ui::Attr(ui::kBackdropTitle));
+  kit::WindowLine(kBackdropSeparatorRow, ui::Attr(ui::kBackdropBorder));
 }
 
 // The start-up keys as if typed; what does not fit into the queue is dropped.
@@ -97,7 +94,7 @@ void StartUp(int argc, char** argv) {
     SettingsRecord scratch = Settings;
     if (!ApplyCommandLine(argc, argv, scratch).valid) {
       WriteOut((std::string(kUsageText) + "\n").c_str());
-      EndProgram(kExitUsage);
+      ui::EndProgram(ui::kExitUsage);
     }
   }
 
@@ -108,11 +105,11 @@ void StartUp(int argc, char** argv) {
   zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
 
   CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
-  if (!words.fileName.empty()) CurrentFileName = words.fileName;
+  if (!words.fileName.empty()) files::CurrentFileName = words.fileName;
 
   // A terminal without colours stands where the monochrome text mode stood.
   if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome())
-    std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable);
+    ui::UseMonochromeSet();
   // Snow-free and BIOS output have no meaning on a terminal; the settings are only kept.
 
   IntlCharsOn = Settings.IntlCharsMode;
@@ -130,9 +127,9 @@ void StartUp(int argc, char** argv) {
   kit::SetCursorVisible(false);
 
   if (words.notice) {
-    ShowNotice("%s", kStartupNotice);
+    ui::ShowNotice("%s", kStartupNotice);
     kit::WaitKey(kit::TicksToMs(kNoticeWaitTicks), true);
-    CloseNotice();
+    ui::CloseNotice();
   }
 
   image::InitialiseImage();

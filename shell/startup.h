@@ -1,13 +1,8 @@
-// Start-up state other modules read: the configuration file named on the command line (the file
-// operations keep the current file's name here too) and the title line.
+// The title line of the program.
 #pragma once
 #include <string>
 
 namespace shell {
-
-// The current configuration file's name; empty when none. Set from the command line (the last word
-// that is not a switch) and by the file operations.
-extern std::string CurrentFileName;
 
 // " Quorvanta K930S ZEL830 Programmer V01.13 20-03-97 ": on standard output first, then in the
 // backdrop's top border.

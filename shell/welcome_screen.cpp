@@ -5,10 +5,11 @@
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/program_end.h"
 #include "shell/program_exit.h"
+#include "shell/program_run.h"
 #include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 namespace {
@@ -27,15 +28,12 @@ constexpr const char* kWelcomeText =
     "\n"
     "When you are ready, press F10 to continue.";
 
-constexpr int kWelcomeBorder = 8;
-constexpr int kWelcomeTextAttr = 10;
-constexpr int kKeyLineAttr = 4;
 constexpr int kWelcomeHelpCategory = 2;
 
 void WriteWelcomeKeyLine() {
   char line[64];
   std::snprintf(line, sizeof line, "F1: Help    F2: Change port (COM%d)   F10: Continue", Settings.ComPortIndex + 1);
-  kit::WindowPrintAt(0, 0, ColourTable[kKeyLineAttr], line);
+  kit::WindowPrintAt(0, 0, ui::Attr(ui::kBackdropText), line);
 }
 
 bool LeavesWelcome(kit::Key key) {
@@ -46,12 +44,12 @@ bool LeavesWelcome(kit::Key key) {
 }  // namespace
 
 void WelcomeScreen() {
-  if (kit::OpenWindow(5, 10, 19, 78, kit::kBoxNone, ColourTable[kWelcomeBorder], ColourTable[kWelcomeTextAttr]) == 0)
-    FatalWindowError();
+  if (kit::OpenWindow(5, 10, 19, 78, kit::kBoxNone, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText)) == 0)
+    ui::FatalWindowError();
   kit::SetWordWrap(true);
   kit::WindowWrite(kWelcomeText);
-  if (kit::OpenWindow(22, 10, 23, 70, kit::kBoxNone, ColourTable[kWelcomeBorder], ColourTable[kWelcomeTextAttr]) == 0)
-    FatalWindowError();
+  if (kit::OpenWindow(22, 10, 23, 70, kit::kBoxNone, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText)) == 0)
+    ui::FatalWindowError();
   WriteWelcomeKeyLine();
   kit::PushHelpCategory(kWelcomeHelpCategory);
   kit::EscSwitch = true;
@@ -59,7 +57,7 @@ void WelcomeScreen() {
 
   for (;;) {
     const kit::Key key = kit::GetKey();
-    if (key == kit::kEsc) EndProgram(kExitWelcomeEscape);
+    if (key == kit::kEsc) ui::EndProgram(ui::kExitWelcomeEscape);
     if (LeavesWelcome(key)) break;
     if (key == kit::kF2) {
       Settings.ComPortIndex = static_cast<std::uint8_t>((Settings.ComPortIndex + 1) % 4);

@@ -11,7 +11,6 @@
 
 #include "files_fixture.h"
 #include "image/pager_image.h"
-#include "shell/startup.h"
 
 namespace files_test {
 namespace {

@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "files/data_file.h"
 #include "files/disk_error_handler.h"
 #include "host/clock.h"
 #include "host/disk_faults.h"
 #include "image/data_file_record.h"
+#include "image/pager_image.h"
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
-#include "shell/program_state.h"
 #include "tests/common/scratch_dir.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace files_test {
 
@@ -32,7 +35,11 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::SetClock(&clock_);
-    shell::ResetProgramState();
+    kit::ResetKitState();
+    ui::ResetColourTable();
+    ui::ResetDialogState();
+    image::ResetImageState();
+    files::ResetFilesState();
     kit::Init(term_);
     files::InstallDiskErrorHandler();
     term_.SetOnScriptEmpty([this](kit::HeadlessTerminal& t) {

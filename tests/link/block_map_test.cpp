@@ -1,6 +1,7 @@
 #include "link/block_map.h"
 
 #include "link_fixture.h"
+#include "ui/colour_table.h"
 
 namespace linktest {
 namespace {
@@ -28,14 +29,14 @@ TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
   EXPECT_EQ(g.right, 57);
   EXPECT_EQ(kit::ScreenCell(2, 22).ch, 0xC9);  // double-line box
   EXPECT_EQ(kit::ScreenCell(20, 57).ch, 0xBC);
-  EXPECT_EQ(kit::ScreenCell(2, 22).attr, shell::ColourTable[14]);
+  EXPECT_EQ(kit::ScreenCell(2, 22).attr, ui::Attr(ui::kFileBorder));
   // " Reading from ZEL " or "Reading from ZEL", centred in the 34-column top border.
   std::string top;
   for (int c = 23; c < 57; ++c) top += static_cast<char>(kit::ScreenCell(2, c).ch);
   const std::size_t at = top.find("Reading from ZEL");
   ASSERT_NE(at, std::string::npos) << top;
   EXPECT_LE(std::abs(static_cast<int>(at) - (34 - 16) / 2), 1);
-  EXPECT_EQ(kit::ScreenCell(2, 23 + static_cast<int>(at)).attr, shell::ColourTable[15]);
+  EXPECT_EQ(kit::ScreenCell(2, 23 + static_cast<int>(at)).attr, ui::Attr(ui::kFileTitle));
 
   EXPECT_EQ(MapText(0, 2, 32), "0123456789ABCDEF0123456789ABCDEF");
   EXPECT_EQ(MapCell(0, 2).attr, 0x1E);
@@ -44,7 +45,7 @@ TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
     std::snprintf(label, sizeof label, "%02X", 2 * (row - 1));
     EXPECT_EQ(MapText(row, 0, 2), label);
     EXPECT_EQ(MapCell(row, 1).attr, 0x1E);
-    EXPECT_EQ(MapCell(row, 5).attr, shell::ColourTable[16]);
+    EXPECT_EQ(MapCell(row, 5).attr, ui::Attr(ui::kFileText));
   }
   for (std::int16_t s : zlink::BlockState) ASSERT_EQ(s, -1);
   zlink::ProgressClose();
@@ -68,7 +69,7 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
     EXPECT_EQ(zlink::BlockState[block], c.state) << block;
     const kit::Cell cell = MapCell(zlink::BlockCellRow(block), zlink::BlockCellCol(block));
     EXPECT_EQ(cell.ch, c.ch) << block;
-    EXPECT_EQ(cell.attr, shell::ColourTable[16]);
+    EXPECT_EQ(cell.attr, ui::Attr(ui::kFileText));
     block += 61;
   }
   zlink::ProgressMark(1, 8191);
@@ -92,12 +93,12 @@ TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
 
 TEST_F(BlockMapTest, MarksGoToTheMapUnderANoticeAndTheNoticeStaysOnTop) {
   zlink::ProgressOpen("Reading from ZEL");
-  shell::ShowNotice("Insert ZEL into adaptor");
-  const kit::WindowHandle notice = shell::NoticeWindow();
+  ui::ShowNotice("Insert ZEL into adaptor");
+  const kit::WindowHandle notice = ui::NoticeWindow();
   ASSERT_NE(notice, 0);
   zlink::ProgressMark(1, 0);
   EXPECT_EQ(kit::ActiveWindow(), notice);
-  shell::CloseNotice();
+  ui::CloseNotice();
   EXPECT_EQ(MapCell(1, 2).ch, 0xB1);
   zlink::ProgressClose();
   EXPECT_EQ(kit::ActiveWindow(), 0);

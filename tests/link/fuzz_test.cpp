@@ -122,11 +122,11 @@ TEST_F(FuzzTest, WholeReadsUnderNoiseEndCleanly) {
         t.PushKey(kit::kSpace);
       }
     });
-    const int result = zlink::ReadPager(0);
+    const int result = zlink::ReadPager(0, 0);
     ASSERT_TRUE(result == 0 || result == 1);
     ASSERT_LE(random_->LongestWait(), zlink::kByteTimeoutMs);
     zlink::ProgressClose();
-    ASSERT_EQ(shell::NoticeWindow(), 0);
+    ASSERT_EQ(ui::NoticeWindow(), 0);
     ASSERT_EQ(kit::ActiveWindow(), 0);
     terminal_.ClearScript();
   }

@@ -16,10 +16,10 @@
 #include "kit/window.h"
 #include "link/link_state.h"
 #include "link/serial_driver.h"
-#include "shell/dialogs.h"
-#include "shell/settings.h"
 #include "sim/adaptor.h"
 #include "sim/memory_line.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace linktest {
 
@@ -40,8 +40,8 @@ class LinkTest : public ::testing::Test {
     host::SetClock(&clock_);
     kit::Init(terminal_);
     kit::ResetKitState();
-    shell::ResetSettingsState();
-    shell::ResetDialogState();
+    ui::ResetColourTable();
+    ui::ResetDialogState();
     image::ResetImageState();
     zlink::ResetLinkState();
     sim::Config config;

@@ -29,7 +29,7 @@ class ProtocolTest : public LinkTest {
 
 TEST_F(ProtocolTest, AnIdentifyAnswerCutShortReadsAs0xFFWhichIsAccepted) {
   PlugWith([](sim::Config& c) { c.faults.lose = {3}; });  // 53 02, and the ID lost
-  ASSERT_EQ(zlink::StartLink(), 1);
+  ASSERT_EQ(zlink::StartLink(0), 1);
   EXPECT_EQ(image::SoftwareId, 0xFF);
   ASSERT_EQ(adaptor_->Texts().size(), 1u);
   EXPECT_EQ(adaptor_->Texts()[0], "*PROGRAM MODE*");
@@ -54,7 +54,7 @@ TEST_F(ProtocolTest, SoftwareIdRanges) {
       ++waits;
       t.PushKey(kit::kSpace);
     });
-    EXPECT_EQ(zlink::StartLink(), c.accepted ? 1 : 0);
+    EXPECT_EQ(zlink::StartLink(0), c.accepted ? 1 : 0);
     EXPECT_EQ(image::SoftwareId, c.accepted ? c.id : 0x80);
     EXPECT_EQ(FramesWithLetter(sim::kTextLetter), c.accepted ? 1 : 0);
     EXPECT_EQ(kit::ActiveWindow(), 0);
@@ -100,7 +100,7 @@ TEST_P(UnansweredIdentifyTest, NoticeAfterTheFourthTryAndEscOrF10EndTheWait) {
     std::vector<Look> looks;
     const std::int64_t t0 = clock_.NowMs();
     OnKeyWait([&](kit::HeadlessTerminal& t) {
-      looks.push_back({FramesWithLetter(sim::kIdentifyLetter), shell::NoticeWindow() != 0});
+      looks.push_back({FramesWithLetter(sim::kIdentifyLetter), ui::NoticeWindow() != 0});
       if (looks.size() == 5) t.PushKey(kit::KeyForChar('a'));  // any other key: taken, ignored
       if (looks.size() == 7) {
         const std::string s = ScreenText();
@@ -109,8 +109,8 @@ TEST_P(UnansweredIdentifyTest, NoticeAfterTheFourthTryAndEscOrF10EndTheWait) {
         t.PushKey(stop);
       }
     });
-    EXPECT_EQ(zlink::StartLink(), 0);
-    EXPECT_EQ(shell::NoticeWindow(), 0);
+    EXPECT_EQ(zlink::StartLink(0), 0);
+    EXPECT_EQ(ui::NoticeWindow(), 0);
     EXPECT_EQ(kit::ActiveWindow(), 0);
     EXPECT_EQ(FramesWithLetter(sim::kIdentifyLetter), 7);
     EXPECT_EQ(FramesWithLetter(sim::kTextLetter), 0);
@@ -277,7 +277,7 @@ TEST_F(ProtocolTest, AFailedBlockReadShowsTheErrorAndLeavesTheMapOpen) {
     shown = ScreenText();
     t.PushKey(kit::kEnter);
   });
-  EXPECT_EQ(zlink::ReadPager(0), 0);
+  EXPECT_EQ(zlink::ReadPager(0, 0), 0);
   EXPECT_NE(shown.find("Failed to read ZEL"), std::string::npos) << shown;
   EXPECT_EQ(zlink::LinkLive, 0);
   EXPECT_TRUE(zlink::ProgressIsOpen());
@@ -292,7 +292,7 @@ TEST_F(ProtocolTest, AFailedBlockReadShowsTheErrorAndLeavesTheMapOpen) {
 
 TEST_F(ProtocolTest, ASuccessfulReadLeavesTheLinkLive) {
   std::memset(image::TransferMask, 0, zlink::kImageBytes);
-  ASSERT_EQ(zlink::ReadPager(0), 1);
+  ASSERT_EQ(zlink::ReadPager(0, 0), 1);
   EXPECT_EQ(zlink::LinkLive, 1);
   EXPECT_EQ(image::SoftwareId, 0x7B);
   EXPECT_TRUE(zlink::ProgressIsOpen());
@@ -310,7 +310,7 @@ TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) 
     frame = t.Dump();
     t.PushKey(kit::kEsc);
   });
-  EXPECT_EQ(zlink::StartLink(), 0);
+  EXPECT_EQ(zlink::StartLink(0), 0);
   EXPECT_NE(frame.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << frame;
   terminal_.ClearScript();
   OnKeyWait(nullptr);
@@ -318,7 +318,7 @@ TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) 
   PlugWith([](sim::Config&) {});
   ClearMask();
   image::TransferMask[7] = 0xFF;
-  ASSERT_EQ(zlink::ReadPager(0), 1);
+  ASSERT_EQ(zlink::ReadPager(0, 0), 1);
   auto cell = [&](int block) {
     return terminal_.CharAt(zlink::kMapTop + 1 + zlink::BlockCellRow(block), zlink::kMapLeft + 1 + zlink::BlockCellCol(block));
   };

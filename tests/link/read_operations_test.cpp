@@ -57,7 +57,7 @@ TEST_F(ReadOperationTest, RicFuncTakesTitlesUpToTheirEndAndDropsTitlesThePagerLa
   image::PagerImage[65] = 0x50;
   pager_[65] = 0xFF;
   PlugPager();
-  zlink::ReadRicFunc();
+  zlink::ReadRicFunc(0);
   EXPECT_TRUE(Range(kSlot0, kSlot0 + 4));
   EXPECT_TRUE(Range(kSlot0 + 5, kSlot0 + 31, 0x55));
   EXPECT_EQ(image::PagerImage[kSlot1], 0x00);
@@ -96,7 +96,7 @@ TEST_F(ReadOperationTest, RicFuncTakesTheServiceAreaOnlyWhenItWasRead) {
     std::memset(image::ReadBuffer + 7968, 0xEE, 8192 - 7968);  // stale from an earlier read
     image::PagerImage[65] = c.image65;
     PlugPager(0x7B, c.small);
-    zlink::ReadRicFunc();
+    zlink::ReadRicFunc(0);
     EXPECT_EQ(image::PagerImage[994] & 0x0F, c.services);
     EXPECT_TRUE(c.taken ? Range(7968, 8191) : Range(7968, 8191, 0x55));
   }
@@ -105,7 +105,7 @@ TEST_F(ReadOperationTest, RicFuncTakesTheServiceAreaOnlyWhenItWasRead) {
 TEST_F(ReadOperationTest, OptionsLeaveTheTitlesAlone) {
   Put(kSlotRic2Fc1, "\x60" "TITLE\x0D", 7);
   PlugPager();
-  zlink::ReadOptions();
+  zlink::ReadOptions(0);
   EXPECT_TRUE(Range(1536, 2047, 0x55));
   EXPECT_TRUE(Range(0, 15));
   EXPECT_TRUE(Range(16, 27, 0x55));
@@ -123,7 +123,7 @@ TEST_F(ReadOperationTest, AllButMessagesNeverTouchesTheMessageMemory) {
   for (int i = 1024; i < 1536; ++i) pager_[i] = 0x11;
   for (int i = 2048; i < 7968; ++i) pager_[i] = 0x22;
   PlugPager();
-  zlink::ReadAllButMessages();
+  zlink::ReadAllButMessages(0);
   EXPECT_TRUE(Range(0, 1023));
   EXPECT_TRUE(Range(1024, 1535, 0x55));
   EXPECT_TRUE(Range(1536, 2047));
@@ -148,7 +148,7 @@ TEST_F(ReadOperationTest, EditableDataAppliesTheServiceRuleBySoftwareId) {
     Put(kSlot0, "\x60" "FIRE\x0D", 6);
     std::memset(image::PagerImage, 0x55, zlink::kImageBytes);
     PlugPager(c.id);
-    zlink::ReadEditableData();
+    zlink::ReadEditableData(0);
     EXPECT_EQ(image::PagerImage[994], c.expected994);
     EXPECT_EQ(image::SoftwareId, c.id);
     EXPECT_TRUE(Range(0, 31));
@@ -164,7 +164,7 @@ TEST_F(ReadOperationTest, EditableDataAppliesTheServiceRuleBySoftwareId) {
 TEST_F(ReadOperationTest, FullReadOfA2KbPagerKeepsTheImageAbove2048) {
   pager_ = sim::PlausibleSmallPager();
   PlugPager(0x7B, true);
-  zlink::ReadFullPager();
+  zlink::ReadFullPager(0);
   EXPECT_TRUE(Range(0, 2047));
   EXPECT_TRUE(Range(2048, 8191, 0x55));
   for (const ReadRequest& r : ReadRequests()) EXPECT_LT(r.offset, 2048) << r;
@@ -174,7 +174,7 @@ TEST_F(ReadOperationTest, FullReadTakesEveryByteAndFollowsTheLanguage) {
   pager_[221] = 18;  // Russian: the Cyrillic character set
   image::DefaultDataFlag = 1;
   PlugPager();
-  zlink::ReadFullPager();
+  zlink::ReadFullPager(0);
   EXPECT_TRUE(Range(0, 8191));
   EXPECT_EQ(image::DefaultDataFlag, 0);
   EXPECT_EQ(image::CharacterSetState, 1);
@@ -210,7 +210,7 @@ TEST_F(ReadOperationTest, FailedReadsLeaveTheImageUnchanged) {
       if (shown.empty() && ScreenText().find(c.shown) != std::string::npos) shown = c.shown;
       t.PushKey(shown.empty() ? kit::kSpace : kit::kEsc);
     });
-    zlink::ReadFullPager();
+    zlink::ReadFullPager(0);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(Range(0, 220, 0x55));
     EXPECT_EQ(image::PagerImage[221], 0);
@@ -231,7 +231,7 @@ TEST_F(ReadOperationTest, KeepingTheEditsEndsTheReadBeforeAnyWindowOrFrame) {
     asked = ScreenText().find("Lose Changes ?") != std::string::npos;
     t.PushKey(kit::KeyForChar('N'));
   });
-  zlink::ReadOptions();
+  zlink::ReadOptions(0);
   EXPECT_TRUE(asked);
   EXPECT_EQ(adaptor_->FramesReceived(), 0);
   EXPECT_EQ(line_->Opens(), 0);

@@ -199,7 +199,7 @@ TEST_F(DevicePathTest, APathThatCannotBeOpenedFailsAndStartLinkSaysSo) {
       shown = ScreenText();
       t.PushKey(kit::kEnter);
     });
-    EXPECT_EQ(zlink::StartLink(), 0);
+    EXPECT_EQ(zlink::StartLink(0), 0);
     EXPECT_NE(shown.find("Can't initialise COM port"), std::string::npos) << shown;
     EXPECT_EQ(kit::ActiveWindow(), 0);
     EXPECT_FALSE(zlink::PortEverOpened());

@@ -17,7 +17,7 @@ using linktest::ReadRequest;
 TEST_F(ProgramTest, AnImageEqualToThePagerSendsNoWriteAndSucceeds) {
   PlugPager();
   image::DataEditedFlag = 1;
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   EXPECT_TRUE(Shown("Programming complete"));
   EXPECT_EQ(Writes(), 0);
   for (std::int16_t s : zlink::BlockState) ASSERT_LT(s, zlink::kBlockWritten);
@@ -54,7 +54,7 @@ TEST_F(ProgramTest, MessageMemoryChangesAreReportedAndWiped) {
     c.setup(*this);
     Reply("Continue and Wipe ZEL Message Memory (Yes/No) ?", 'Y');
     PlugPager();
-    zlink::ProgramOptionsAndRicFunc();
+    zlink::ProgramOptionsAndRicFunc(0);
     EXPECT_TRUE(Shown("Programming complete"));
     if (c.report != nullptr) {
       EXPECT_TRUE(Shown(c.report));
@@ -74,7 +74,7 @@ TEST_F(ProgramTest, OneRunPerBlockFromTheFirstToTheLastDifferingByte) {
   pager_[4] ^= 0x11;
   pager_[9] ^= 0x22;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   EXPECT_EQ(WriteRequests(), (std::vector<ReadRequest>{{4, 6}}));
   EXPECT_EQ(VerifyReads(), (std::vector<ReadRequest>{{4, 6}}));
   EXPECT_EQ(zlink::BlockState[0], zlink::kBlockVerified);
@@ -89,7 +89,7 @@ TEST_F(ProgramTest, AWriteThatDoesNotStickShowsXAndKeepsTheEditedFlag) {
   config_.faults.stuck = {9};
   PlugPager();
   image::DataEditedFlag = 1;
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   const std::string screen = ScreenWith("ZEL has failed to program correctly");
   ASSERT_FALSE(screen.empty());
   EXPECT_EQ(Cell(screen, 0), 'X');
@@ -125,7 +125,7 @@ TEST_F(ProgramTest, LanguageMustFitThePagersMask) {
     config_.id = c.id;
     image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
     PlugPager();
-    zlink::ProgramOptionsAndRicFunc();
+    zlink::ProgramOptionsAndRicFunc(0);
     if (c.refusal != nullptr) {
       EXPECT_TRUE(Shown(c.refusal));
       EXPECT_EQ(Writes(), 0);
@@ -144,7 +144,7 @@ TEST_F(ProgramTest, HardwareOptionsAreReportedOneLineEach) {
   pager_[31] |= 0x10;
   PlugPager();
   Reply("Continue (Yes/No) ?", 'Y');
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   const std::string screen = ScreenWith("Hardware Based Option(s)");
   EXPECT_NE(screen.find(" BAUD           New=1200       ZEL=512"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" VIBRATE        New=Yes        ZEL=No"), std::string::npos) << screen;
@@ -158,7 +158,7 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
   struct Case {
     const char* question;
     std::function<void(ProgramTest&)> setup;
-    void (*operation)();
+    void (*operation)(int comPortIndex);
   } cases[] = {
       {"Intrinsically Safe conflict",
        [](ProgramTest& t) {
@@ -186,7 +186,7 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
     c.setup(*this);
     Reply(c.question, 'N');
     PlugPager();
-    c.operation();
+    c.operation(0);
     EXPECT_TRUE(Shown(c.question));
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Wipes(), 0);
@@ -196,7 +196,7 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
 
 TEST_F(ProgramTest, InformationServicesNeedMask7B) {
   struct Case {
-    void (*operation)();
+    void (*operation)(int comPortIndex);
     const char* text;
   } cases[] = {
       {zlink::BlockProgram, "From Software Mask 7B\n PROGRAMMING ABORTED"},
@@ -211,7 +211,7 @@ TEST_F(ProgramTest, InformationServicesNeedMask7B) {
     image::PagerImage[768] ^= 0x01;
     std::memset(image::PagerImage + 1024, 0x20, 512);  // as after read Full ZEL
     PlugPager();
-    c.operation();
+    c.operation(0);
     std::string want = "Information Services only available";
     EXPECT_TRUE(Shown(want));
     const std::string screen = ScreenWith(want);
@@ -238,7 +238,7 @@ TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
     image::EncodeRic(1, c.ric);
     image::DataEditedFlag = 1;
     PlugPager();
-    zlink::BlockProgram();
+    zlink::BlockProgram(0);
     EXPECT_TRUE(Shown(std::string("ZEL RIC1 incremented to:-")));
     EXPECT_TRUE(Shown(std::string("  ") + c.next));
     char ric[8];
@@ -294,7 +294,7 @@ TEST_F(ProgramTest, APagerPulledMidWriteLeavesFailedBlocksAndTheImage) {
   // Count the frames up to the first Write with a pager that stays in.
   const sim::Eeprom pager = pager_;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   long first_write = 0;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction != sim::Direction::kToAdaptor || r.status != sim::FrameStatus::kDone) continue;
@@ -307,7 +307,7 @@ TEST_F(ProgramTest, APagerPulledMidWriteLeavesFailedBlocksAndTheImage) {
   pager_ = pager;
   config_.faults.pull_after = first_write;  // the first Write goes in, then the pager is gone
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc();
+  zlink::ProgramOptionsAndRicFunc(0);
   EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
   int failed = 0;
   for (int k = 0; k < zlink::kBlockCount; ++k) {

@@ -73,7 +73,7 @@ TEST_F(TestModeTest, TestModeKeepsThePagersHardwareOptionsAndRestoreBringsTheCon
   PlugPager();
   Remember();
 
-  zlink::TestModeProgram();
+  zlink::TestModeProgram(0);
   EXPECT_TRUE(Shown("Test Mode Set"));
   EXPECT_TRUE(RecordUnchanged());
   EXPECT_EQ(adaptor_->At(kVibrateByte) & kVibrateNo, kVibrateNo);  // the pager keeps VIBRATE "No"
@@ -85,7 +85,7 @@ TEST_F(TestModeTest, TestModeKeepsThePagersHardwareOptionsAndRestoreBringsTheCon
   EXPECT_TRUE(MaskClear());
   ExpectNoWindowLeft();
 
-  zlink::RestorePager();
+  zlink::RestorePager(0);
   EXPECT_TRUE(Shown("Test Mode Reset"));
   EXPECT_FALSE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
@@ -98,11 +98,11 @@ TEST_F(TestModeTest, LastPageStaysUntilARestoreVerified) {
   MakeServiceFile();
   PlugPager();
   Remember();
-  zlink::TestModeProgram();
+  zlink::TestModeProgram(0);
   ASSERT_TRUE(Exists("LASTPAGE.830"));
 
   adaptor_->Settings().faults.stuck = {770};  // the service message will not come out
-  zlink::RestorePager();
+  zlink::RestorePager(0);
   EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
   EXPECT_EQ(zlink::BlockState[768 / 16], zlink::kBlockFailed);
   EXPECT_FALSE(Shown("Test Mode Reset"));
@@ -110,7 +110,7 @@ TEST_F(TestModeTest, LastPageStaysUntilARestoreVerified) {
   EXPECT_TRUE(RecordUnchanged());
 
   adaptor_->Settings().faults.stuck.clear();
-  zlink::RestorePager();
+  zlink::RestorePager(0);
   EXPECT_TRUE(Shown("Test Mode Reset"));
   EXPECT_FALSE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
@@ -124,7 +124,7 @@ TEST_F(TestModeTest, APagerPulledMidWriteLeavesTheWorkingRecordAndLastPage) {
   config_.faults.pull_after = 2 + 64 + 2 + 1;
   PlugPager();
   Remember();
-  zlink::TestModeProgram();
+  zlink::TestModeProgram(0);
   int done = 0, lost = 0;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction != sim::Direction::kToAdaptor || r.letter != sim::kWriteLetter) continue;
@@ -157,9 +157,9 @@ TEST_F(TestModeTest, APagersIdentityBytesSurviveARunOverThem) {
     PlugPager();
     Remember();
     if (restore)
-      zlink::RestorePager();
+      zlink::RestorePager(0);
     else
-      zlink::TestModeProgram();
+      zlink::TestModeProgram(0);
     EXPECT_TRUE(Shown(restore ? "Test Mode Reset" : "Test Mode Set"));
     EXPECT_EQ(adaptor_->At(199), image::PagerImage[199]);  // the run went over 200
     EXPECT_EQ(adaptor_->At(201), 0xFF);
@@ -213,9 +213,9 @@ TEST_F(TestModeTest, BadFilesWriteNothing) {
     PlugPager();
     Remember();
     if (c.op == Op::kTestMode)
-      zlink::TestModeProgram();
+      zlink::TestModeProgram(0);
     else
-      zlink::RestorePager();
+      zlink::RestorePager(0);
     if (c.shown != nullptr) {
       EXPECT_TRUE(Shown(c.shown));
     }

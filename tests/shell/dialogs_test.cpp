@@ -7,13 +7,15 @@
 #include "kit/kit_error.h"
 #include "kit/screen.h"
 #include "kit/terminal.h"
+#include "kit/text.h"
 #include "kit/window.h"
-#include "shell/dialogs.h"
 #include "shell/menus.h"
-#include "shell/program_end.h"
 #include "shell/program_exit.h"
+#include "shell/program_run.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"
+#include "ui/colour_table.h"
+#include "ui/dialogs.h"
 
 namespace shell_test {
 namespace {
@@ -43,7 +45,7 @@ class DialogTest : public ShellTest {
   static int ExitCodeOf(void (*routine)()) {
     try {
       routine();
-    } catch (const shell::ProgramExit& end) {
+    } catch (const ui::ProgramExit& end) {
       return end.Code();
     }
     return -1;
@@ -55,7 +57,7 @@ constexpr int kTicks90 = 4945;
 TEST_F(DialogTest, MessageWithOneLineFeedTimesOutAfterNinetyTicks) {
   term_.PushKey(kit::kEnter);  // typed before: thrown away
   SetSteps({{Pause(10000)}});
-  shell::ShowMessage("Line %s\n%s", "one", "Second");
+  ui::ShowMessage("Line %s\n%s", "one", "Second");
   ASSERT_EQ(waits_.size(), 1u);
   const Snapshot& s = Wait(0);
   // Width 8, so the interior is the 14-column minimum; 4 interior rows.
@@ -76,33 +78,33 @@ TEST_F(DialogTest, MessageWithOneLineFeedTimesOutAfterNinetyTicks) {
 
 TEST_F(DialogTest, MessageClosesOnAKey) {
   SetSteps({{kit::KeyForChar('z')}});
-  shell::ShowMessage("Done");
+  ui::ShowMessage("Done");
   EXPECT_EQ(waits_.size(), 1u);
   EXPECT_EQ(clock_.NowMs(), 0);
   EXPECT_FALSE(Now().Shows("Done"));
 }
 
 TEST_F(DialogTest, LaterWidestLineMakesTheWindowOneWider) {
-  shell::ShowNotice("abcdefghijklmnopqrst");
+  ui::ShowNotice("abcdefghijklmnopqrst");
   EXPECT_TRUE(Now().BoxAt(11, 28, 13, 50)) << Now().Dump();
-  shell::ShowNotice("x\nabcdefghijklmnopqrst");
+  ui::ShowNotice("x\nabcdefghijklmnopqrst");
   const Snapshot s = Now();
   EXPECT_TRUE(s.BoxAt(10, 28, 13, 51)) << s.Dump();
   EXPECT_EQ(s.Text(12, 29, 20), "abcdefghijklmnopqrst");
-  shell::CloseNotice();
-  EXPECT_EQ(shell::NoticeWindow(), 0);
+  ui::CloseNotice();
+  EXPECT_EQ(ui::NoticeWindow(), 0);
   EXPECT_EQ(kit::ActiveWindow(), 0);  // the first notice went when the second came
   EXPECT_FALSE(Now().Shows("abcdefghijklmnopqrst"));
 }
 
 TEST_F(DialogTest, NoticeIsClosedByTheNextMessage) {
-  shell::ShowNotice("Reading");
-  EXPECT_NE(shell::NoticeWindow(), 0);
+  ui::ShowNotice("Reading");
+  EXPECT_NE(ui::NoticeWindow(), 0);
   SetSteps({{kit::kEnter}});
-  shell::ShowMessage("Read complete");
+  ui::ShowMessage("Read complete");
   EXPECT_FALSE(Wait(0).Shows("Reading"));
-  EXPECT_EQ(shell::NoticeWindow(), 0);
-  shell::ShowNotice(nullptr);
+  EXPECT_EQ(ui::NoticeWindow(), 0);
+  ui::ShowNotice(nullptr);
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 
@@ -117,7 +119,7 @@ TEST_P(ErrorBoxTest, BelowOrAboveTheCursor) {
   kit::SetCursorPos(c.cursorRow, 10);
   term_.PushKey(kit::kEnter);  // typed before: thrown away
   SetSteps({{kit::KeyForChar('q')}});
-  EXPECT_EQ(shell::ErrorBox("Bad value"), 0);
+  EXPECT_EQ(ui::ErrorBox("Bad value"), 0);
   ASSERT_EQ(waits_.size(), 1u);
   const Snapshot& s = Wait(0);
   // Nine characters: twelve columns from (80 - 12) / 2.
@@ -138,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ErrorBoxTest,
                                            ErrorBoxCase{3, 5}, ErrorBoxCase{0, 2}));
 
 TEST_F(DialogTest, ErrorTextTooLongIsNotShown) {
-  EXPECT_EQ(shell::ErrorBox(std::string(76, 'e').c_str()), -1);
+  EXPECT_EQ(ui::ErrorBox(std::string(76, 'e').c_str()), -1);
   EXPECT_EQ(kit::LastError(), kit::ErrorCode::kStringTooLong);
   EXPECT_EQ(term_.BellCount(), 0);
   EXPECT_EQ(kit::ActiveWindow(), 0);
   SetSteps({{kit::kEnter}});
-  EXPECT_EQ(shell::ErrorBox(std::string(75, 'e').c_str()), 0);  // 78 columns: fits
+  EXPECT_EQ(ui::ErrorBox(std::string(75, 'e').c_str()), 0);  // 78 columns: fits
   EXPECT_TRUE(Wait(0).BoxAt(2, 1, 4, 79)) << Wait(0).Dump();
 }
 
@@ -162,7 +164,7 @@ TEST_P(AskYesNoTest, Answers) {
   kit::EscSwitch = c.escSwitch;
   term_.PushKey(kit::KeyForChar('y'));  // typed before: thrown away
   SetSteps({c.keys});
-  EXPECT_EQ(shell::AskYesNo("Overwrite file ? ", c.defaultNo, 12), c.answer);
+  EXPECT_EQ(ui::AskYesNo("Overwrite file ? ", c.defaultNo, 12), c.answer);
   EXPECT_EQ(term_.ScriptLength(), c.keysLeft);
   const Snapshot& s = Wait(0);
   // One line of 17: the window of a notice, in the prompt's colours, cursor after the text.
@@ -194,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogTest, AskYesNoHelpShowsTheCategoryAndIsPopped) {
   kit::PushHelpCategory(7);
   SetSteps({{kit::kF1}, {kit::kEsc, kY}});
-  EXPECT_EQ(shell::AskYesNo("Go ? ", 0, 52), 1);
+  EXPECT_EQ(ui::AskYesNo("Go ? ", 0, 52), 1);
   EXPECT_TRUE(Wait(1).Shows("Help category 52")) << Wait(1).Dump();
   EXPECT_EQ(kit::HelpCategory, 7);
 }
@@ -202,7 +204,7 @@ TEST_F(DialogTest, AskYesNoHelpShowsTheCategoryAndIsPopped) {
 TEST_F(DialogTest, StrictPromptTakesOnlyYOrNFromTheKeyboard) {
   kit::TypeAheadQueue.Push(kit::KeyForChar('y'));
   SetSteps({{kit::kEnter, kit::kEsc, kit::kF1, kx, kn, kY}});
-  EXPECT_EQ(shell::AskYesNoStrict("Continue ? ", 30), 0);
+  EXPECT_EQ(ui::AskYesNoStrict("Continue ? ", 30), 0);
   EXPECT_EQ(term_.ScriptLength(), 1);
   EXPECT_EQ(kit::TypeAheadQueue.Count(), 1);  // the queue is not read
   EXPECT_FALSE(Wait(0).Shows("Help category"));
@@ -212,9 +214,9 @@ TEST_F(DialogTest, StrictPromptTakesOnlyYOrNFromTheKeyboard) {
 
 TEST_F(DialogTest, FindChoiceIgnoresCaseAndTrailingBlanks) {
   const char* const list[] = {"No", "Yes", nullptr};
-  EXPECT_EQ(shell::FindChoice("yes  ", list), 1);
-  EXPECT_EQ(shell::FindChoice("NO", list), 0);
-  EXPECT_EQ(shell::FindChoice("maybe", list), 0);
+  EXPECT_EQ(kit::FindChoice("yes  ", list), 1);
+  EXPECT_EQ(kit::FindChoice("NO", list), 0);
+  EXPECT_EQ(kit::FindChoice("maybe", list), 0);
 }
 
 // A form whose first field takes one of a list through ToggleChoice.
@@ -230,7 +232,7 @@ class ToggleTest : public DialogTest {
     toggled.buffer = kit::FieldBuffer(value_);
     toggled.entry = [] {
       static const char* const kList[] = {"Off", "On", "", "Auto", nullptr};
-      shell::ToggleChoice(kList);
+      ui::ToggleChoice(kList);
     };
     kit::FormField other;
     other.row = 3;
@@ -253,26 +255,26 @@ TEST_F(ToggleTest, SpaceStepsThroughTheListAndTheFormTypesTheValue) {
   EXPECT_EQ(Wait(0).Attr(4, 7), 0x0E);
   // On, Auto (the empty entry skipped), Off again after the last, On; Right leaves as Tab.
   EXPECT_EQ(value_, "On");
-  EXPECT_EQ(shell::ToggleIndex, 1);
-  EXPECT_EQ(shell::LastToggleKey, kit::kTab);
-  EXPECT_EQ(shell::EarlierToggleKey, 0);
+  EXPECT_EQ(ui::ToggleIndex, 1);
+  EXPECT_EQ(ui::LastToggleKey, kit::kTab);
+  EXPECT_EQ(ui::EarlierToggleKey, 0);
   EXPECT_TRUE(kit::TypeAheadQueue.Empty());
 
   EXPECT_EQ(RunToggleForm({{kit::KeyForChar('a'), kit::kLeft}, {kit::kCtrlEnter}}), 1);
   EXPECT_EQ(Wait(0).Text(4, 7, 6), "On    ");
   EXPECT_EQ(value_, "Auto");
-  EXPECT_EQ(shell::LastToggleKey, kit::kShiftTab);
-  EXPECT_EQ(shell::EarlierToggleKey, kit::kTab);
+  EXPECT_EQ(ui::LastToggleKey, kit::kShiftTab);
+  EXPECT_EQ(ui::EarlierToggleKey, kit::kTab);
   kit::CloseWindow();
 }
 
 TEST_F(DialogTest, AbortKeyPendingTakesOneKeyWithoutWaiting) {
-  EXPECT_EQ(shell::AbortKeyPending(), 0);
+  EXPECT_EQ(ui::AbortKeyPending(), 0);
   term_.PushKeys({kit::KeyForChar('a'), kit::kEsc, kit::kF10, kit::kF9});
-  EXPECT_EQ(shell::AbortKeyPending(), 0);
-  EXPECT_EQ(shell::AbortKeyPending(), 1);
-  EXPECT_EQ(shell::AbortKeyPending(), 1);
-  EXPECT_EQ(shell::AbortKeyPending(), 0);
+  EXPECT_EQ(ui::AbortKeyPending(), 0);
+  EXPECT_EQ(ui::AbortKeyPending(), 1);
+  EXPECT_EQ(ui::AbortKeyPending(), 1);
+  EXPECT_EQ(ui::AbortKeyPending(), 0);
   EXPECT_EQ(term_.ScriptLength(), 0);
   EXPECT_EQ(clock_.NowMs(), 0);
 }
@@ -280,19 +282,19 @@ TEST_F(DialogTest, AbortKeyPendingTakesOneKeyWithoutWaiting) {
 TEST_F(DialogTest, FatalWindowErrorShowsTheKitErrorAndEndsWithOne) {
   kit::SetError(kit::ErrorCode::kInvalidCoordinates);
   SetSteps({{kit::kEnter}});
-  EXPECT_EQ(ExitCodeOf(shell::FatalWindowError), shell::kExitFatal);
+  EXPECT_EQ(ExitCodeOf(ui::FatalWindowError), ui::kExitFatal);
   EXPECT_TRUE(Wait(0).Shows("Window Error:")) << Wait(0).Dump();
   EXPECT_TRUE(Wait(0).Shows("Invalid coordinates"));
 }
 
 TEST_F(DialogTest, OutOfMemoryEndsWithThree) {
-  EXPECT_EQ(ExitCodeOf(shell::OutOfMemory), shell::kExitOutOfMemory);
+  EXPECT_EQ(ExitCodeOf(ui::OutOfMemory), ui::kExitOutOfMemory);
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 
 TEST_F(DialogTest, NoShadowInTheMonochromeSet) {
-  shell::ColourTable[1] = 0;
-  shell::ShowNotice("Mono");
+  ui::ColourTable[ui::kShadow] = 0;
+  ui::ShowNotice("Mono");
   const Snapshot s = Now();
   EXPECT_TRUE(s.BoxAt(11, 36, 13, 42)) << s.Dump();
   EXPECT_EQ(s.Attr(14, 38), 0x07);

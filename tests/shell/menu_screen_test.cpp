@@ -30,7 +30,7 @@ int MainBarRow(const Snapshot& s) {
 using MenuTest = ShellTest;
 
 TEST_F(MenuTest, MainMenuWindowItemsAndHotLetters) {
-  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("q")}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("q")}), ui::kExitNormal);
   const Snapshot& s = Wait(1);
   EXPECT_TRUE(s.BoxAt(7, 24, 16, 50)) << s.Dump();
   EXPECT_EQ(s.Attr(7, 24), 0x1F);
@@ -64,7 +64,7 @@ class SubMenuTest : public ShellTest, public ::testing::WithParamInterface<OpenC
 
 TEST_P(SubMenuTest, OpensInPlaceAndEscReturns) {
   const OpenCase& c = GetParam();
-  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, c.keys, {kit::kEsc}, {kit::kEsc}, Typed("q")}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, c.keys, {kit::kEsc}, {kit::kEsc}, Typed("q")}), ui::kExitNormal);
   ASSERT_EQ(waits_.size(), 5u);
   const Snapshot& open = Wait(2);
   EXPECT_TRUE(open.BoxAt(c.top, c.left, c.bottom, c.right)) << open.Dump();
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuTest, BarWrapsAndHomeEnd) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kUp}, {kit::kDown}, {kit::kEnd}, {kit::kHome}, {kit::kLeft},
                          Typed("q")}),
-            shell::kExitNormal);
+            ui::kExitNormal);
   EXPECT_EQ(MainBarRow(Wait(2)), kMainFirstRow + 7);  // Up on Read: Quit
   EXPECT_EQ(MainBarRow(Wait(3)), kMainFirstRow);      // Down on Quit: Read
   EXPECT_EQ(MainBarRow(Wait(4)), kMainFirstRow + 7);
@@ -107,7 +107,7 @@ TEST_F(MenuTest, BarWrapsAndHomeEnd) {
 
 TEST_F(MenuTest, MainHotkeysAreDeadInsideASubMenu) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("u"), {kit::kF2}, {kit::kF6}, {kit::kEsc}, Typed("q")}),
-            shell::kExitNormal);
+            ui::kExitNormal);
   EXPECT_EQ(Wait(3).rows, Wait(2).rows) << Wait(3).Dump();
   EXPECT_EQ(Wait(4).rows, Wait(2).rows);
   EXPECT_FALSE(Wait(3).Shows("read Editable data"));
@@ -116,7 +116,7 @@ TEST_F(MenuTest, MainHotkeysAreDeadInsideASubMenu) {
 TEST_F(MenuTest, CommsPortStepsThroughTheFourPorts) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("u"), Typed("c"), Typed("C"), {kit::kEnter}, Typed("c"),
                          {kit::kEsc}, Typed("u"), {kit::kEsc}, Typed("q")}),
-            shell::kExitNormal);
+            ui::kExitNormal);
   const int expected[] = {1, 2, 3, 4, 1};
   for (int i = 0; i < 5; ++i) {
     const Snapshot& s = Wait(2 + i);
@@ -133,7 +133,7 @@ TEST_F(MenuTest, CommsPortStepsThroughTheFourPorts) {
 TEST_F(MenuTest, HelpFollowsTheBar) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kF1}, {kit::kEsc, kit::kDown, kit::kF1}, {kit::kEsc},
                          Typed("u"), {kit::kUp, kit::kF1}, {kit::kEsc}, {kit::kEsc}, Typed("q")}),
-            shell::kExitNormal);
+            ui::kExitNormal);
   EXPECT_TRUE(Wait(2).Shows("Help category 16")) << Wait(2).Dump();
   EXPECT_TRUE(Wait(3).Shows("Help category 9")) << Wait(3).Dump();
   EXPECT_TRUE(Wait(6).Shows("Help category 20")) << Wait(6).Dump();
@@ -145,7 +145,7 @@ TEST_F(MenuTest, QuitWithEditedDataAsksAndNoReturnsToAFreshMenu) {
   };
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kEnd, kit::kEnter}, {kit::KeyForChar('x'), kit::kEsc, kit::kTab},
                          Typed("n"), Typed("q"), {kit::kEnter}}),
-            shell::kExitNormal);
+            ui::kExitNormal);
   ASSERT_EQ(waits_.size(), 6u);
   const Snapshot& ask = Wait(2);
   // "Data has been edited\nLose Changes ? ": 1 line feed, width 20.
@@ -178,7 +178,7 @@ class DosShellTest : public ShellTest {
     return path;
   }
   void RunShellFromMenu() {
-    EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kDown}, {kit::kF10}, Typed("q")}), shell::kExitNormal);
+    EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kDown}, {kit::kF10}, Typed("q")}), ui::kExitNormal);
     ASSERT_EQ(waits_.size(), 4u);
     // The same screen, with the bar where it was, after the shell.
     EXPECT_EQ(Wait(3).rows, Wait(2).rows);

@@ -1,6 +1,7 @@
 // The menu builder, the Comms port steps and the function keys editors hand back.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kit/key_reader.h"
 #include "kit/terminal.h"
@@ -9,6 +10,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"
+#include "ui/colour_table.h"
 
 namespace shell_test {
 namespace {
@@ -38,8 +40,8 @@ TEST(BuildMenuTest, WindowFromTheAnchorAndTheItems) {
   EXPECT_EQ(menu.items[1].helpCategory, 32);
   EXPECT_FALSE(static_cast<bool>(menu.items[1].handler));  // ends the menu with its tag
   EXPECT_EQ(menu.items[1].tag, 9);
-  EXPECT_EQ(menu.borderAttr, shell::ColourTable[20]);
-  EXPECT_EQ(menu.barAttr, shell::ColourTable[24]);
+  EXPECT_EQ(menu.borderAttr, ui::Attr(ui::kMenuBorder));
+  EXPECT_EQ(menu.barAttr, ui::Attr(ui::kMenuBar));
 }
 
 using ComPortTest = ShellTest;
@@ -115,6 +117,41 @@ TEST_F(EditorKeysTest, F10RunsTheShellOnce) {
   EXPECT_EQ(shell::EditorFunctionKeys(kit::kF10), 1);
   EXPECT_EQ(term_.SuspendCount(), 3);
   testing::internal::GetCapturedStdout();
+}
+
+// A screen that ends on the next of a list of keys each time it opens.
+std::vector<kit::Key> g_closingKeys;
+int g_screenOpened = 0;
+kit::Key ScriptedScreen() {
+  return g_closingKeys.at(static_cast<std::size_t>(g_screenOpened++));
+}
+
+TEST_F(EditorKeysTest, AnEditorScreenReopensAfterEachFunctionKeyUntilAnotherKeyEndsIt) {
+  struct Case {
+    std::vector<kit::Key> keys;
+    int opened;
+  };
+  const Case cases[] = {
+      {{kit::kEsc}, 1},
+      {{kit::kAltF10, kit::kEsc}, 2},
+      {{kit::kAltF10, kit::kAltF10, kit::kEnter}, 3},
+  };
+  for (const Case& c : cases) {
+    g_closingKeys = c.keys;
+    g_screenOpened = 0;
+    EXPECT_EQ(shell::RunEditorScreen(ScriptedScreen), c.keys.back());
+    EXPECT_EQ(g_screenOpened, c.opened);
+  }
+}
+
+TEST_F(EditorKeysTest, AnEditorScreenClosedByF2ReopensAfterTheReadMenu) {
+  SetSteps({{kit::kEsc}});
+  g_closingKeys = {kit::kF2, kit::kEsc};
+  g_screenOpened = 0;
+  EXPECT_EQ(shell::RunEditorScreen(ScriptedScreen), kit::kEsc);
+  EXPECT_EQ(g_screenOpened, 2);
+  ASSERT_EQ(waits_.size(), 1u);
+  EXPECT_TRUE(Wait(0).BoxAt(7, 44, 13, 68)) << Wait(0).Dump();  // the Read sub-menu between the two
 }
 
 }  // namespace

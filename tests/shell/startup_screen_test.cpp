@@ -28,7 +28,7 @@ std::string KeyLineFor(int port) {
 using StartupTest = ShellTest;
 
 TEST_F(StartupTest, TitleThenBackdropThenNoticeThenWelcome) {
-  EXPECT_EQ(Run({}, {{kit::kEnter}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({}, {{kit::kEnter}, {kit::kEsc}}), ui::kExitWelcomeEscape);
   EXPECT_EQ(stdout_, kTitle + "\n");
   ASSERT_EQ(waits_.size(), 2u);
 
@@ -57,7 +57,7 @@ TEST_F(StartupTest, TitleThenBackdropThenNoticeThenWelcome) {
 }
 
 TEST_F(StartupTest, NoticeEndsByItselfAfterNinetyTicks) {
-  EXPECT_EQ(Run({}, {{Pause(6000)}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({}, {{Pause(6000)}, {kit::kEsc}}), ui::kExitWelcomeEscape);
   ASSERT_EQ(waits_.size(), 2u);
   EXPECT_TRUE(Wait(1).Shows("Welcome to the Quorvanta"));
   // The welcome screen came when the notice's 4945 ms had run out, not at the end of the pause.
@@ -102,15 +102,15 @@ const std::string kUsage = std::string(shell::kUsageText) + "\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEndTest,
     ::testing::Values(
-        EndCase{"UnknownSwitch", {"-x"}, 0, {}, shell::kExitUsage, kUsage, false},
-        EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, shell::kExitUsage, kUsage, false},
-        EndCase{"BareDash", {"-"}, 0, {}, shell::kExitUsage, kUsage, false},
-        EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-z"}, 0, {}, shell::kExitUsage, kUsage, false},
-        EndCase{"NoReadBuffer", {}, 1, {}, shell::kExitFatal, "No memory for read buffer\n", false},
-        EndCase{"NoTransferMask", {}, 2, {}, shell::kExitFatal, "No memory for data arrays\n", false},
-        EndCase{"NoPresetValues", {}, 3, {}, shell::kExitFatal, "No memory for data arrays\n", false},
-        EndCase{"EscOnWelcome", {"-n"}, 0, {{kit::kEsc}}, shell::kExitWelcomeEscape, "", true},
-        EndCase{"Quit", {"-n"}, 0, {{kit::kF10}, Typed("q")}, shell::kExitNormal, "", true}),
+        EndCase{"UnknownSwitch", {"-x"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"BareDash", {"-"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-z"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"NoReadBuffer", {}, 1, {}, ui::kExitFatal, "No memory for read buffer\n", false},
+        EndCase{"NoTransferMask", {}, 2, {}, ui::kExitFatal, "No memory for data arrays\n", false},
+        EndCase{"NoPresetValues", {}, 3, {}, ui::kExitFatal, "No memory for data arrays\n", false},
+        EndCase{"EscOnWelcome", {"-n"}, 0, {{kit::kEsc}}, ui::kExitWelcomeEscape, "", true},
+        EndCase{"Quit", {"-n"}, 0, {{kit::kF10}, Typed("q")}, ui::kExitNormal, "", true}),
     [](const ::testing::TestParamInfo<EndCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(StartupTest, WindowRefusedAtStartIsFatalWithCodeOne) {
@@ -118,7 +118,7 @@ TEST_F(StartupTest, WindowRefusedAtStartIsFatalWithCodeOne) {
   while (kit::OpenWindow(0, 0, 2, 2, kit::kBoxSingle, 7, 7) != 0) {
   }
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({"-n"}, {}), shell::kExitFatal);
+  EXPECT_EQ(Run({"-n"}, {}), ui::kExitFatal);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Window Error: Memory allocation error\n");
   EXPECT_TRUE(waits_.empty());
   EXPECT_EQ(kit::ActiveWindow(), 0);  // the exit routine closed them all
@@ -126,7 +126,7 @@ TEST_F(StartupTest, WindowRefusedAtStartIsFatalWithCodeOne) {
 
 TEST_F(StartupTest, WelcomeF2CyclesThePortAndEscKeepsIt) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kF2}, {kit::kEsc}}),
-            shell::kExitWelcomeEscape);
+            ui::kExitWelcomeEscape);
   ASSERT_EQ(waits_.size(), 6u);
   const int expected[] = {1, 2, 3, 4, 1, 2};
   for (int i = 0; i < 6; ++i)
@@ -135,7 +135,7 @@ TEST_F(StartupTest, WelcomeF2CyclesThePortAndEscKeepsIt) {
 }
 
 TEST_F(StartupTest, WelcomeF1ShowsItsHelpCategory) {
-  EXPECT_EQ(Run({"-n"}, {{kit::kF1}, {kit::kEnter}, {kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF1}, {kit::kEnter}, {kit::kEsc}}), ui::kExitWelcomeEscape);
   ASSERT_EQ(waits_.size(), 3u);
   EXPECT_TRUE(Wait(1).Shows("Help category 2")) << Wait(1).Dump();
   EXPECT_TRUE(Wait(1).Shows("ESC=Exit"));
@@ -146,7 +146,7 @@ TEST_F(StartupTest, WelcomeF1ShowsItsHelpCategory) {
 class WelcomeLeaveTest : public ShellTest, public ::testing::WithParamInterface<kit::Key> {};
 
 TEST_P(WelcomeLeaveTest, ReachesTheMainMenu) {
-  EXPECT_EQ(Run({"-n"}, {{kit::kTab, kit::KeyForChar('a'), GetParam()}, Typed("q")}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n"}, {{kit::kTab, kit::KeyForChar('a'), GetParam()}, Typed("q")}), ui::kExitNormal);
   ASSERT_EQ(waits_.size(), 2u);
   EXPECT_TRUE(Wait(1).Shows("Read ZEL details     F2")) << Wait(1).Dump();
   EXPECT_FALSE(Wait(1).Shows("Welcome to the"));
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WelcomeLeaveTest,
                                            kit::KeyForChar('x')));
 
 TEST_F(StartupTest, StartupKeyEndsTheNoticeThenTheWelcomeWaits) {
-  EXPECT_EQ(Run({"-kX"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-kX"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
   ASSERT_EQ(waits_.size(), 1u);
   EXPECT_TRUE(Wait(0).Shows("Welcome to the")) << Wait(0).Dump();
   EXPECT_FALSE(Wait(0).Shows("ZEL830 Programmer for Linux"));
@@ -170,7 +170,7 @@ TEST_F(StartupTest, StartupKeyEndsTheNoticeThenTheWelcomeWaits) {
 
 TEST_F(StartupTest, StartupKeysWithoutNoticeDriveWelcomeAndMenus) {
   // X leaves the welcome screen, u opens Utilities, c steps the port, Esc closes, q quits.
-  EXPECT_EQ(Run({"-n", "-kXuc\x1bq"}, {}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n", "-kXuc\x1bq"}, {}), ui::kExitNormal);
   EXPECT_TRUE(waits_.empty());
   EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(1, 0, 0, 0, 255));
 }
@@ -201,7 +201,7 @@ TEST_P(SettingsFileTest, WrittenByteForByte) {
   for (std::string& w : words) argv.push_back(w.data());
   SetSteps({{kit::kF10}, Typed("q")});
   testing::internal::CaptureStdout();
-  EXPECT_EQ(shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_), shell::kExitNormal);
+  EXPECT_EQ(shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_), ui::kExitNormal);
   testing::internal::GetCapturedStdout();
   if (c.after.empty()) {
     EXPECT_FALSE(fs::exists("ZEL830.CFG"));
@@ -230,21 +230,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SettingsCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(StartupTest, MonoIsKeptForTheNextRun) {
-  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
   EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);  // backdrop border in the monochrome set
   EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(0, 1, 0, 0, 255));
   shell::ResetProgramState();
-  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
   EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);
   EXPECT_EQ(Wait(0).Attr(5, 10), 0x70);  // welcome text: 0x71 in colour
   shell::ResetProgramState();
-  EXPECT_EQ(Run({"-n", "-c"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n", "-c"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
   EXPECT_EQ(Wait(0).Attr(0, 1), 0x74);
 }
 
 TEST_F(StartupTest, TerminalWithoutColoursGetsTheMonochromeSetWithoutSavingIt) {
   term_.SetMonochrome(true);
-  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), shell::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
   EXPECT_EQ(Wait(0).Attr(0, 1), 0x70);
   EXPECT_EQ(Wait(0).Attr(5, 10), 0x70);
   EXPECT_FALSE(fs::exists("ZEL830.CFG"));  // the display's own state, not a setting
@@ -252,7 +252,7 @@ TEST_F(StartupTest, TerminalWithoutColoursGetsTheMonochromeSetWithoutSavingIt) {
 
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
   fs::create_directory("ZEL830.CFG");  // refused even to root
-  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q"), {kit::kEnter}}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q"), {kit::kEnter}}), ui::kExitNormal);
   const int shown = WaitShowing("Write error");
   ASSERT_GE(shown, 0);
   EXPECT_TRUE(Wait(shown).Shows("Is a directory")) << Wait(shown).Dump();
@@ -263,7 +263,7 @@ TEST_F(StartupTest, DiskFaultMetEarlierDoesNotStopTheSettingsBeingWritten) {
   atWait_ = [](int wait) {
     if (wait == 1) files::CriticalErrorFlag = 1;  // as left by a fault answered in the session
   };
-  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q")}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q")}), ui::kExitNormal);
   EXPECT_LT(WaitShowing("Write error"), 0);
   EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(0, 1, 0, 0, 255));
 }
@@ -283,7 +283,7 @@ class StartupFileTest : public ShellTest {
     atWait_ = [&mark](int wait) {
       if (wait == 1) mark = image::TheDataFileRecord().image[5000];
     };
-    EXPECT_EQ(Run(args, {{kit::kF10}, Typed("q")}), shell::kExitNormal);
+    EXPECT_EQ(Run(args, {{kit::kF10}, Typed("q")}), ui::kExitNormal);
     return mark;
   }
 };
@@ -317,7 +317,7 @@ class BadStartupFileTest : public ShellTest, public ::testing::WithParamInterfac
 TEST_P(BadStartupFileTest, ReportedThenTheMainMenu) {
   const BadFileCase& c = GetParam();
   if (!c.content.empty()) WriteBytes("BAD.830", c.content);
-  EXPECT_EQ(Run({"-n", "bad"}, {{kit::kF10}, {kit::kEnter}, Typed("q")}), shell::kExitNormal);
+  EXPECT_EQ(Run({"-n", "bad"}, {{kit::kF10}, {kit::kEnter}, Typed("q")}), ui::kExitNormal);
   ASSERT_EQ(waits_.size(), 3u);
   EXPECT_TRUE(Wait(1).Shows("Error reading file")) << Wait(1).Dump();
   EXPECT_TRUE(Wait(1).Shows(c.reason)) << Wait(1).Dump();

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "shell/settings.h"
+#include "ui/colour_table.h"
 
-namespace shell {
+namespace ui {
 
 // The two built-in attribute sets; the colour one is in force unless the display is monochrome.
 //                                                  index  used for
@@ -50,8 +50,12 @@ std::uint8_t ColourTable[kColourCount] = {};
 namespace {
 // The colour set is in force from the start.
 struct ColourTableStart {
-  ColourTableStart() { std::copy(std::begin(ColourSet), std::end(ColourSet), ColourTable); }
+  ColourTableStart() { ResetColourTable(); }
 } g_start;
 }  // namespace
 
-}  // namespace shell
+void UseMonochromeSet() { std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable); }
+
+void ResetColourTable() { std::copy(std::begin(ColourSet), std::end(ColourSet), ColourTable); }
+
+}  // namespace ui

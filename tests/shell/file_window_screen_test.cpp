@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "files/file_name_window.h"
 #include "host/clock.h"
 #include "host/disk_faults.h"
 #include "image/data_file_record.h"
@@ -21,7 +22,6 @@
 #include "kit/keys.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
-#include "shell/startup.h"
 #include "tests/common/scratch_dir.h"
 
 namespace {
@@ -170,7 +170,7 @@ TEST_F(FileWindowScreenTest, F9PicksAFileFromTheDirectory) {
   EXPECT_NE(Before(4).find(" DEEP.830 "), std::string::npos) << Before(4);
   EXPECT_EQ(Field(Before(5)), Padded("sub/DEEP.830")) << Before(5);  // the shortest form of the path
   EXPECT_EQ(Field(Before(9)), Padded("a.830")) << Before(9);         // nothing left of the longer name
-  EXPECT_EQ(shell::CurrentFileName, "a.830");
+  EXPECT_EQ(files::CurrentFileName, "a.830");
   EXPECT_EQ(image::PagerImage[100], 0x11);
 }
 
@@ -181,7 +181,7 @@ TEST_F(FileWindowScreenTest, EscLeavesTheWindowWithNoNameAndDoesNothing) {
   ASSERT_EQ(screens_.size(), 5u);
   EXPECT_EQ(Field(Before(1)), Padded("job")) << Before(1);  // the name from the command line
   EXPECT_EQ(Field(Before(3)), Padded("")) << Before(3);
-  EXPECT_EQ(shell::CurrentFileName, "");
+  EXPECT_EQ(files::CurrentFileName, "");
   EXPECT_EQ(image::PagerImage[100], 0x42);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

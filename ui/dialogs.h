@@ -1,7 +1,7 @@
 // The dialog routines every part of the program talks to the user through: a message window with
 // "OK", a notice that stays up while work goes on, a one-line error box, two yes/no prompts, the
 // value toggle of form fields, and the fatal ends. Windows are sized and centred from their text,
-// take their colours from ColourTable (settings.h) and leave the cursor visibility as they found it.
+// take their colours from ColourTable (colour_table.h) and leave the cursor visibility as they found it.
 // Texts are code page 437 bytes; a line feed starts a new line.
 #pragma once
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "kit/keys.h"
 #include "kit/window.h"
 
-namespace shell {
+namespace ui {
 
 // Formatting buffer of ShowMessage and ShowNotice (longer results are cut).
 inline constexpr int kMessageBufferSize = 1000;
@@ -39,7 +39,7 @@ int AskYesNoStrict(const char* text, int helpCategory);
 
 // For a form field whose value is one of a fixed list (called from the field's entry routine): any
 // printable key steps to the next value (wrapping, skipping empty texts), starting from the value in
-// the field or the first entry; an ending key (Esc, Tab, Shift+Tab, Enter, Ctrl+Enter, F2-F10,
+// the field (kit::FindChoice) or the first entry; an ending key (Esc, Tab, Shift+Tab, Enter, Ctrl+Enter, F2-F10,
 // arrows, PgUp, PgDn, Ctrl+Home, Ctrl+End) stops it. The result goes through kit::TypeAheadQueue:
 // Home, the value's characters, Ctrl+U, and the ending key with Left as Shift+Tab and Right as Tab.
 // list ends with a null pointer.
@@ -50,19 +50,16 @@ extern int ToggleIndex;
 extern kit::Key LastToggleKey;
 extern kit::Key EarlierToggleKey;
 
-// Index of the list entry equal to the text (trailing blanks removed, a-z in either case); 0 when
-// none matches. list ends with a null pointer.
-int FindChoice(const char* text, const char* const* list);
-
 // "Window Error:\n%s" with the kit's current error text, then the program ends with exit code 1.
 // Does not recurse: a second fatal error while the first is being shown ends the program at once.
 [[noreturn]] void FatalWindowError();
 // "\nOut of Memory" on standard output, then the program ends with exit code 3.
 [[noreturn]] void OutOfMemory();
 
-// Gives the active window a shadow in ColourTable[1] unless that is 0.
+// Gives the active window a shadow in the kShadow attribute unless that is 0.
 void AddShadow();
-// Takes a key waiting at the keyboard, if any: 1 when it was Esc or F10, else 0. Never waits.
+// Takes a key waiting at the keyboard, if any: 1 when it was Esc or F10 (or the program was told
+// to end), else 0. Never waits.
 // Long operations call it to let the user give up.
 int AbortKeyPending();
 
@@ -70,4 +67,4 @@ int AbortKeyPending();
 // fatal-error guard down.
 void ResetDialogState();
 
-}  // namespace shell
+}  // namespace ui

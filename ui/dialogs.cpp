@@ -1,4 +1,4 @@
-#include "shell/dialogs.h"
+#include "ui/dialogs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,27 +14,16 @@
 #include "kit/screen.h"
 #include "kit/terminal.h"
 #include "kit/text.h"
-#include "shell/program_exit.h"
-#include "shell/program_end.h"
-#include "shell/settings.h"
+#include "ui/colour_table.h"
+#include "ui/program_end.h"
 
-namespace shell {
+namespace ui {
 
 int ToggleIndex = 0;
 kit::Key LastToggleKey = 0;
 kit::Key EarlierToggleKey = 0;
 
 namespace {
-
-// Message and error windows.
-constexpr int kMessageBorder = 5;
-constexpr int kMessageText = 6;
-constexpr int kMessageOk = 7;
-// Yes/no prompts.
-constexpr int kPromptBorder = 18;
-constexpr int kPromptText = 19;
-// A toggled field while it is being chosen.
-constexpr int kToggleField = 12;
 
 // Windows are kept clear of the bottom rows and the right margin.
 constexpr int kLowestRow = 22;
@@ -45,8 +34,6 @@ constexpr int kMessageWaitTicks = 90;
 
 kit::WindowHandle g_notice = 0;
 bool g_inFatalError = false;
-
-int Colour(int index) { return ColourTable[index]; }
 
 struct Box {
   int top, left, bottom, right;
@@ -95,7 +82,7 @@ void MessageWindow(const char* text, bool message) {
   }
   const Box b = CentredBox(h, w);
   kit::WindowHandle handle =
-      kit::OpenWindow(b.top, b.left, b.bottom, b.right, kit::kBoxSingle, Colour(kMessageBorder), Colour(kMessageText));
+      kit::OpenWindow(b.top, b.left, b.bottom, b.right, kit::kBoxSingle, Attr(kMessageBorder), Attr(kMessageText));
   if (handle == 0) FatalWindowError();
   AddShadow();
   kit::WindowWrite(text);
@@ -103,7 +90,7 @@ void MessageWindow(const char* text, bool message) {
     kit::WindowGeometry g;
     kit::GetWindowGeometry(handle, g);
     const int okRow = std::min(lines + 2, g.rows - 1);
-    kit::WindowPrintAt(okRow, std::max(0, (g.cols - 2) / 2), Colour(kMessageOk), "OK");
+    kit::WindowPrintAt(okRow, std::max(0, (g.cols - 2) / 2), Attr(kMessageOk), "OK");
     kit::WaitKey(kit::TicksToMs(kMessageWaitTicks), true);
     kit::CloseWindow();
   } else {
@@ -116,8 +103,8 @@ void MessageWindow(const char* text, bool message) {
 void OpenPrompt(const char* text) {
   const kit::TextSize extent = kit::TextExtent(text);
   const Box b = CentredBox(extent.lineFeeds + 2, extent.width + 2);
-  if (kit::OpenWindow(b.top, b.left, b.bottom, b.right, kit::kBoxSingle, Colour(kPromptBorder),
-                      Colour(kPromptText)) == 0)
+  if (kit::OpenWindow(b.top, b.left, b.bottom, b.right, kit::kBoxSingle, Attr(kPromptBorder),
+                      Attr(kPromptText)) == 0)
     FatalWindowError();
   kit::WindowWrite(text);
 }
@@ -169,11 +156,11 @@ int ErrorBox(const char* text) {
     return -1;
   }
   const int left = (kit::kScreenCols - (n + 3)) / 2;
-  if (kit::OpenWindow(top, left, top + 2, left + n + 3, kit::kBoxSingle, Colour(kMessageBorder),
-                      Colour(kMessageText)) == 0)
+  if (kit::OpenWindow(top, left, top + 2, left + n + 3, kit::kBoxSingle, Attr(kMessageBorder),
+                      Attr(kMessageText)) == 0)
     return -1;
-  kit::WindowTitle("Error", kit::TitlePos::kCentre, Colour(kMessageBorder));
-  kit::SetWindowAttr(Colour(kMessageOk));
+  kit::WindowTitle("Error", kit::TitlePos::kCentre, Attr(kMessageBorder));
+  kit::SetWindowAttr(Attr(kMessageOk));
   kit::WindowWrite(" ");
   kit::WindowWrite(text);
   kit::Bell();
@@ -241,13 +228,13 @@ void ToggleChoice(const char* const* list) {
   const int length = field ? static_cast<int>(field->picture.size()) : 0;
   int count = 0;
   while (list != nullptr && list[count] != nullptr) ++count;
-  int chosen = FindChoice(current.c_str(), list);
+  int chosen = kit::FindChoice(current, list);
   kit::Key ending = kit::kNoKey;
   for (;;) {
     if (field && count > 0) {
       char shown[128];
       std::snprintf(shown, sizeof shown, "%-*s", length, list[chosen]);
-      kit::WindowPrintAt(field->row, field->col, Colour(kToggleField),
+      kit::WindowPrintAt(field->row, field->col, Attr(kFieldEdited),
                          std::string_view(shown, std::min<std::size_t>(static_cast<std::size_t>(length),
                                                                        std::string_view(shown).size())));
     }
@@ -278,10 +265,6 @@ void ToggleChoice(const char* const* list) {
   kit::SetCursorVisible(cursorWas);
 }
 
-int FindChoice(const char* text, const char* const* list) {
-  return kit::FindChoice(text ? std::string_view(text) : std::string_view(), list);
-}
-
 void FatalWindowError() {
   const char* reason = kit::ErrorText(kit::LastError());
   if (g_inFatalError) {
@@ -302,7 +285,7 @@ void OutOfMemory() {
 }
 
 void AddShadow() {
-  if (ColourTable[1] != 0) kit::WindowShadow(ColourTable[1]);
+  if (Attr(kShadow) != 0) kit::WindowShadow(Attr(kShadow));
 }
 
 int AbortKeyPending() {
@@ -320,4 +303,4 @@ void ResetDialogState() {
   EarlierToggleKey = 0;
 }
 
-}  // namespace shell
+}  // namespace ui

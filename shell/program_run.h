@@ -1,8 +1,7 @@
-// Inside the shell: how far start-up came (the exit routines undo only what was done), the text
-// written once the terminal is given back, and the termination signals.
+// The shell's own run: how far start-up came (the exit routines undo only what was done) and the
+// steps of the run.
 #pragma once
 #include <memory>
-#include <string>
 
 #include "kit/screen.h"
 #include "kit/terminal.h"
@@ -21,7 +20,7 @@ struct ProgramRun {
 ProgramRun& TheRun();
 
 // Start-up up to the default image, then the welcome screen, the start-up file and the main loop;
-// each ends through EndProgram or returns.
+// each ends through ui::EndProgram or returns.
 void StartUp(int argc, char** argv);
 void WelcomeScreen();
 void LoadStartupFile();
@@ -35,15 +34,7 @@ void StartKit();
 // the link idle routine is installed the adaptor is drained.
 void ProgramIdle();
 
-// Written once the terminal is given back (standard output is the screen until then).
-enum class ExitStream { kOutput, kError };
-void SetExitMessage(const std::string& text, ExitStream stream);
-
-// A SIGINT, SIGTERM or SIGHUP arrived (0: none); the program ends at its next key wait.
-int TerminationSignal();
-inline bool TerminationRequested() { return TerminationSignal() != 0; }
-
-// Puts the program module's own state back (the run, the exit guard, the messages).
+// Puts the program module's own state back (the run, the exit guard, the messages, the signal).
 void ResetRunState();
 
 }  // namespace shell
