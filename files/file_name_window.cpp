@@ -54,11 +54,7 @@ class WindowStateGuard {
 class OpenWindowGuard {
  public:
   explicit OpenWindowGuard(kit::WindowHandle window) : window_(window) {}
-  ~OpenWindowGuard() {
-    if (!kit::WindowIsOpen(window_)) return;
-    if (kit::ActiveWindow() != window_) kit::ActivateWindow(window_);
-    kit::CloseWindow();
-  }
+  ~OpenWindowGuard() { kit::CloseWindowIfOpen(window_); }
   OpenWindowGuard(const OpenWindowGuard&) = delete;
   OpenWindowGuard& operator=(const OpenWindowGuard&) = delete;
 

@@ -39,10 +39,7 @@ class WindowGuard {
  public:
   WindowGuard() : cursorShown_(CursorVisible()), help_(HelpCategory) {}
   ~WindowGuard() {
-    if (window_ != 0 && WindowIsOpen(window_)) {
-      if (ActiveWindow() != window_) ActivateWindow(window_);
-      CloseWindow();
-    }
+    CloseWindowIfOpen(window_);
     if (kept_ != 0 && WindowIsOpen(kept_)) SetWindowHelpCategory(kept_, keptHelp_);
     SetCursorVisible(cursorShown_);
     SetHelpCategory(help_);

@@ -387,6 +387,13 @@ void CloseAllWindows() {
   while (!g_windows.empty()) CloseWindow();
 }
 
+bool CloseWindowIfOpen(WindowHandle handle) {
+  if (handle == 0 || !WindowIsOpen(handle)) return false;
+  if (ActiveWindow() != handle) ActivateWindow(handle);
+  CloseWindow();
+  return true;
+}
+
 int ActivateWindow(WindowHandle handle) {
   Window* w = handle != 0 ? Find(handle) : nullptr;
   if (!w) {
