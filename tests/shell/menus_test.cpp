@@ -10,7 +10,6 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"
-#include "ui/colour_table.h"
 
 namespace shell_test {
 namespace {
@@ -40,14 +39,16 @@ TEST(BuildMenuTest, WindowFromTheAnchorAndTheItems) {
   EXPECT_EQ(menu.items[1].helpCategory, 32);
   EXPECT_FALSE(static_cast<bool>(menu.items[1].handler));  // ends the menu with its tag
   EXPECT_EQ(menu.items[1].tag, 9);
-  EXPECT_EQ(menu.borderAttr, ui::Attr(ui::kMenuBorder));
-  EXPECT_EQ(menu.barAttr, ui::Attr(ui::kMenuBar));
+  EXPECT_EQ(menu.borderAttr, 0x1F);  // the colour set's menu border
+  EXPECT_EQ(menu.barAttr, 0x3F);     // and its selection bar
 }
 
 using ComPortTest = ShellTest;
 
 TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
   const int next[] = {1, 2, 3, 0};
+  const char* const shown[] = {"Comms port    COM2", "Comms port    COM3", "Comms port    COM4",
+                               "Comms port    COM1"};
   for (int from = 0; from < 4; ++from) {
     shell::Settings.ComPortIndex = static_cast<std::uint8_t>(from);
     shell::Settings.SettingsChanged = 0;
@@ -56,8 +57,8 @@ TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
     EXPECT_EQ(shell::Settings.ComPortIndex, next[from]);
     EXPECT_EQ(shell::Settings.SettingsChanged, 1);
     EXPECT_EQ(zlink::LinkLive, 0);
+    EXPECT_STREQ(shell::UtilMenu[3].text, shown[from]);  // the item's text, with no menu running
   }
-  shell::ComPortItemText();  // no menu runs: nothing to change
 }
 
 TEST_F(ComPortTest, NextComPortOpensTheNewPort) {
