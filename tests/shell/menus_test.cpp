@@ -155,5 +155,21 @@ TEST_F(EditorKeysTest, AnEditorScreenClosedByF2ReopensAfterTheReadMenu) {
   EXPECT_TRUE(Wait(0).BoxAt(7, 44, 13, 68)) << Wait(0).Dump();  // the Read sub-menu between the two
 }
 
+TEST_F(EditorKeysTest, KeyLineKeepsTheWindowsCursorAndAttribute) {
+  ASSERT_NE(kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70), 0);
+  kit::SetWindowAttr(0x1E);
+  kit::WindowGoto(3, 5);
+  shell::ShowKeyLine(20, "ab\ncd");
+  int row = -1, col = -1;
+  kit::WindowWhere(row, col);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(kit::WindowAttr(), 0x1E);
+  kit::Refresh();
+  EXPECT_EQ(term_.TextAt(21, 1, 2), "ab");
+  EXPECT_EQ(term_.TextAt(22, 1, 2), "cd");
+  EXPECT_EQ(term_.AttrAt(22, 1), 0x70);
+}
+
 }  // namespace
 }  // namespace shell_test
