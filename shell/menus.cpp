@@ -39,6 +39,8 @@ void NextComPortItem() { NextComPort(); }
 constexpr kit::Key kNoHotkey = 0;
 constexpr std::uint16_t kPopUp = kit::kMenuVertical;
 
+}  // namespace
+
 // Header: anchor row and column, the menu's name, menu type, open routine. Items: row and column
 // in the window, text, hot letter ('?': the first upper-case letter), tag, flags, handler (null:
 // the item ends the menu), hotkey, help category. A null text ends the list.
@@ -93,6 +95,8 @@ const MenuRecord UtilMenu[] = {
     {2, 1,  ComPortText,                 '?', kComPortTag, 0, NextComPortItem,                  kNoHotkey,  20},
     {0, 0,  nullptr,                     0,   0,   0,      nullptr,                             kNoHotkey,  0},
 };
+
+namespace {
 
 char HotLetterOf(const MenuRecord& item) {
   if (item.hotLetter != '?') return item.hotLetter;

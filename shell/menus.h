@@ -23,6 +23,13 @@ struct MenuRecord {
   std::uint16_t helpCategory;
 };
 
+// The menu tree's record lists.
+extern const MenuRecord MainMenu[];
+extern const MenuRecord ReadMenu[];
+extern const MenuRecord EditMenu[];
+extern const MenuRecord ProgMenu[];
+extern const MenuRecord UtilMenu[];
+
 // The kit menu for a record list: window from (row + 2, column - 1) to (row + 3 + R, column + 2 + W)
 // with R the item rows and W the widest text; attributes from ColourTable 20-24.
 kit::MenuDef BuildMenu(const MenuRecord* records);
