@@ -9,6 +9,7 @@
 #include "kit/terminal.h"
 #include "kit/window.h"
 #include "shell/dialogs.h"
+#include "shell/help_definition.h"
 #include "shell/menus.h"
 #include "shell/program_end.h"
 #include "shell/program_exit.h"
@@ -192,10 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AskCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(DialogTest, AskYesNoHelpShowsTheCategoryAndIsPopped) {
+  kit::SetHelpFiles({shell::HelpFilePath(nullptr)});  // the shipped file, beside this test
   kit::PushHelpCategory(7);
   SetSteps({{kit::kF1}, {kit::kEsc, kY}});
   EXPECT_EQ(shell::AskYesNo("Go ? ", 0, 52), 1);
-  EXPECT_TRUE(Wait(1).Shows("Help category 52")) << Wait(1).Dump();
+  EXPECT_TRUE(Wait(1).Shows("DATA HAS BEEN EDITED - LOSE CHANGES ?")) << Wait(1).Dump();
   EXPECT_EQ(kit::HelpCategory, 7);
 }
 
@@ -205,7 +207,7 @@ TEST_F(DialogTest, StrictPromptTakesOnlyYOrNFromTheKeyboard) {
   EXPECT_EQ(shell::AskYesNoStrict("Continue ? ", 30), 0);
   EXPECT_EQ(term_.ScriptLength(), 1);
   EXPECT_EQ(kit::TypeAheadQueue.Count(), 1);  // the queue is not read
-  EXPECT_FALSE(Wait(0).Shows("Help category"));
+  EXPECT_FALSE(Wait(0).Shows("ESC=Exit"));  // F1 read by the strict prompt shows no help
   EXPECT_TRUE(Wait(0).BoxAt(11, 33, 13, 46)) << Wait(0).Dump();
   EXPECT_FALSE(Now().Shows("Continue"));
 }
