@@ -12,6 +12,8 @@
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
 #include "kit/help_file.h"
+#include "link/program_operations.h"
+#include "link/test_mode.h"
 #include "shell/help_definition.h"
 #include "shell/menus.h"
 
@@ -28,10 +30,10 @@ constexpr Place kPushedAndPrompts[] = {
     {2, "welcome screen"},
     {12, "\"Overwrite file ? \""},
     {52, "\"Data has been edited\\nLose Changes ? \""},
-    {84, "\"Last 'Test ZEL' data has not been restored\\nOverwrite this data ? \""},
-    {100, "hardware options, message wipe, program Full ZEL and message reset questions"},
-    {300, "\"Using default data:\\nIs this an Intrinsically Safe ZEL (No/Yes) ?\""},
-    {301, "\"Intrinsically Safe conflict: ...\""},
+    {zlink::kTestModeHelp, "\"Last 'Test ZEL' data has not been restored\\nOverwrite this data ? \""},
+    {zlink::kContinueHelp, "hardware options, message wipe, program Full ZEL and message reset questions"},
+    {zlink::kDefaultDataHelp, "\"Using default data:\\nIs this an Intrinsically Safe ZEL (No/Yes) ?\""},
+    {zlink::kSafetyConflictHelp, "\"Intrinsically Safe conflict: ...\""},
 };
 
 // Form fields: the file name, the printout comments and the two editors' fields (the option
