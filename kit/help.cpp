@@ -1,7 +1,6 @@
 #include "kit/help.h"
 
 #include <array>
-#include <cstdio>
 
 #include "kit/key_reader.h"
 #include "kit/kit_error.h"
@@ -23,26 +22,7 @@ bool g_showing = false;
 constexpr std::array<int, 4> kDefaultAttrs = {0x70, 0x70, 0x70, 0x07};
 std::array<int, 4> g_attrs = kDefaultAttrs;
 std::function<void()> g_opened;
-
-// Until the help viewer is installed: name the category in a small window until a key is pressed.
-void DefaultHelp(std::uint16_t /*category*/) {
-  bool cursorWas = CursorVisible();
-  WindowHandle window = OpenWindow(10, 24, 14, 55, kBoxSingle, g_attrs[0], g_attrs[0]);
-  if (!window) return;
-  RunHelpOpenRoutine();
-  SetCursorVisible(false);
-  char text[40];
-  const std::uint16_t shown = HelpCategoryToShow();
-  if (shown != 0) {
-    std::snprintf(text, sizeof text, "Help category %u", static_cast<unsigned>(shown));
-  } else {
-    std::snprintf(text, sizeof text, "No help category defined.");
-  }
-  WindowPrintAt(1, 2, g_attrs[1], text);
-  GetKey();
-  CloseWindowIfOpen(window);
-  SetCursorVisible(cursorWas);
-}
+std::vector<std::string> g_files;
 
 }  // namespace
 
@@ -56,6 +36,7 @@ void ResetHelpState() {
   g_showing = false;
   g_attrs = kDefaultAttrs;
   g_opened = nullptr;
+  g_files.clear();
 }
 }  // namespace detail
 
@@ -111,6 +92,8 @@ void RunHelpOpenRoutine() {
     opened();
   }
 }
+void SetHelpFiles(std::vector<std::string> paths) { g_files = std::move(paths); }
+const std::vector<std::string>& HelpFiles() { return g_files; }
 void SetHelpKey(Key key) { g_helpKey = key; }
 Key HelpKey() { return g_helpKey; }
 bool HelpShowing() { return g_showing; }
@@ -138,7 +121,7 @@ void ShowHelp() {
     HelpHandler handler = g_handler;  // the handler may replace itself
     handler(HelpCategory);
   } else {
-    DefaultHelp(HelpCategory);
+    ViewHelp();
   }
 }
 

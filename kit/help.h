@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "kit/keys.h"
 
@@ -28,8 +30,8 @@ int HelpStackDepth();
 std::uint16_t HelpStackEntry(int index);
 
 // The routine the help key runs, with the current category. An empty handler installs the default:
-// a small window showing "Help category N" (the category HelpCategoryToShow gives), closed by any
-// key.
+// the help viewer (help_viewer.cpp), which shows the category HelpCategoryToShow gives from the
+// help file.
 using HelpHandler = std::function<void(std::uint16_t category)>;
 void SetHelpHandler(HelpHandler handler);
 // The category help shows: the current one when not 0, else the topmost non-zero entry of the
@@ -43,6 +45,14 @@ int HelpAttribute(int index);  // 0-3 in the order above
 // shadow, border texts); an empty routine removes it.
 void SetHelpOpenRoutine(std::function<void()> routine);
 void RunHelpOpenRoutine();
+// The help file the viewer reads: the paths are tried in order, and "Help file not found:    "
+// names the first one.
+void SetHelpFiles(std::vector<std::string> paths);
+const std::vector<std::string>& HelpFiles();
+// The viewer itself: the help window on the category HelpCategoryToShow gives, its pages and
+// cross-references, until Esc.
+void ViewHelp();
+
 // The key that asks for help (F1 unless changed); kNoKey turns the help key off.
 void SetHelpKey(Key key);
 Key HelpKey();

@@ -24,17 +24,25 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-}  // namespace
-
-std::string HelpFilePath(const char* argv0) {
+std::string ProgramDirectory(const char* argv0) {
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   std::string program = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string(argv0 ? argv0 : "");
-  return DirectoryOf(program) + kHelpFileName;
+  return DirectoryOf(program);
+}
+
+}  // namespace
+
+std::string HelpFilePath(const char* argv0) { return ProgramDirectory(argv0) + kHelpFileName; }
+
+std::string InstalledHelpFilePath(const char* argv0) {
+  return ProgramDirectory(argv0) + "../share/zel830/" + kHelpFileName;
 }
 
 void DefineHelp(const char* argv0) {
   TheHelpDefinition.file = HelpFilePath(argv0);
+  TheHelpDefinition.installed = InstalledHelpFilePath(argv0);
+  kit::SetHelpFiles({TheHelpDefinition.file, TheHelpDefinition.installed});
   TheHelpDefinition.key = kit::kF1;
   static constexpr ui::ColourRole kHelpRoles[4] = {ui::kHelpBorder, ui::kHelpText, ui::kHelpReference,
                                                    ui::kHelpSelectedReference};  // H1-H4

@@ -6,12 +6,25 @@
 #include "kit/key_reader.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/kit/help_file_fixture.h"
 
 namespace {
 
 using namespace kit;
 
-class KeyReaderTest : public KitTest {};
+class KeyReaderTest : public KitTest {
+ protected:
+  // A help file whose categories 1, 17 and 42 name themselves on their second line.
+  void UseHelpFile() {
+    std::vector<help_test::HelpCategoryText> categories;
+    for (int n : {1, 17, 42})
+      categories.push_back({static_cast<std::uint16_t>(n), "C" + std::to_string(n), "\n  Help category " + std::to_string(n) + "\n"});
+    help_test::WriteFile(scratch_.Path() + "/T.HLP", help_test::HelpFileBytes(categories));
+    SetHelpFiles({scratch_.Path() + "/T.HLP"});
+  }
+  test_common::ScratchCwd scratch_{"zel_keys"};
+};
 
 TEST_F(KeyReaderTest, TypeAheadComesFirstInOrderAndDropsWhatDoesNotFit) {
   term_.PushKey(kEsc);
@@ -129,6 +142,7 @@ TEST_F(KeyReaderTest, HelpRunsWithoutGlobalKeysAndWithEscOnAndLeavesThemAsTheyWe
 }
 
 TEST_F(KeyReaderTest, DefaultHelpFallsBackOnTheStackAndUsesTheHelpLook) {
+  UseHelpFile();
   PushHelpCategory(1);
   PushHelpCategory(0);
   SetHelpAttributes(0x21, 0x20, 0x24, 0x1A);
@@ -152,7 +166,7 @@ TEST_F(KeyReaderTest, DefaultHelpFallsBackOnTheStackAndUsesTheHelpLook) {
       seen = t.Dump();
       border = t.AttrAt(2, 8);
       text = t.AttrAt(4, 11);
-      t.PushKeys({'q', 'x'});
+      t.PushKeys({'q', kEsc, 'x'});
     });
     term_.PushKey(kF1);
     EXPECT_EQ(GetKey(), 'x');
@@ -168,14 +182,15 @@ TEST_F(KeyReaderTest, DefaultHelpFallsBackOnTheStackAndUsesTheHelpLook) {
   EXPECT_EQ(HelpCategoryToShow(), 0);
 }
 
-TEST_F(KeyReaderTest, DefaultHelpNamesTheCategoryUntilAKeyIsPressed) {
+TEST_F(KeyReaderTest, DefaultHelpShowsTheCategoryUntilEsc) {
+  UseHelpFile();
   const ScreenCopy before = SaveScreen();
   HelpCategory = 42;
   std::string seen;
   term_.SetOnScriptEmpty([&](HeadlessTerminal& t) {
     if (!seen.empty()) return;
     seen = t.Dump();
-    t.PushKeys({'q', 'x'});
+    t.PushKeys({'q', kEsc, 'x'});
   });
   term_.PushKey(kF1);
   EXPECT_EQ(GetKey(), 'x');

@@ -134,9 +134,10 @@ TEST_F(MenuTest, HelpFollowsTheBar) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kF1}, {kit::kEsc, kit::kDown, kit::kF1}, {kit::kEsc},
                          Typed("u"), {kit::kUp, kit::kF1}, {kit::kEsc}, {kit::kEsc}, Typed("q")}),
             ui::kExitNormal);
-  EXPECT_TRUE(Wait(2).Shows("Help category 16")) << Wait(2).Dump();
-  EXPECT_TRUE(Wait(3).Shows("Help category 9")) << Wait(3).Dump();
-  EXPECT_TRUE(Wait(6).Shows("Help category 20")) << Wait(6).Dump();
+  // The shipped texts of categories 16, 9 and 20.
+  EXPECT_EQ(Wait(2).Text(3, 9, 21), "READ ZEL DETAILS (F2)") << Wait(2).Dump();
+  EXPECT_EQ(Wait(3).Text(3, 9, 19), "LOAD FROM DISK (F3)") << Wait(3).Dump();
+  EXPECT_EQ(Wait(6).Text(3, 9, 11), "COMMS PORT ") << Wait(6).Dump();
 }
 
 TEST_F(MenuTest, QuitWithEditedDataAsksAndNoReturnsToAFreshMenu) {

@@ -135,11 +135,11 @@ TEST_F(StartupTest, WelcomeF2CyclesThePortAndEscKeepsIt) {
 }
 
 TEST_F(StartupTest, WelcomeF1ShowsItsHelpCategory) {
-  EXPECT_EQ(Run({"-n"}, {{kit::kF1}, {kit::kEnter}, {kit::kEsc}}), ui::kExitWelcomeEscape);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF1}, {kit::kEsc}, {kit::kEsc}}), ui::kExitWelcomeEscape);
   ASSERT_EQ(waits_.size(), 3u);
-  EXPECT_TRUE(Wait(1).Shows("Help category 2")) << Wait(1).Dump();
+  EXPECT_EQ(Wait(1).Text(3, 9, 14), "WELCOME SCREEN") << Wait(1).Dump();  // the shipped text of 2
   EXPECT_TRUE(Wait(1).Shows("ESC=Exit"));
-  EXPECT_FALSE(Wait(2).Shows("Help category"));
+  EXPECT_FALSE(Wait(2).Shows("WELCOME SCREEN"));
 }
 
 // The keys that leave the welcome screen for the main menu.

@@ -23,6 +23,9 @@ using test_common::Typed;
 
 namespace {
 
+// The shipped help file, copied beside this test as it lies beside the program.
+constexpr const char* kShippedHelpFile = ZEL_TEST_HELP_FILE;
+
 class DialogTest : public test_common::ScreenStepsTest {
  protected:
   void SetUp() override {
@@ -203,10 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AskCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(DialogTest, AskYesNoHelpShowsTheCategoryAndIsPopped) {
+  kit::SetHelpFiles({kShippedHelpFile});
   kit::PushHelpCategory(7);
   SetSteps({{kit::kF1}, {kit::kEsc, kY}});
   EXPECT_EQ(ui::AskYesNo("Go ? ", 0, 52), 1);
-  EXPECT_TRUE(Wait(1).Shows("Help category 52")) << Wait(1).Dump();
+  EXPECT_TRUE(Wait(1).Shows("DATA HAS BEEN EDITED - LOSE CHANGES ?")) << Wait(1).Dump();
   EXPECT_EQ(kit::HelpCategory, 7);
 }
 
@@ -216,7 +220,7 @@ TEST_F(DialogTest, StrictPromptTakesOnlyYOrNFromTheKeyboard) {
   EXPECT_EQ(ui::AskYesNoStrict("Continue ? ", 30), 0);
   EXPECT_EQ(term_.ScriptLength(), 1);
   EXPECT_EQ(kit::TypeAheadQueue.Count(), 1);  // the queue is not read
-  EXPECT_FALSE(Wait(0).Shows("Help category"));
+  EXPECT_FALSE(Wait(0).Shows("[ Help ]"));  // F1 read by the strict prompt shows no help
   EXPECT_TRUE(Wait(0).BoxAt(11, 33, 13, 46)) << Wait(0).Dump();
   EXPECT_FALSE(Now().Shows("Continue"));
 }
