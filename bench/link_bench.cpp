@@ -232,7 +232,8 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace;
   int latency_ms = 2, idle_seconds = 10;
-  for (int i = 1; i < argc; ++i) {
+  // Options come in pairs: the name, then its value.
+  for (int i = 1; i < argc; i += 2) {
     const std::string opt = argv[i];
     const char* arg = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == nullptr) return Usage();
@@ -242,7 +243,6 @@ int main(int argc, char** argv) {
     else if (opt == "--idle-seconds") idle_seconds = std::atoi(arg);
     else if (opt == "--keep-trace") keep_trace = arg;
     else return Usage();
-    ++i;
   }
 
   char dir_template[] = "/tmp/zel830-bench-XXXXXX";

@@ -27,7 +27,7 @@ static_assert(((kAsciiScan[0x09] << 8) | 0x09) == kTab);
 static_assert(((kAsciiScan[0x08] << 8) | 0x08) == kBackspace);
 static_assert(((kAsciiScan[0x15] << 8) | 0x15) == kCtrlU);
 static_assert(((kAsciiScan[0x19] << 8) | 0x19) == kCtrlY);
-static_assert(((kAsciiScan[' '] << 8) | ' ') == kSpace);
+static_assert(((kAsciiScan[0x20] << 8) | 0x20) == kSpace);
 
 }  // namespace
 
