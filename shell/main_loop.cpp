@@ -25,11 +25,8 @@ constexpr const char* kMainKeyLine =
 
 void LoadStartupFile() {
   if (!CurrentFileName.empty()) {
-    errno = 0;
-    if (!files::LoadDataFile(CurrentFileName)) {
-      const int error = errno;
-      ShowMessage("Error reading file\n%s", files::LoadErrorText(error).c_str());
-    }
+    if (const files::FileResult loaded = files::LoadDataFile(CurrentFileName); !loaded)
+      ShowMessage("Error reading file\n%s", files::ReasonText(loaded.reason).c_str());
     return;
   }
   if (files::FileUsable(kDefaultFileName)) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
