@@ -9,6 +9,10 @@ namespace shell {
 // that is not a switch) and by the file operations.
 extern std::string CurrentFileName;
 
+// The -k start-up keys, as if typed: each character becomes its key in the TypeAheadQueue; what
+// does not fit into the queue is dropped.
+void QueueStartupKeys(const std::string& keys);
+
 // " Quorvanta K930S ZEL830 Programmer V01.13 20-03-97 ": on standard output first, then in the
 // backdrop's top border.
 const std::string& TitleLine();
