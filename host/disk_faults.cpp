@@ -48,8 +48,10 @@ struct CallCounter {
   long killAt = 0;  // 0: never
   int logFd = -1;
   long calls = 0;
+  bool noHardLinks = false;
   CallCounter() {
     if (const char* n = std::getenv("ZEL830_TEST_KILL_AT")) killAt = std::strtol(n, nullptr, 10);
+    if (const char* no = std::getenv("ZEL830_TEST_NO_HARD_LINKS")) noHardLinks = std::string(no) == "1";
     if (const char* path = std::getenv("ZEL830_TEST_CALL_LOG"))
       logFd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
@@ -63,9 +65,9 @@ static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(FileOp:
 
 const char* FileOpName(FileOp op) { return kOpNames[static_cast<int>(op)]; }
 
-void CountFileCall(FileOp op, const std::string& place) {
+int CountFileCall(FileOp op, const std::string& place) {
   static CallCounter counter;
-  if (counter.killAt <= 0 && counter.logFd < 0) return;
+  if (counter.killAt <= 0 && counter.logFd < 0) return counter.noHardLinks && op == FileOp::kLink ? EPERM : 0;
   const int saved = errno;
   ++counter.calls;
   if (counter.logFd >= 0) {
@@ -76,6 +78,7 @@ void CountFileCall(FileOp op, const std::string& place) {
   }
   if (counter.calls == counter.killAt) ::kill(::getpid(), SIGKILL);
   errno = saved;
+  return counter.noHardLinks && op == FileOp::kLink ? EPERM : 0;
 }
 
 const char* DiskFaultName(int code) {
@@ -146,10 +149,11 @@ int InjectedFaultsLeft() {
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
                 const std::function<long()>& call) {
   for (;;) {
-    CountFileCall(op, place);
+    int madeError = CountFileCall(op, place);
+    if (madeError == 0) madeError = TakeInjected(op, place);
     long result;
-    if (const int error = TakeInjected(op, place); error != 0) {
-      errno = error;
+    if (madeError != 0) {
+      errno = madeError;
       result = -1;
     } else {
       result = call();

@@ -78,11 +78,12 @@ long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerP
                 const std::function<long()>& call);
 
 // Crash tests: every file call made through RunGuarded (and each directory sync) is counted here
-// before it is made. Two environment variables, meant for tests only, read at the first call:
-//   ZEL830_TEST_KILL_AT=N      the process ends with SIGKILL just before its Nth call (from 1);
-//   ZEL830_TEST_CALL_LOG=path  a line "N op place" is appended to path for each call.
-// Without them nothing is counted or written.
-void CountFileCall(FileOp op, const std::string& place);
+// before it is made. Environment variables meant for tests only, read at the first call:
+//   ZEL830_TEST_KILL_AT=N          the process ends with SIGKILL just before its Nth call (from 1);
+//   ZEL830_TEST_CALL_LOG=path      a line "N op place" is appended to path for each call;
+//   ZEL830_TEST_NO_HARD_LINKS=1    every link fails with EPERM, as on a file system without them.
+// Returns the errno the call is to fail with (0: none). Without them nothing is counted or written.
+int CountFileCall(FileOp op, const std::string& place);
 // The short name of an operation in the call log: "open", "read", ... "link".
 const char* FileOpName(FileOp op);
 

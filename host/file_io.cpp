@@ -213,7 +213,7 @@ void SyncDirectoryOf(const std::string& path) {
     dir.assign(path, 0, slash);
   }
   const int saved = errno;
-  CountFileCall(FileOp::kSync, dir);
+  (void)CountFileCall(FileOp::kSync, dir);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);

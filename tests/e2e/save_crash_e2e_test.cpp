@@ -1,10 +1,13 @@
 // Saving over an existing JOB.830 with the program killed (SIGKILL) at every file call of the save
-// and at random moments: each time JOB.830 is there and is the old or the new record whole, and
-// JOB.BAK is the backup before the save, none (between its removal and its making) or the old file.
+// and at random moments, on a file system with hard links and (made so for the test) without:
+// each time JOB.830 is there and is the old or the new record whole, and JOB.BAK is the backup
+// before the save, none (between its removal and its making) or the old file; without hard links
+// a copy cut short may stand as JOB.BAK while JOB.830 is still the old record.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +71,8 @@ class SaveCrashE2E : public ::testing::Test {
   const Bytes old_ = Record(2);    // JOB.830 before the save
 
   // A fresh directory holding JOB.830 and JOB.BAK, the program started in it at the main menu.
-  void Start(e2e::ScratchDir& dir, e2e::TmuxSession& tmux, const std::string& env) {
+  void Start(e2e::ScratchDir& dir, e2e::TmuxSession& tmux, std::string env) {
+    env = "env " + scenario_ + " " + env;
     Write(dir.File("JOB.830"), old_);
     Write(dir.File("JOB.BAK"), older_);
     ASSERT_TRUE(tmux.Start(dir.Path(), env + " " + e2e::ProgramCommand("/dev/null", "-n")));
@@ -87,13 +91,16 @@ class SaveCrashE2E : public ::testing::Test {
     const bool bakThere = Exists(dir.File("JOB.BAK"));
     const Bytes bak = e2e::ReadBytes(dir.File("JOB.BAK"));
     std::string damage;
+    if (Exists(dir.File("JOB.$$$"))) ++temporarySeen_;
     if (!Exists(dir.File("JOB.830"))) {
       damage = "JOB.830 missing";
     } else if (main == new_) {
       if (bak != old_) damage = "new JOB.830 without the old one as JOB.BAK";
       ++newSeen_;
     } else if (main == old_) {
-      if (bakThere && bak != older_ && bak != old_) damage = "JOB.BAK neither the older nor the old file";
+      const bool partialCopy = copies_ && bak.size() < old_.size() && std::equal(bak.begin(), bak.end(), old_.begin());
+      if (bakThere && bak != older_ && bak != old_ && !partialCopy)
+        damage = "JOB.BAK neither the older nor the old file";
       ++oldSeen_;
     } else {
       damage = "JOB.830 neither the old nor the new record (" + std::to_string(main.size()) + " bytes)";
@@ -101,13 +108,28 @@ class SaveCrashE2E : public ::testing::Test {
     return damage.empty() ? "" : how + ": " + damage;
   }
 
+  void KillEverywhere();
+
+  std::string scenario_;  // environment of every run
+  bool copies_ = false;   // the backup is a copy
   Bytes new_;
   int oldSeen_ = 0, newSeen_ = 0;
+  int temporarySeen_ = 0;  // kills that left JOB.$$$: inside the save
 };
 
 TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilled) {
   if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  KillEverywhere();
+}
 
+TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilledWithoutHardLinks) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  scenario_ = "ZEL830_TEST_NO_HARD_LINKS=1";
+  copies_ = true;
+  KillEverywhere();
+}
+
+void SaveCrashE2E::KillEverywhere() {
   // A save that is not killed, with every file call logged: which calls belong to the save, and
   // the new record it writes.
   long first = 0, last = 0;
@@ -133,6 +155,8 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilled) {
     std::ifstream calls(log);
     std::string all((std::istreambuf_iterator<char>(calls)), std::istreambuf_iterator<char>());
     ASSERT_NE(all.find(" link "), std::string::npos) << all;
+    // Without hard links the backup is written as a copy.
+    EXPECT_EQ(all.find(" write ") != all.rfind(" write "), copies_) << all;
   }
   ASSERT_GT(last, first);
 
@@ -153,10 +177,10 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilled) {
     if (!damage.empty()) damaged.push_back(damage);
   }
 
-  // Killed at random moments after the answer that starts the writing.
+  // Killed at random moments around the answer that starts the writing.
   std::mt19937 random(14);
   constexpr int kRandomKills = 20;
-  const int oldAtCalls = oldSeen_, newAtCalls = newSeen_;
+  const int oldAtCalls = oldSeen_, newAtCalls = newSeen_, temporaryAtCalls = temporarySeen_;
   for (int i = 0; i < kRandomKills; ++i) {
     e2e::ScratchDir dir;
     e2e::TmuxSession tmux;
@@ -165,9 +189,16 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilled) {
     ASSERT_TRUE(tmux.WaitFor("Overwrite file ? ", 20000)) << tmux.Screen();
     const pid_t pid = ProgramPid(tmux);
     ASSERT_GT(pid, 0);
+    // The clock starts as the key is sent: sending takes a few milliseconds itself.
+    const auto delay = std::chrono::microseconds(random() % 15000);
+    int killed_with = -1;
+    std::thread killer([&] {
+      std::this_thread::sleep_for(delay);
+      killed_with = kill(pid, SIGKILL);
+    });
     tmux.Send("Enter");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    killer.join();
+    ASSERT_EQ(killed_with, 0);
     int status = -1;
     ASSERT_TRUE(tmux.WaitExit(&status, 10000)) << tmux.Screen();
     ++killed;
@@ -178,10 +209,11 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilled) {
   std::string report;
   for (const std::string& d : damaged) report += d + "\n";
   EXPECT_TRUE(damaged.empty()) << report;
-  std::printf("save crash test: %ld kill points at file calls (JOB.830 old %d, new %d), %d random kills "
-              "(old %d, new %d), %d kills in all, %zu damaged\n",
-              last - first + 1, oldAtCalls, newAtCalls, kRandomKills, oldSeen_ - oldAtCalls,
-              newSeen_ - newAtCalls, killed, damaged.size());
+  std::printf("save crash test%s: %ld kill points at file calls (JOB.830 old %d, new %d, JOB.$$$ left %d), "
+              "%d random kills (old %d, new %d, JOB.$$$ left %d), %d kills in all, %zu damaged\n",
+              copies_ ? " (no hard links)" : "", last - first + 1, oldAtCalls, newAtCalls, temporaryAtCalls,
+              kRandomKills, oldSeen_ - oldAtCalls, newSeen_ - newAtCalls, temporarySeen_ - temporaryAtCalls,
+              killed, damaged.size());
   // The calls of the save reach both outcomes.
   EXPECT_GT(oldAtCalls, 0);
   EXPECT_GT(newAtCalls, 0);

@@ -1,7 +1,7 @@
 // The link's handling of whatever the adaptor answers: a block read writes only the bytes it was
 // asked for, and succeeds only with an answer 53, count + 1 and the bytes it kept, unbroken; an
 // identify gives 0 or the byte after an answer 53 02 (0xFF when the answer was cut short after its
-// length); neither waits longer than its time-outs allow.
+// length); neither reads more bytes than its attempts allow.
 //
 // Input: byte 0 picks identify (bit 7 set) or a block read, bytes 1 and 2 its offset and count;
 // the rest is what the line delivers, the pair FF 00 standing for a time-out.
