@@ -160,9 +160,10 @@ FileResult CopyWholeFile(const std::string& from, const std::string& to) {
     return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(error);
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!ReadExactly(file, bytes.data(), bytes.size())) {
+  const long got = file.Read(bytes.data(), bytes.size());
+  if (got < 0 || static_cast<std::size_t>(got) != bytes.size() || CriticalErrorFlag != 0) {
     // A file that shrank while it was read is no copy of it.
-    const int error = CriticalErrorFlag != 0 ? FlagError() : errno != 0 ? errno : EIO;
+    const int error = CriticalErrorFlag != 0 ? FlagError() : got < 0 ? errno : EIO;
     CloseAfterFailure(file);
     return Failure(error);
   }
