@@ -75,7 +75,12 @@ class SaveCrashE2E : public ::testing::Test {
     env = "env " + scenario_ + " " + env;
     Write(dir.File("JOB.830"), old_);
     Write(dir.File("JOB.BAK"), older_);
-    ASSERT_TRUE(tmux.Start(dir.Path(), env + " " + e2e::ProgramCommand("/dev/null", "-n")));
+    // Another test's tmux server may be just ending as this one starts: once more after a pause.
+    const std::string command = env + " " + e2e::ProgramCommand("/dev/null", "-n");
+    if (!tmux.Start(dir.Path(), command)) {
+      WaitMs(500);
+      ASSERT_TRUE(tmux.Start(dir.Path(), command));
+    }
     ASSERT_TRUE(tmux.WaitFor("F10: Continue", 20000)) << tmux.Screen();
     tmux.Send("F10");
     ASSERT_TRUE(tmux.WaitFor("Save details to disk", 20000)) << tmux.Screen();
@@ -130,6 +135,11 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilledWithoutHardLinks) {
 }
 
 void SaveCrashE2E::KillEverywhere() {
+  // One idle session keeps the tmux server up between the many short runs.
+  e2e::ScratchDir keeperDir;
+  e2e::TmuxSession keeper;
+  ASSERT_TRUE(keeper.Start(keeperDir.Path(), "true"));
+
   // A save that is not killed, with every file call logged: which calls belong to the save, and
   // the new record it writes.
   long first = 0, last = 0;
