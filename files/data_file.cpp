@@ -46,31 +46,18 @@ std::uint16_t GetWord(const std::uint8_t (&field)[2]) {
   return static_cast<std::uint16_t>(field[0] | (field[1] << 8));
 }
 
-// The errno to report when a step gives up because a critical fault was met, even though the call
-// itself came through after a Retry.
-int FlagError() {
-  const int error = LastFaultError();
-  return error != 0 ? error : EIO;
-}
+// The reason to report when a step gives up because a critical fault was met (also when the call
+// itself came through after a Retry).
+int FlagError() { return FaultReason(); }
 
-// A step that gives up because of the flag: 0, with errno saying why.
-int GiveUpOnFlag() {
-  errno = FlagError();
-  return 0;
-}
+FileResult GiveUpOnFlag() { return FileResult{FlagError()}; }
 
 // A name the file steps may use: not longer than a path may be, and without a NUL that would cut it
-// short into another name. Sets errno when it is not.
-bool NameFits(const std::string& name) {
-  if (name.size() > kMaxPathLength) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  if (name.find('\0') != std::string::npos) {
-    errno = EINVAL;
-    return false;
-  }
-  return true;
+// short into another name. The reason when it is not.
+int NameFault(const std::string& name) {
+  if (name.size() > kMaxPathLength) return ENAMETOOLONG;
+  if (name.find('\0') != std::string::npos) return EINVAL;
+  return 0;
 }
 
 // Where the file's name starts in a path (after the last '/').
@@ -99,31 +86,28 @@ bool KeepsOwnCase(const std::string& name) {
   return host::StatFile(upper, st) != 0 && host::StatFile(name, st) == 0;
 }
 
-// The name with its extension replaced, when that still fits.
-bool Derive(const std::string& name, bool ownCase, std::string_view extension, std::string& out) {
+// The name with its extension replaced; the reason when that no longer fits.
+int Derive(const std::string& name, bool ownCase, std::string_view extension, std::string& out) {
   out = name;
   if (ownCase) {
     SwapExtension(out, extension);
   } else {
     ReplaceExtension(out, extension);
   }
-  return NameFits(out);
+  return NameFault(out);
 }
 
 bool HasWritePermission(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
-// Whether a save may put its new file in place of target: a target that exists must not be
-// read-only. rename(2) would replace a read-only file (and root ignores permissions), so the check
-// is made here, as DOS refused to rename over a read-only file.
-bool Replaceable(const std::string& target) {
+// Whether a save may put its new file in place of target (0), or why not: a target that exists
+// must not be read-only. rename(2) would replace a read-only file (and root ignores permissions),
+// so the check is made here, as DOS refused to rename over a read-only file.
+int ReplaceFault(const std::string& target) {
   struct stat st {};
-  if (host::LstatFile(target, st) != 0) return true;  // not there (or not reachable: rename says)
-  if (S_ISLNK(st.st_mode)) return true;              // the link itself is replaced
-  if (!HasWritePermission(st) || host::AccessFile(target, W_OK) != 0) {
-    errno = EACCES;
-    return false;
-  }
-  return true;
+  if (host::LstatFile(target, st) != 0) return 0;  // not there (or not reachable: rename says)
+  if (S_ISLNK(st.st_mode)) return 0;              // the link itself is replaced
+  if (!HasWritePermission(st) || host::AccessFile(target, W_OK) != 0) return EACCES;
+  return 0;
 }
 
 // Completes the fixed fields of the record before it is written.
@@ -139,11 +123,9 @@ bool RecordValid(const DataFileRecord& record) {
          GetWord(record.length) == kRecordSize;
 }
 
-// Closes the file keeping errno as the failure before it left it.
-void CloseKeepingError(host::HostFile& file) {
-  const int saved = errno;
+// Closes a file whose step has failed already; the close's own result adds nothing.
+void CloseAfterFailure(host::HostFile& file) {
   if (file.IsOpen()) file.Close();
-  errno = saved;
 }
 
 // Reads exactly n bytes; false on a read error, a short read or a critical fault.
@@ -153,17 +135,71 @@ bool ReadExactly(host::HostFile& file, void* into, std::size_t n) {
 }
 
 // Loads the file into record, for the record's name as it was derived.
-bool LoadInto(const std::string& path, DataFileRecord& record) {
-  if (!FileUsable(path)) return false;
-  if (!ReadWholeFile(path, &record, kRecordSize)) return false;
-  if (!RecordValid(record)) {
-    errno = 0;
-    return false;
+FileResult LoadInto(const std::string& path, DataFileRecord& record) {
+  if (FileResult usable = FileUsable(path); !usable) return usable;
+  if (FileResult read = ReadWholeFile(path, &record, kRecordSize); !read) return read;
+  if (!RecordValid(record)) return FileResult{kNotValidFile};
+  return {};
+}
+
+// link(2) failures that mean the file system has no hard links (FAT, many network and FUSE file
+// systems), rather than that this one cannot be made.
+bool NoHardLinks(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EXDEV || error == EMLINK ||
+         error == ENOSYS;
+}
+
+// Copies the whole file to a new file of the other name, written and synced.
+FileResult CopyWholeFile(const std::string& from, const std::string& to) {
+  host::HostFile file;
+  if (file.Open(from, O_RDONLY) != 0) return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
+  const long length = file.Length();
+  if (length < 0 || CriticalErrorFlag != 0) {
+    const int error = errno;
+    CloseAfterFailure(file);
+    return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(error);
   }
-  return true;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  const long got = file.Read(bytes.data(), bytes.size());
+  if (got < 0 || static_cast<std::size_t>(got) != bytes.size() || CriticalErrorFlag != 0) {
+    // A file that shrank while it was read is no copy of it.
+    const int error = CriticalErrorFlag != 0 ? FlagError() : got < 0 ? errno : EIO;
+    CloseAfterFailure(file);
+    return Failure(error);
+  }
+  file.Close();
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  return WriteWholeFile(to, bytes.data(), bytes.size());
+}
+
+// Makes backup a second name of the file target, after removing an older backup: a hard link, or
+// a copy where the file system has none. Durable before it returns ok.
+FileResult MakeBackup(const std::string& target, const std::string& backup) {
+  const int removed = host::RemoveFile(backup);
+  const int removeError = errno;
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (removed != 0 && removeError != ENOENT) return Failure(removeError);
+
+  FileResult made;
+  if (host::LinkFile(target, backup) != 0) {
+    const int error = errno;
+    if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+    if (!NoHardLinks(error)) return Failure(error);
+    made = CopyWholeFile(target, backup);
+    if (!made) {
+      if (CriticalErrorFlag == 0) host::RemoveFile(backup);  // no half copy under the backup's name
+      return made;
+    }
+  } else if (CriticalErrorFlag != 0) {
+    return GiveUpOnFlag();
+  }
+  host::SyncDirectoryOf(backup);
+  return made;
 }
 
 }  // namespace
+
+FileResult Failure(int error) { return FileResult{error != 0 ? error : kNotValidFile}; }
 
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count) {
   unsigned r = 0;
@@ -182,104 +218,84 @@ void ReplaceExtension(std::string& path, std::string_view extension) {
     if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
 }
 
-int FileUsable(const std::string& path) {
+FileResult FileUsable(const std::string& path) {
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   struct stat st {};
-  if (host::StatFile(path, st) != 0) return 0;
+  if (host::StatFile(path, st) != 0) return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   // A directory is no file: a save must not make it the backup.
-  if (S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return 0;
-  }
+  if (S_ISDIR(st.st_mode)) return Failure(EISDIR);
   // Nor is a pipe or a device (reading a pipe would wait for a writer for ever): no valid file.
-  if (!S_ISREG(st.st_mode)) {
-    errno = 0;
-    return 0;
-  }
-  if (host::AccessFile(path, R_OK | W_OK) != 0) return 0;
+  if (!S_ISREG(st.st_mode)) return FileResult{kNotValidFile};
+  if (host::AccessFile(path, R_OK | W_OK) != 0)
+    return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   // access(2) grants root everything; a file without write permission is read-only all the same.
-  if (!HasWritePermission(st)) {
-    errno = EACCES;
-    return 0;
-  }
-  return 1;
+  if (!HasWritePermission(st)) return Failure(EACCES);
+  return {};
 }
 
-int WriteWholeFile(const std::string& path, const void* buffer, std::size_t length) {
-  // errno stays as the step that met the fault left it: after Abort, "file not found".
-  if (CriticalErrorFlag != 0) return 0;
+FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length) {
+  // The flag set already: the reason is the fault's (after Abort, "file not found").
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   host::HostFile file;
-  if (file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) return 0;
-  // ok: no call failed so far; a step given up because of the flag still says why.
-  bool ok = true;
+  if (file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) return Failure(errno);
+  int error = 0;
   if (CriticalErrorFlag == 0) {
     const long put = file.Write(buffer, length);
-    ok = put >= 0 && static_cast<std::size_t>(put) == length;
+    if (put < 0 || static_cast<std::size_t>(put) != length) error = errno != 0 ? errno : EIO;
   }
   // On the disk before it counts as written, so a rename after it never exposes half a file.
-  if (ok && CriticalErrorFlag == 0) ok = file.Sync() == 0;
-  if (!ok || CriticalErrorFlag != 0) {
-    if (ok) errno = FlagError();
-    CloseKeepingError(file);
-    return 0;
+  if (error == 0 && CriticalErrorFlag == 0 && file.Sync() != 0) error = errno;
+  if (error != 0 || CriticalErrorFlag != 0) {
+    // A step given up because of the flag still says why.
+    if (error == 0) error = FlagError();
+    CloseAfterFailure(file);
+    return Failure(error);
   }
-  if (file.Close() != 0) return 0;
-  if (CriticalErrorFlag != 0) {
-    errno = FlagError();
-    return 0;
-  }
-  return 1;
+  if (file.Close() != 0) return Failure(errno);
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  return {};
 }
 
-int ReadWholeFile(const std::string& path, void* buffer, std::size_t length) {
-  if (CriticalErrorFlag != 0) {
-    errno = 0;
-    return 0;
-  }
+FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length) {
+  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
-  if (file.Open(path, O_RDONLY) != 0) return 0;
+  if (file.Open(path, O_RDONLY) != 0) return Failure(errno);
   if (CriticalErrorFlag != 0) {
     file.Close();
-    errno = 0;
-    return 0;
+    return FileResult{kNotValidFile};
   }
   // Read aside, so a failure leaves the caller's buffer as the routine promises.
   std::vector<std::uint8_t> scratch(length);
   const long got = file.Read(scratch.data(), length);
   if (got < 0 || CriticalErrorFlag != 0) {
-    if (CriticalErrorFlag != 0) errno = 0;
-    CloseKeepingError(file);
-    return 0;
+    const FileResult failed = CriticalErrorFlag != 0 ? FileResult{kNotValidFile} : Failure(errno);
+    CloseAfterFailure(file);
+    return failed;
   }
   if (static_cast<std::size_t>(got) < length) {
     file.Close();
-    errno = 0;
     if (length == kRecordSize) {
       DataFileRecord old{};
-      const int result = ReadOldDataFile(path, old);
+      const FileResult result = ReadOldDataFile(path, old);
       if (result) std::memcpy(buffer, &old, kRecordSize);
-      errno = 0;
-      return result;
+      return result ? result : FileResult{kNotValidFile};
     }
     std::memset(buffer, 0, length);
-    return 0;
+    return FileResult{kNotValidFile};
   }
-  if (file.Close() != 0) return 0;
-  if (CriticalErrorFlag != 0) {
-    errno = 0;
-    return 0;
-  }
+  if (file.Close() != 0) return Failure(errno);
+  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   std::memcpy(buffer, scratch.data(), length);
-  return 1;
+  return {};
 }
 
-int ReadOldDataFile(const std::string& path, DataFileRecord& record) {
+FileResult ReadOldDataFile(const std::string& path, DataFileRecord& record) {
   record = DataFileRecord{};
-  if (CriticalErrorFlag != 0) return 0;
+  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
-  if (file.Open(path, O_RDONLY) != 0) return 0;
+  if (file.Open(path, O_RDONLY) != 0) return Failure(errno);
   const long length = file.Length();
   std::uint8_t* bytes = Bytes(record);
   bool ok = length >= 0 && CriticalErrorFlag == 0 && ReadExactly(file, bytes, kHeadBytes);
@@ -291,87 +307,101 @@ int ReadOldDataFile(const std::string& path, DataFileRecord& record) {
     ok = ReadExactly(file, record.image, kOldBodyBytes);
   }
   if (!ok) {
-    CloseKeepingError(file);
+    CloseAfterFailure(file);
     record = DataFileRecord{};
-    return 0;
+    return FileResult{kNotValidFile};
   }
   if (file.Close() != 0 || CriticalErrorFlag != 0) {
     record = DataFileRecord{};
-    return 0;
+    return FileResult{kNotValidFile};
   }
   PutWord(record.length, static_cast<std::uint16_t>(kRecordSize));
   PutWord(record.checksum, FileChecksum(bytes, kChecksummed));
-  return 1;
+  return {};
 }
 
-int LoadDataFile(const std::string& name) {
+FileResult LoadDataFile(const std::string& name) {
   CriticalErrorFlag = 0;
   std::string path;
-  bool loaded = false;
-  if (NameFits(name) && Derive(name, KeepsOwnCase(name), ".830", path)) {
+  FileResult result{NameFault(name)};
+  if (result) result.reason = Derive(name, KeepsOwnCase(name), ".830", path);
+  if (result) {
     // Into a scratch record: only a file that passes every check replaces the working data.
     DataFileRecord scratch{};
-    loaded = LoadInto(path, scratch);
-    if (loaded) {
+    result = LoadInto(path, scratch);
+    if (result) {
       image::TheDataFileRecord() = scratch;
       image::DefaultDataFlag = 0;
     }
   }
-  const int error = errno;
   image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
-  errno = loaded ? 0 : error;
-  return loaded ? 1 : 0;
+  return result;
 }
 
-int SaveDataFile(const std::string& name, int ask) {
+FileResult SaveDataFile(const std::string& name, int ask) {
   DataFileRecord& record = image::TheDataFileRecord();
   Complete(record);
   CriticalErrorFlag = 0;
 
   std::string target, temporary, backup;
-  const bool ownCase = NameFits(name) && KeepsOwnCase(name);
-  if (!NameFits(name) || !Derive(name, ownCase, ".830", target) ||
-      !Derive(name, ownCase, ".$$$", temporary) || !Derive(name, ownCase, ".BAK", backup)) {
-    ui::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
-    return 0;
+  int nameFault = NameFault(name);
+  const bool ownCase = nameFault == 0 && KeepsOwnCase(name);
+  if (nameFault == 0) nameFault = Derive(name, ownCase, ".830", target);
+  if (nameFault == 0) nameFault = Derive(name, ownCase, ".$$$", temporary);
+  if (nameFault == 0) nameFault = Derive(name, ownCase, ".BAK", backup);
+  if (nameFault != 0) {
+    ui::ShowMessage("Write error\n%s", ErrorText(nameFault).c_str());
+    return Failure(nameFault);
   }
 
   if (ask != 0 && FileUsable(target)) {
-    if (ui::AskYesNo("Overwrite file ? ", 0, 12) != 1) return 0;
+    if (ui::AskYesNo("Overwrite file ? ", 0, 12) != 1) return FileResult{kNotConfirmed};
   }
 
-  if (!WriteWholeFile(temporary, &record, kRecordSize)) {
-    const int error = errno;
-    ui::ShowMessage("Write error\n%s", ErrorText(error).c_str());
+  if (FileResult written = WriteWholeFile(temporary, &record, kRecordSize); !written) {
+    ui::ShowMessage("Write error\n%s", ErrorText(written.reason).c_str());
     if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
-    return 0;
+    return written;
   }
 
+  // The old file keeps its name until the new one takes it; the backup is only a second name.
   if (FileUsable(target)) {
-    host::RemoveFile(backup);
-    host::RenameFile(target, backup);
+    if (FileResult backedUp = MakeBackup(target, backup); !backedUp) {
+      ui::ShowMessage("Backup error\n%s", ErrorText(backedUp.reason).c_str());
+      if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+      return backedUp;
+    }
   }
 
-  bool moved = false;
+  FileResult moved;
   if (CriticalErrorFlag != 0) {
-    errno = FlagError();
-  } else if (Replaceable(target)) {
+    moved = GiveUpOnFlag();
+  } else if (const int fault = ReplaceFault(target); fault != 0) {
+    moved = Failure(fault);
+  } else if (host::RenameFile(temporary, target) != 0) {
     // A rename that came through after a Retry has put the file in place: that is a success.
-    moved = host::RenameFile(temporary, target) == 0;
+    moved = Failure(errno);
   }
   if (!moved) {
-    const int error = errno;
-    ui::ShowMessage("Rename error\n%s", ErrorText(error).c_str());
-    return 0;
+    ui::ShowMessage("Rename error\n%s", ErrorText(moved.reason).c_str());
+    return moved;
   }
   host::SyncDirectoryOf(target);
-  return 1;
+  return {};
+}
+
+FileResult DeleteDataFile(const std::string& name) {
+  struct stat st {};
+  if (host::LstatFile(name, st) == 0 && S_ISREG(st.st_mode) && !HasWritePermission(st))
+    return Failure(EACCES);
+  if (host::RemoveFile(name) != 0) return Failure(errno);
+  return {};
 }
 
 std::string ErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
 
-std::string LoadErrorText(int error) {
-  return error == 0 ? std::string("Not a valid file") : ErrorText(error);
+std::string ReasonText(int reason) {
+  return reason == kNotValidFile ? std::string("Not a valid file") : ErrorText(reason);
 }
 
 void ResetFilesState() {

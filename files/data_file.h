@@ -24,45 +24,65 @@ extern int CriticalErrorFlag;
 // The 16-bit checksum of the record ("abc" gives 0x00AB).
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count);
 
+// What a file step returns: ok, or why it failed, as the step itself saw it (nothing is left in
+// errno for the caller to read later). A reason is an errno value or one of the named reasons.
+inline constexpr int kNotValidFile = -1;  // "Not a valid file": short, wrong version, checksum...
+inline constexpr int kNotConfirmed = -2;  // the user did not answer Yes to "Overwrite file ? "
+struct FileResult {
+  int reason = 0;  // 0 when the step did what it was asked
+  bool Ok() const { return reason == 0; }
+  explicit operator bool() const { return Ok(); }
+};
+// A failure for an errno value; an errno of 0 is no reason, so it counts as kNotValidFile.
+FileResult Failure(int error);
+
 // File names: the extension is replaced by ReplaceExtension; a name that already ends in ".830" in
 // another case ("job.830" picked from the directory) keeps its own case when only that file is there.
 //
-// Loads the named file (its extension replaced by ".830") into the record: 1 when it passed every
-// check, 0 otherwise with errno telling why (0: the file is not a valid .830 file). Shows nothing.
-// A failed load leaves the record as it was. Either way the character set follows the record's
-// language.
-int LoadDataFile(const std::string& name);
+// Loads the named file (its extension replaced by ".830") into the record: ok when it passed every
+// check, otherwise the reason (kNotValidFile when it was read but is no valid .830 file). Shows
+// nothing. A failed load leaves the record as it was. Either way the character set follows the
+// record's language.
+FileResult LoadDataFile(const std::string& name);
 // Saves the record as NAME.830 through NAME.$$$, keeping the earlier NAME.830 as NAME.BAK. With ask
 // non-zero an existing file is replaced only after "Overwrite file ? " is answered Yes. Reports its
-// own failures ("Write error\n...", "Rename error\n..."). 1 when the file is in place.
-int SaveDataFile(const std::string& name, int ask);
+// own failures ("Write error\n...", "Backup error\n...", "Rename error\n..."); ok when the file is
+// in place.
+//
+// NAME.830 is there at every moment of a save, holding the old record or the new one whole: the
+// backup is a second name of the old file (a hard link, or a synced copy where the file system has
+// none) made before NAME.$$$ is renamed over NAME.830 in one step. A backup that cannot be made
+// stops the save before NAME.830 is touched; the working data stays for a save under another name.
+FileResult SaveDataFile(const std::string& name, int ask);
+// Deletes the file of exactly that name. A regular file without any write permission is read-only
+// and stays (EACCES), for root too, as on DOS.
+FileResult DeleteDataFile(const std::string& name);
 
-// 1 when the file exists, is an ordinary file and may be read and written (a file without any
-// write permission bit is read-only, for root too); 0 with errno set otherwise (EISDIR for a
-// directory, 0 for a pipe or device: no valid file), and always 0 while CriticalErrorFlag is set.
-int FileUsable(const std::string& path);
+// Ok when the file exists, is an ordinary file and may be read and written (a file without any
+// write permission bit is read-only, for root too); otherwise EISDIR for a directory, kNotValidFile
+// for a pipe or device, and the fault's reason while CriticalErrorFlag is set.
+FileResult FileUsable(const std::string& path);
 
 // Replaces the extension of the file's name (from its last '.') by extension, which includes its
 // dot, and upper-cases the base name and extension (a-z only); the directory part is kept as it is.
 // Names are not cut to 8.3: "/home/sam/jobsheet.text" becomes "/home/sam/JOBSHEET.830".
 void ReplaceExtension(std::string& path, std::string_view extension);
 
-// Creates or truncates the file, writes length bytes and flushes them to the disk. 1 on success;
-// 0 with errno set when a call failed or CriticalErrorFlag became set; 0 at once, errno as it stands
-// (the reason the step that met the fault left), when the flag is set already.
-int WriteWholeFile(const std::string& path, const void* buffer, std::size_t length);
-// Reads exactly length bytes from the start of the file. 1 on success; 0 with errno set (0 after a
-// critical fault or a short file). A buffer of a whole record (image::kRecordSize bytes) that comes
-// up short is read again as one of the older layouts; any other buffer is zeroed on a short read.
-int ReadWholeFile(const std::string& path, void* buffer, std::size_t length);
+// Creates or truncates the file, writes length bytes and flushes them to the disk. The reason is
+// that of the call that failed, or of the critical fault met (also when the flag was set already).
+FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length);
+// Reads exactly length bytes from the start of the file; kNotValidFile after a critical fault or a
+// short file. A buffer of a whole record (image::kRecordSize bytes) that comes up short is read
+// again as one of the older layouts; any other buffer is zeroed on a short read.
+FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length);
 // Reads a file of one of the older layouts into record (zeroed first), with the length and checksum
-// made up to date. 1 on success, 0 when the file is no such file.
-int ReadOldDataFile(const std::string& path, image::DataFileRecord& record);
+// made up to date; kNotValidFile when the file is no such file.
+FileResult ReadOldDataFile(const std::string& path, image::DataFileRecord& record);
 
 // The standard library's text for an error number, ending with a new line.
 std::string ErrorText(int error);
-// The reason a load failed: ErrorText(error), or "Not a valid file" when error is 0.
-std::string LoadErrorText(int error);
+// The text for a reason: ErrorText for an errno value, "Not a valid file" for kNotValidFile.
+std::string ReasonText(int reason);
 
 // Start-up values: CriticalErrorFlag clear, the directory picker closed.
 void ResetFilesState();

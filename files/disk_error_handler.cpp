@@ -1,6 +1,7 @@
 #include "files/disk_error_handler.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "files/data_file.h"
@@ -17,6 +18,7 @@ constexpr int kPromptCols = kFaultPromptRight - kFaultPromptLeft + 1;
 static_assert(kPromptRows * kPromptCols * 2 == 312, "two rows of 78 cells with their attributes");
 
 int lastFaultError = 0;
+bool lastFaultAborted = false;
 
 // Writes text on the prompt rows from the first cell, '\n' moving down a row and '\r' back to the
 // first column, cut at the right edge.
@@ -40,6 +42,7 @@ void WritePrompt(const std::string& text, int& row, int& col) {
 host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault) {
   CriticalErrorFlag = fault.code + 1;
   lastFaultError = fault.error;
+  lastFaultAborted = true;
   if (kit::CurrentTerminal() == nullptr) return host::FaultAnswer::kAbort;
 
   // What the prompt covers, put back on every way out.
@@ -88,13 +91,22 @@ host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault) {
     const char c = static_cast<char>(kit::KeyChar(key));
     if (c == 'A' || c == 'a' || c == 'R' || c == 'r') answer = c;
   }
-  return answer == 'R' || answer == 'r' ? host::FaultAnswer::kRetry : host::FaultAnswer::kAbort;
+  lastFaultAborted = answer != 'R' && answer != 'r';
+  return lastFaultAborted ? host::FaultAnswer::kAbort : host::FaultAnswer::kRetry;
 }
 
 void InstallDiskErrorHandler() { host::SetFaultHandler(DiskErrorHandler); }
 
 int LastFaultError() { return lastFaultError; }
 
-void ResetDiskErrorState() { lastFaultError = 0; }
+int FaultReason() {
+  if (lastFaultAborted) return ENOENT;
+  return lastFaultError != 0 ? lastFaultError : EIO;
+}
+
+void ResetDiskErrorState() {
+  lastFaultError = 0;
+  lastFaultAborted = false;
+}
 
 }  // namespace files

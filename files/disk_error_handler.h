@@ -19,5 +19,8 @@ host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault);
 void InstallDiskErrorHandler();
 // The errno value of the last critical fault, so a step that gives up because of the flag can say why.
 int LastFaultError();
+// What a step that gives up because of the flag reports: after Abort the failed call's "file not
+// found" (ENOENT), after Retry the fault's own errno value (EIO when none was recorded).
+int FaultReason();
 
 }  // namespace files

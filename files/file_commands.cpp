@@ -24,38 +24,24 @@ int ConfirmLoseChanges() {
 void LoadFileCommand() {
   if (ConfirmLoseChanges()) return;
   if (!AskFileName("Load file")) return;
-  if (!LoadDataFile(CurrentFileName)) {
-    const int error = errno;
-    ui::ShowMessage("Error reading file\n%s", LoadErrorText(error).c_str());
-  }
+  if (const FileResult loaded = LoadDataFile(CurrentFileName); !loaded)
+    ui::ShowMessage("Error reading file\n%s", ReasonText(loaded.reason).c_str());
 }
 
 int SaveFileCommand() {
   if (!AskFileName("Save file")) return 0;
-  const int saved = SaveDataFile(CurrentFileName, 1);
-  if (saved) image::DataEditedFlag = 0;
-  return saved;
+  if (!SaveDataFile(CurrentFileName, 1)) return 0;
+  image::DataEditedFlag = 0;
+  return 1;
 }
 
 void DeleteFileCommand() {
   if (!AskFileName("Delete file")) return;
-  const std::string& name = CurrentFileName;
-  // A file without write permission is read-only and stays, as on DOS (root could unlink it).
-  struct stat st {};
-  int result;
-  if (host::LstatFile(name, st) == 0 && S_ISREG(st.st_mode) &&
-      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    errno = EACCES;
-    result = -1;
-  } else {
-    result = host::RemoveFile(name);
+  if (const FileResult deleted = DeleteDataFile(CurrentFileName); !deleted) {
+    ui::ShowMessage("Can't delete\n%s", ErrorText(deleted.reason).c_str());
+    return;
   }
-  if (result == 0) {
-    CurrentFileName.clear();
-  } else {
-    const int error = errno;
-    ui::ShowMessage("Can't delete\n%s", ErrorText(error).c_str());
-  }
+  CurrentFileName.clear();
 }
 
 }  // namespace files

@@ -1,6 +1,11 @@
 #include "host/disk_faults.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -38,7 +43,43 @@ int TakeInjected(FileOp op, const std::string& place) {
   return 0;
 }
 
+// The crash-test hooks, as the environment set them when the first call was counted.
+struct CallCounter {
+  long killAt = 0;  // 0: never
+  int logFd = -1;
+  long calls = 0;
+  bool noHardLinks = false;
+  CallCounter() {
+    if (const char* n = std::getenv("ZEL830_TEST_KILL_AT")) killAt = std::strtol(n, nullptr, 10);
+    if (const char* no = std::getenv("ZEL830_TEST_NO_HARD_LINKS")) noHardLinks = std::string(no) == "1";
+    if (const char* path = std::getenv("ZEL830_TEST_CALL_LOG"))
+      logFd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
+};
+
+constexpr const char* kOpNames[] = {"open",   "read",   "write", "sync",   "close",
+                                    "rename", "delete", "stat",  "access", "link"};
+static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(FileOp::kLink) + 1);
+
 }  // namespace
+
+const char* FileOpName(FileOp op) { return kOpNames[static_cast<int>(op)]; }
+
+int CountFileCall(FileOp op, const std::string& place) {
+  static CallCounter counter;
+  if (counter.killAt <= 0 && counter.logFd < 0) return counter.noHardLinks && op == FileOp::kLink ? EPERM : 0;
+  const int saved = errno;
+  ++counter.calls;
+  if (counter.logFd >= 0) {
+    const std::string line = std::to_string(counter.calls) + " " + FileOpName(op) + " " + place + "\n";
+    // The log is for the test that reads it; a short write only makes the log shorter.
+    if (::write(counter.logFd, line.data(), line.size()) < 0) {
+    }
+  }
+  if (counter.calls == counter.killAt) ::kill(::getpid(), SIGKILL);
+  errno = saved;
+  return counter.noHardLinks && op == FileOp::kLink ? EPERM : 0;
+}
 
 const char* DiskFaultName(int code) {
   if (code < 0 || code > kFaultGeneral) code = kFaultGeneral;
@@ -57,6 +98,7 @@ bool OpWrites(FileOp op) {
     case FileOp::kClose:
     case FileOp::kRename:
     case FileOp::kDelete:
+    case FileOp::kLink:
       return true;
   }
   return true;
@@ -107,9 +149,11 @@ int InjectedFaultsLeft() {
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
                 const std::function<long()>& call) {
   for (;;) {
+    int madeError = CountFileCall(op, place);
+    if (madeError == 0) madeError = TakeInjected(op, place);
     long result;
-    if (const int error = TakeInjected(op, place); error != 0) {
-      errno = error;
+    if (madeError != 0) {
+      errno = madeError;
       result = -1;
     } else {
       result = call();

@@ -34,7 +34,7 @@ inline constexpr int kFaultGeneral = 12;
 // "Write Protect", "Unit", ... "General"; codes above 12 (and below 0) are "General".
 const char* DiskFaultName(int code);
 
-enum class FileOp { kOpen, kRead, kWrite, kSync, kClose, kRename, kDelete, kStat, kAccess };
+enum class FileOp { kOpen, kRead, kWrite, kSync, kClose, kRename, kDelete, kStat, kAccess, kLink };
 
 // Whether a call changes the disk or device; decides between Read Fault and Write Fault for EIO.
 bool OpWrites(FileOp op);
@@ -76,6 +76,16 @@ int InjectedFaultsLeft();
 // the call again, Abort returns -1 with errno ENOENT); an ordinary failure returns as it is.
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
                 const std::function<long()>& call);
+
+// Crash tests: every file call made through RunGuarded (and each directory sync) is counted here
+// before it is made. Environment variables meant for tests only, read at the first call:
+//   ZEL830_TEST_KILL_AT=N          the process ends with SIGKILL just before its Nth call (from 1);
+//   ZEL830_TEST_CALL_LOG=path      a line "N op place" is appended to path for each call;
+//   ZEL830_TEST_NO_HARD_LINKS=1    every link fails with EPERM, as on a file system without them.
+// Returns the errno the call is to fail with (0: none). Without them nothing is counted or written.
+int CountFileCall(FileOp op, const std::string& place);
+// The short name of an operation in the call log: "open", "read", ... "link".
+const char* FileOpName(FileOp op);
 
 // Start-up values: no injected faults. The handler stays installed.
 void ResetDiskFaultState();

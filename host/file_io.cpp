@@ -179,6 +179,13 @@ int RenameFile(const std::string& from, const std::string& to) {
   return r < 0 ? -1 : 0;
 }
 
+int LinkFile(const std::string& existing, const std::string& newName) {
+  const long r = RunGuarded(FileOp::kLink, newName, true, false, [&]() -> long {
+    return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newName.c_str(), 0);
+  });
+  return r < 0 ? -1 : 0;
+}
+
 int StatFile(const std::string& path, struct stat& st) {
   const long r = RunGuarded(FileOp::kStat, path, false, false,
                             [&]() -> long { return ::stat(path.c_str(), &st); });
@@ -206,6 +213,7 @@ void SyncDirectoryOf(const std::string& path) {
     dir.assign(path, 0, slash);
   }
   const int saved = errno;
+  (void)CountFileCall(FileOp::kSync, dir);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);

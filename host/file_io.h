@@ -52,6 +52,8 @@ class HostFile {
 int RemoveFile(const std::string& path);
 // rename(2).
 int RenameFile(const std::string& from, const std::string& to);
+// link(2): a second name for the file (a symbolic link itself gets the second name, as rename).
+int LinkFile(const std::string& existing, const std::string& newName);
 // stat(2).
 int StatFile(const std::string& path, struct stat& st);
 // lstat(2): a symbolic link itself.

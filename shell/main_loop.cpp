@@ -26,11 +26,8 @@ constexpr const char* kMainKeyLine =
 
 void LoadStartupFile() {
   if (!files::CurrentFileName.empty()) {
-    errno = 0;
-    if (!files::LoadDataFile(files::CurrentFileName)) {
-      const int error = errno;
-      ui::ShowMessage("Error reading file\n%s", files::LoadErrorText(error).c_str());
-    }
+    if (const files::FileResult loaded = files::LoadDataFile(files::CurrentFileName); !loaded)
+      ui::ShowMessage("Error reading file\n%s", files::ReasonText(loaded.reason).c_str());
     return;
   }
   if (files::FileUsable(kDefaultFileName)) files::LoadDataFile(kDefaultFileName);  // a failure is not reported

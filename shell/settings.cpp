@@ -25,10 +25,9 @@ void WriteSettings() {
   // A disk fault met earlier in the run (even one retried with success) leaves the flag set; it
   // belongs to that operation, not to this write, which would otherwise lose the settings.
   files::CriticalErrorFlag = 0;
-  errno = 0;
-  if (!files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings)) {
-    ui::ShowMessage("Write error\n%s", files::ErrorText(errno).c_str());
-  }
+  if (const files::FileResult written = files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings);
+      !written)
+    ui::ShowMessage("Write error\n%s", files::ReasonText(written.reason).c_str());
 }
 
 void ResetSettingsState() {

@@ -66,14 +66,13 @@ void OpenBackdrop() {
   kit::WindowLine(kBackdropSeparatorRow, ui::Attr(ui::kBackdropBorder));
 }
 
-// The start-up keys as if typed; what does not fit into the queue is dropped.
+}  // namespace
+
 void QueueStartupKeys(const std::string& keys) {
   for (char c : keys) {
     if (!kit::TypeAheadQueue.Push(kit::KeyForChar(static_cast<std::uint8_t>(c)))) break;
   }
 }
-
-}  // namespace
 
 const std::string& TitleLine() {
   static const std::string title = [] {

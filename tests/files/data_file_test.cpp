@@ -78,7 +78,7 @@ TEST(ReplaceExtension, UpperCasesOnlyTheFileName) {
 
 TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) {
   image::PagerImage[100] = 0x11;
-  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
   const Bytes first = ReadBytes("JOB.830");
   ASSERT_EQ(first.size(), kRecord);
   EXPECT_EQ(first[13 + 100], 0x11);
@@ -91,39 +91,116 @@ TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) 
 
   WriteBytes("JOB.BAK", Bytes{1, 2, 3});  // an older backup goes first
   image::PagerImage[100] = 0x22;
-  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
   EXPECT_EQ(ReadBytes("JOB.BAK"), first);
   EXPECT_EQ(ReadBytes("JOB.830")[13 + 100], 0x22);
   EXPECT_FALSE(Exists("JOB.$$$"));
 
-  // The new data goes to JOB.$$$ first: when it cannot be moved into place it is there, and the
-  // old version is the backup.
+  // The new data goes to JOB.$$$ first: when it cannot be moved into place it is there, the old
+  // version is the backup, and JOB.830 still holds the old version under its own name.
   host::InjectFault({host::FileOp::kRename, "JOB.$$$", EXDEV, 1});
   const Bytes second = ReadBytes("JOB.830");
   image::PagerImage[100] = 0x33;
-  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_EQ(files::SaveDataFile("job", 0).reason, EXDEV);
   EXPECT_TRUE(Shown({"Rename error", std::strerror(EXDEV)})) << AllShown();
   EXPECT_EQ(ReadBytes("JOB.$$$")[13 + 100], 0x33);
   EXPECT_EQ(ReadBytes("JOB.BAK"), second);
-  EXPECT_FALSE(Exists("JOB.830"));
+  EXPECT_EQ(ReadBytes("JOB.830"), second);
+}
+
+TEST_F(DataFileTest, TheBackupIsASecondNameOrASyncedCopyOfTheOldFile) {
+  const struct {
+    const char* what;
+    int linkError;  // 0: the file system has hard links
+  } cases[] = {
+      {"hard link", 0},
+      {"no hard links (FAT)", EPERM},
+      {"links not supported", EOPNOTSUPP},
+      {"too many links", EMLINK},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("JOB.830", ValidRecord(1));
+    WriteBytes("JOB.BAK", Bytes{9});
+    if (c.linkError != 0) host::InjectFault({host::FileOp::kLink, "JOB.BAK", c.linkError, 1});
+    image::PagerImage[3] = 0x44;
+    EXPECT_EQ(files::SaveDataFile("job", 0).reason, 0) << c.what;
+    EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
+    EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(1)) << c.what;
+    EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << c.what;
+    EXPECT_FALSE(Exists("JOB.$$$")) << c.what;
+  }
+}
+
+TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced) {
+  const struct {
+    const char* what;
+    bool directory;  // JOB.BAK is a directory (with a file in it)
+    host::InjectedFault fault;
+    int reason;
+  } cases[] = {
+      {"a directory named JOB.BAK", true, {}, EISDIR},
+      {"no permission to remove JOB.BAK", false, {host::FileOp::kDelete, "JOB.BAK", EACCES, 1}, EACCES},
+      {"no permission to make JOB.BAK", false, {host::FileOp::kLink, "JOB.BAK", EACCES, 1}, EACCES},
+      {"copy cannot be written", false, {host::FileOp::kOpen, "JOB.BAK", EACCES, 1}, EACCES},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("JOB.BAK");
+    WriteBytes("JOB.830", ValidRecord(2));
+    if (c.directory) {
+      fs::create_directory("JOB.BAK");
+      WriteBytes("JOB.BAK/keep", Bytes{1});
+    } else {
+      WriteBytes("JOB.BAK", Bytes{5});
+      if (c.fault.op == host::FileOp::kOpen) host::InjectFault({host::FileOp::kLink, "JOB.BAK", EPERM, 1});
+      host::InjectFault(c.fault);
+    }
+    FillWorkingData();
+    screens_.clear();
+    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.reason) << c.what;
+    EXPECT_TRUE(Shown({"Backup error", std::strerror(c.reason)})) << c.what << AllShown();
+    EXPECT_EQ(ReadBytes("JOB.830"), ValidRecord(2)) << c.what;
+    EXPECT_FALSE(Exists("JOB.$$$")) << c.what;
+    EXPECT_EQ(RecordBytes(), before_) << c.what;
+    EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
+    if (c.directory) {
+      EXPECT_EQ(ReadBytes("JOB.BAK/keep"), Bytes{1});
+    }
+    // The working data can still be saved under another name.
+    EXPECT_EQ(files::SaveDataFile("other", 0).reason, 0) << c.what;
+    EXPECT_EQ(ReadBytes("OTHER.830"), before_) << c.what;
+    std::remove("OTHER.830");
+  }
+}
+
+TEST_F(DataFileTest, DeleteRemovesExactlyTheNamedFile) {
+  WriteBytes("job", Bytes{1});
+  WriteBytes("JOB.830", Bytes{2});
+  WriteBytes("ro", Bytes{3});
+  chmod("ro", 0444);
+  EXPECT_EQ(files::DeleteDataFile("job").reason, 0);
+  EXPECT_FALSE(Exists("job"));
+  EXPECT_TRUE(Exists("JOB.830"));
+  EXPECT_EQ(files::DeleteDataFile("job").reason, ENOENT);
+  EXPECT_EQ(files::DeleteDataFile("ro").reason, EACCES);
+  EXPECT_TRUE(Exists("ro"));
 }
 
 TEST_F(DataFileTest, AnotherExtensionLoadsAndSavesThe830File) {
   image::PagerImage[5] = 0x42;
-  ASSERT_EQ(files::SaveDataFile("job.txt", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("job.txt", 0).reason, 0);
   EXPECT_TRUE(Exists("JOB.830"));
   EXPECT_FALSE(Exists("job.txt"));
   image::PagerImage[5] = 0;
-  ASSERT_EQ(files::LoadDataFile("job.txt"), 1);
+  ASSERT_EQ(files::LoadDataFile("job.txt").reason, 0);
   EXPECT_EQ(image::PagerImage[5], 0x42);
 }
 
 TEST_F(DataFileTest, OverwriteIsAskedOnlyWhenWanted) {
-  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
   const Bytes first = ReadBytes("JOB.830");
   image::PagerImage[7] = 0x77;
   // Without the ask flag no question comes (a prompt would wait for a key the script lacks).
-  ASSERT_EQ(files::SaveDataFile("job", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
 
   for (const char answer : {'N', 'Y'}) {
     const Bytes was = ReadBytes("JOB.830");
@@ -132,9 +209,9 @@ TEST_F(DataFileTest, OverwriteIsAskedOnlyWhenWanted) {
     respond_ = [answer](kit::HeadlessTerminal& t, const std::string& screen) {
       if (screen.find("Overwrite file ? ") != std::string::npos) t.PushKey(kit::KeyForChar(answer));
     };
-    const int saved = files::SaveDataFile("job", 1);
+    const int saved = files::SaveDataFile("job", 1).reason;
     EXPECT_TRUE(Shown({"Overwrite file ? "}));
-    EXPECT_EQ(saved, answer == 'Y' ? 1 : 0);
+    EXPECT_EQ(saved, answer == 'Y' ? 0 : files::kNotConfirmed);
     EXPECT_EQ(ReadBytes("JOB.830")[13 + 7], answer == 'Y' ? 'Y' : was[13 + 7]);
     EXPECT_FALSE(Exists("JOB.$$$"));
   }
@@ -173,7 +250,7 @@ TEST_F(DataFileTest, OlderLayoutsLoadWithLengthAndChecksumRecomputed) {
   for (const Case& c : cases) {
     WriteBytes("OLD.830", c.file);
     std::memset(&image::TheDataFileRecord(), 0, kRecord);
-    EXPECT_EQ(files::LoadDataFile("old"), 1) << c.length;
+    EXPECT_EQ(files::LoadDataFile("old").reason, 0) << c.length;
     EXPECT_EQ(RecordBytes(), c.want) << c.length;
   }
 }
@@ -194,18 +271,19 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
     const char* what;
     Bytes file;
     mode_t mode;
-    int error;  // errno after the load; 0 means "Not a valid file"
+    int reason;  // the load's reason
   } cases[] = {
-      {"wrong checksum", badSum, 0644, 0},
-      {"wrong version", badVersion, 0644, 0},
-      {"wrong length field", badLength, 0644, 0},
-      {"8611 bytes, version 2", old8611Version2, 0644, 0},
-      {"short", Bytes(100, 1), 0644, 0},
-      {"8677 bytes", Bytes(8677, 1), 0644, 0},
-      {"empty", Bytes{}, 0644, 0},
+      {"wrong checksum", badSum, 0644, files::kNotValidFile},
+      {"wrong version", badVersion, 0644, files::kNotValidFile},
+      {"wrong length field", badLength, 0644, files::kNotValidFile},
+      {"8611 bytes, version 2", old8611Version2, 0644, files::kNotValidFile},
+      {"short", Bytes(100, 1), 0644, files::kNotValidFile},
+      {"8677 bytes", Bytes(8677, 1), 0644, files::kNotValidFile},
+      {"empty", Bytes{}, 0644, files::kNotValidFile},
       {"missing", Bytes{}, 0, ENOENT},
       {"read-only", good, 0444, EACCES},
-      {"named pipe", Bytes{}, S_IFIFO | 0644, 0},  // no writer: a read would wait for ever
+      // No writer: a read would wait for ever.
+      {"named pipe", Bytes{}, S_IFIFO | 0644, files::kNotValidFile},
   };
   alarm(60);  // a load waiting on the pipe ends the test instead of hanging it
   for (const auto& c : cases) {
@@ -218,38 +296,32 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
     }
     FillWorkingData();
     image::DefaultDataFlag = 1;
-    EXPECT_EQ(files::LoadDataFile("case"), 0) << c.what;
-    const int error = errno;
-    EXPECT_EQ(error, c.error) << c.what;
-    EXPECT_EQ(files::LoadErrorText(error), c.error == 0 ? "Not a valid file" : files::ErrorText(c.error))
-        << c.what;
+    EXPECT_EQ(files::LoadDataFile("case").reason, c.reason) << c.what;
     EXPECT_EQ(RecordBytes(), before_) << c.what;
     EXPECT_EQ(image::DefaultDataFlag, 1) << c.what;
   }
   alarm(0);
-  EXPECT_EQ(files::LoadErrorText(ENOENT), "No such file or directory\n");
+  EXPECT_EQ(files::ReasonText(ENOENT), "No such file or directory\n");
+  EXPECT_EQ(files::ReasonText(files::kNotValidFile), "Not a valid file");
 }
 
 TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
   WriteBytes("rw", Bytes{1});
   WriteBytes("ro", Bytes{1});
   chmod("ro", 0444);  // root may write it all the same: the mode bits decide
-  EXPECT_EQ(files::FileUsable("rw"), 1);
-  EXPECT_EQ(files::FileUsable("ro"), 0);
-  EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(files::FileUsable("missing"), 0);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(files::FileUsable("rw").reason, 0);
+  EXPECT_EQ(files::FileUsable("ro").reason, EACCES);
+  EXPECT_EQ(files::FileUsable("missing").reason, ENOENT);
   fs::create_directory("dir.830");  // a save must not make a directory its backup
-  EXPECT_EQ(files::FileUsable("dir.830"), 0);
-  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(files::FileUsable("dir.830").reason, EISDIR);
   files::CriticalErrorFlag = 3;
-  EXPECT_EQ(files::FileUsable("rw"), 0);
+  EXPECT_NE(files::FileUsable("rw").reason, 0);
 }
 
 TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
   WriteBytes("JOB.830", Bytes{7, 7, 7});
   chmod("JOB.830", 0444);
-  EXPECT_EQ(files::SaveDataFile("job", 1), 0);  // no question: the file is not usable
+  EXPECT_EQ(files::SaveDataFile("job", 1).reason, EACCES);  // no question: the file is not usable
   EXPECT_TRUE(Shown({"Rename error", "Permission denied"})) << AllShown();
   EXPECT_FALSE(Shown({"Overwrite file"}));
   EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{7, 7, 7}));
@@ -259,7 +331,7 @@ TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
 
 TEST_F(DataFileTest, WriteFailureRemovesTheTemporaryFile) {
   fs::create_directory("JOB.$$$");  // cannot be created as a file
-  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_EQ(files::SaveDataFile("job", 0).reason, EISDIR);
   EXPECT_TRUE(Shown({"Write error", std::strerror(EISDIR)})) << AllShown();
   EXPECT_FALSE(Exists("JOB.830"));
 }
@@ -271,11 +343,11 @@ TEST_F(DataFileTest, SavedFileIsTheSameAfterLoadAndSave) {
   std::memcpy(file.data() + 8205, "SO-1234", 8);
   PutWord(file, 8682, files::FileChecksum(file.data(), 8682));
   WriteBytes("IN.830", file);
-  ASSERT_EQ(files::LoadDataFile("in"), 1);
-  ASSERT_EQ(files::SaveDataFile("out", 0), 1);
+  ASSERT_EQ(files::LoadDataFile("in").reason, 0);
+  ASSERT_EQ(files::SaveDataFile("out", 0).reason, 0);
   EXPECT_EQ(ReadBytes("OUT.830"), file);
-  ASSERT_EQ(files::LoadDataFile("out"), 1);
-  ASSERT_EQ(files::SaveDataFile("again", 0), 1);
+  ASSERT_EQ(files::LoadDataFile("out").reason, 0);
+  ASSERT_EQ(files::SaveDataFile("again", 0).reason, 0);
   EXPECT_EQ(ReadBytes("AGAIN.830"), file);
 }
 
@@ -296,9 +368,9 @@ TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
     }
     WriteBytes("ANY.830", file);
     FillWorkingData();
-    const int loaded = files::LoadDataFile("any");
+    const bool loaded = files::LoadDataFile("any").Ok();
     if (makeValid) {
-      EXPECT_EQ(loaded, 1) << n;
+      EXPECT_TRUE(loaded) << n;
     }
     if (loaded) {
       EXPECT_EQ(image::TheDataFileRecord().version, 1) << n;
@@ -310,59 +382,57 @@ TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
 
 TEST_F(DataFileTest, NamesThatDoNotFitAreRefusedNotCut) {
   const std::string longest(76, 'a');  // 76 + ".830" is the longest path
-  ASSERT_EQ(files::SaveDataFile(longest, 0), 1);
+  ASSERT_EQ(files::SaveDataFile(longest, 0).reason, 0);
   EXPECT_TRUE(Exists(std::string(76, 'A') + ".830"));
-  EXPECT_EQ(files::LoadDataFile(longest), 1);
+  EXPECT_EQ(files::LoadDataFile(longest).reason, 0);
 
   const std::string tooLong(77, 'b');
-  EXPECT_EQ(files::SaveDataFile(tooLong, 0), 0);
+  EXPECT_EQ(files::SaveDataFile(tooLong, 0).reason, ENAMETOOLONG);
   EXPECT_TRUE(Shown({"Write error", "File name too long"})) << AllShown();
   FillWorkingData();
-  EXPECT_EQ(files::LoadDataFile(std::string(200, 'c')), 0);
-  EXPECT_EQ(files::LoadErrorText(errno), "File name too long\n");
-  EXPECT_EQ(files::LoadDataFile(std::string("job\0x", 5)), 0);
+  EXPECT_EQ(files::LoadDataFile(std::string(200, 'c')).reason, ENAMETOOLONG);
+  EXPECT_EQ(files::ReasonText(ENAMETOOLONG), "File name too long\n");
+  EXPECT_EQ(files::LoadDataFile(std::string("job\0x", 5)).reason, EINVAL);
   EXPECT_EQ(RecordBytes(), before_);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFileTest, APickedLowerCaseFileIsLoadedAndSavedUnderItsOwnName) {
   WriteBytes("old.830", ValidRecord(4));
-  EXPECT_EQ(files::LoadDataFile("old.830"), 1);
+  EXPECT_EQ(files::LoadDataFile("old.830").reason, 0);
   EXPECT_EQ(RecordBytes(), ValidRecord(4));
   image::PagerImage[9] = 0x99;
-  ASSERT_EQ(files::SaveDataFile("old.830", 0), 1);
+  ASSERT_EQ(files::SaveDataFile("old.830", 0).reason, 0);
   EXPECT_EQ(ReadBytes("old.830"), RecordBytes());
   EXPECT_EQ(ReadBytes("old.BAK"), ValidRecord(4));
   EXPECT_FALSE(Exists("OLD.830"));
   // The upper-case name wins when both are there.
   WriteBytes("OLD.830", ValidRecord(5));
-  EXPECT_EQ(files::LoadDataFile("old.830"), 1);
+  EXPECT_EQ(files::LoadDataFile("old.830").reason, 0);
   EXPECT_EQ(RecordBytes(), ValidRecord(5));
 }
 
 TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
   std::uint8_t buffer[21];
   std::memset(buffer, 0x55, sizeof buffer);
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, ENOENT);
   EXPECT_EQ(buffer[0], 0x55) << "a missing file leaves the buffer";
 
   Bytes longer(30);
   for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<std::uint8_t>(i + 1);
   WriteBytes("ZEL830.CFG", longer);
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 1);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, 0);
   EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(longer.begin(), longer.begin() + 21));
 
   WriteBytes("ZEL830.CFG", Bytes(20, 9));
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
-  EXPECT_EQ(errno, 0);
+  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, files::kNotValidFile);
   EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(21, 0)) << "a short file leaves the record zero";
 
-  EXPECT_EQ(files::WriteWholeFile("ZEL830.CFG", longer.data(), 21), 1);
+  EXPECT_EQ(files::WriteWholeFile("ZEL830.CFG", longer.data(), 21).reason, 0);
   EXPECT_EQ(ReadBytes("ZEL830.CFG"), Bytes(longer.begin(), longer.begin() + 21));
   files::CriticalErrorFlag = 1;
-  EXPECT_EQ(files::WriteWholeFile("OTHER.CFG", longer.data(), 21), 0);
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer), 0);
+  EXPECT_NE(files::WriteWholeFile("OTHER.CFG", longer.data(), 21).reason, 0);
+  EXPECT_NE(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, 0);
   EXPECT_FALSE(Exists("OTHER.CFG"));
 }
 

@@ -51,7 +51,7 @@ TEST_F(DiskErrorTest, AbortFailsTheSaveWithFileNotFound) {
     kit::PutCell(22, 5, 'Z', 0x1E);
     host::InjectFault({c.op, c.place, c.error, 1});
     AnswerPromptWith('A');
-    EXPECT_EQ(files::SaveDataFile("job", c.ask), 0) << c.prompt;
+    EXPECT_EQ(files::SaveDataFile("job", c.ask).reason, ENOENT) << c.prompt;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
     EXPECT_EQ(promptAttr_, 0x07);
@@ -82,7 +82,7 @@ TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
     screens_.clear();
     host::InjectFault({c.op, "JOB.$$$", c.error, 1});
     AnswerPromptWith('r');
-    EXPECT_EQ(files::SaveDataFile("job", 0), 0) << c.fault;
+    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.error) << c.fault;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.fault, "Abort or Retry ? "));
     EXPECT_EQ(host::InjectedFaultsLeft(), 0);
@@ -95,15 +95,43 @@ TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
   }
 }
 
+TEST_F(DiskErrorTest, AFaultWhileTheBackupIsMadeKeepsTheOldFile) {
+  const struct {
+    host::FileOp op;
+    char answer;
+    int reason;
+    const char* prompt;
+  } cases[] = {
+      {host::FileOp::kLink, 'a', ENOENT, "Write Fault error on JOB.BAK"},
+      {host::FileOp::kDelete, 'r', EIO, "Write Fault error on JOB.BAK"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("JOB.830", Bytes{4, 5, 6});
+    promptRows_.clear();
+    screens_.clear();
+    host::InjectFault({c.op, "JOB.BAK", EIO, 1});
+    AnswerPromptWith(c.answer);
+    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.reason) << c.prompt;
+    ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
+    EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
+    EXPECT_TRUE(Shown({"Backup error", std::strerror(c.reason)})) << AllShown();
+    EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{4, 5, 6}));
+    // After a fault the temporary file stays, as after any fault of a save.
+    EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());
+    std::remove("JOB.$$$");
+    std::remove("JOB.BAK");
+  }
+}
+
 TEST_F(DiskErrorTest, FaultsOnLoadLeaveTheWorkingData) {
   const struct {
     host::FileOp op;
     int injected;
     char answer;
-    int error;           // errno after the load; 0 means "Not a valid file"
+    int reason;          // the load's reason
     const char* prompt;  // nullptr: no fault, no prompt
   } cases[] = {
-      {host::FileOp::kRead, EIO, 'a', 0, "Read Fault error on JOB.830"},
+      {host::FileOp::kRead, EIO, 'a', files::kNotValidFile, "Read Fault error on JOB.830"},
       {host::FileOp::kStat, EIO, 'r', EIO, "Read Fault error on JOB.830"},
       // Asking whether a file on a read-only medium may be written gets its answer.
       {host::FileOp::kAccess, EROFS, 'a', EROFS, nullptr},
@@ -115,8 +143,7 @@ TEST_F(DiskErrorTest, FaultsOnLoadLeaveTheWorkingData) {
     promptRows_.clear();
     host::InjectFault({c.op, "JOB.830", c.injected, 1});
     AnswerPromptWith(c.answer);
-    EXPECT_EQ(files::LoadDataFile("job"), 0) << c.injected;
-    EXPECT_EQ(errno, c.error) << c.injected;
+    EXPECT_EQ(files::LoadDataFile("job").reason, c.reason) << c.injected;
     if (c.prompt == nullptr) {
       EXPECT_TRUE(promptRows_.empty()) << AllShown();
       EXPECT_EQ(files::CriticalErrorFlag, 0);
@@ -140,7 +167,7 @@ TEST_F(DiskErrorTest, PromptCutShortWhenTheProgramIsToldToEndAborts) {
     t.PushPause(10);
   };
   host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EIO, 1});
-  EXPECT_EQ(files::SaveDataFile("job", 0), 0);
+  EXPECT_EQ(files::SaveDataFile("job", 0).reason, ENOENT);
   EXPECT_EQ(promptRows_.size(), 1u) << AllShown();
   EXPECT_FALSE(Exists("JOB.830"));
   EXPECT_FALSE(Exists("JOB.$$$"));

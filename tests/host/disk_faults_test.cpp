@@ -2,6 +2,8 @@
 // the call that met the fault, injected or real (a printer pipe whose reader went away).
 #include "host/disk_faults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +114,44 @@ TEST_F(DiskFaultsTest, APrinterPipeWithoutReaderIsAWriteFaultOnThePrinter) {
   EXPECT_EQ(faults_[0].code, host::kFaultWriteFault);
   EXPECT_EQ(faults_[0].place, "lp");
   EXPECT_EQ(printer.Close(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A second name of a file: the same file under both, a name already taken refused, and a full disk
+// while linking a Write Fault on the new name.
+TEST_F(DiskFaultsTest, LinkFileGivesTheFileASecondName) {
+  char dir[] = "/tmp/zel-link-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string a = std::string(dir) + "/A.830", b = std::string(dir) + "/A.BAK";
+  {
+    host::HostFile f;
+    ASSERT_EQ(f.Open(a, O_WRONLY | O_CREAT, 0644), 0);
+    ASSERT_EQ(f.Write("abc", 3), 3);
+  }
+  EXPECT_TRUE(host::OpWrites(host::FileOp::kLink));
+  EXPECT_STREQ(host::FileOpName(host::FileOp::kLink), "link");
+  ASSERT_EQ(host::LinkFile(a, b), 0);
+  struct stat sa {}, sb {};
+  ASSERT_EQ(stat(a.c_str(), &sa), 0);
+  ASSERT_EQ(stat(b.c_str(), &sb), 0);
+  EXPECT_EQ(sa.st_ino, sb.st_ino);
+  EXPECT_EQ(host::LinkFile(a, b), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(faults_.empty());
+
+  answers_ = {host::FaultAnswer::kAbort};
+  host::InjectFault({host::FileOp::kLink, b, ENOSPC, 1});
+  EXPECT_EQ(host::LinkFile(a, b), -1);
+  EXPECT_EQ(errno, ENOENT);
+  ASSERT_EQ(faults_.size(), 1u);
+  EXPECT_EQ(faults_[0].code, host::kFaultWriteFault);
+  EXPECT_EQ(faults_[0].place, b);
+  unlink(a.c_str());
+  unlink(b.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

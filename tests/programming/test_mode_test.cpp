@@ -47,7 +47,7 @@ class TestModeTest : public ProgramTest {
     image::PagerImage[kVibrateByte] = static_cast<std::uint8_t>(image::PagerImage[kVibrateByte] & ~kVibrateNo);
     std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
     service_ = std::vector<std::uint8_t>(image::PagerImage, image::PagerImage + 1024);
-    ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0), 1);
+    ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0).reason, 0);
     std::remove("SERVICE.BAK");
     image::TheDataFileRecord() = working;
   }

@@ -274,7 +274,7 @@ class StartupFileTest : public ShellTest {
   // A valid file whose image holds a mark of its own; the working data back to the start.
   static void SaveMarked(const std::string& name, std::uint8_t mark) {
     image::TheDataFileRecord().image[5000] = mark;
-    ASSERT_EQ(files::SaveDataFile(name, 0), 1);
+    ASSERT_EQ(files::SaveDataFile(name, 0).reason, 0);
     shell::ResetProgramState();
   }
   // The mark in the working data when the main menu came up.
