@@ -1,13 +1,19 @@
-# The two set-up commands: `make demo` and `make test`.
+# The two set-up commands: `make demo` and `make test`. Both install the Debian packages they need
+# first (tools/install-deps.sh, which .ci/run uses too).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANBUILD ?= build-san
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build test demo clean
+.PHONY: all deps build test demo install uninstall clean
 
 all: build
 
-build:
+deps:
+	@tools/install-deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -20,7 +26,15 @@ test: build
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|screen'
 
 demo: build
-	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); else $(BUILD)/zel830; fi
+	@tools/demo.sh $(BUILD)
+
+# The programs, the help file and the manual pages under $(DESTDIR)$(PREFIX); what was put there
+# is listed in $(BUILD)/install_manifest.txt, which `make uninstall` removes again.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/disk_error_handler.h"
+#include "files/dos_name_match.h"
 #include "files/files_state.h"
 #include "host/disk_faults.h"
 #include "host/file_io.h"
@@ -86,28 +87,37 @@ void SwapExtension(std::string& path, std::string_view extension) {
   path.append(extension);
 }
 
-// Whether the file is there under the name as given rather than upper-cased: the name ends in
-// ".830" in another case ("job.830" picked from the directory), no upper-cased file is there and
-// the given one is. Linux names are case-sensitive; the load and the save must meet the same file.
-bool KeepsOwnCase(const std::string& name) {
-  std::string upper = name;
-  ReplaceExtension(upper, ".830");
-  std::string own = name;
-  SwapExtension(own, ".830");
-  if (own != name || upper == name) return false;
-  struct stat st {};
-  return host::StatFile(upper, st) != 0 && host::StatFile(name, st) == 0;
+// The file a name stands for, its extension replaced: the one file spelt so in any case when it
+// exists (the load and the save meet the file the DOS disk had), else the name upper-cased as a
+// new file is named. False with errno set when the result does not fit or several files match
+// (kSeveralFilesMatch).
+bool Derive(const std::string& name, std::string_view extension, std::string& out) {
+  out = name;
+  ReplaceExtension(out, extension);
+  if (!NameFits(out)) return false;
+  std::string found;
+  switch (MatchDosName(out, found)) {
+    case NameMatch::kOne:
+      out = found;
+      break;
+    case NameMatch::kSeveral:
+      errno = kSeveralFilesMatch;
+      return false;
+    case NameMatch::kNone:
+      break;
+  }
+  return true;
 }
 
-// The name with its extension replaced, when that still fits.
-bool Derive(const std::string& name, bool ownCase, std::string_view extension, std::string& out) {
-  out = name;
-  if (ownCase) {
-    SwapExtension(out, extension);
-  } else {
-    ReplaceExtension(out, extension);
-  }
-  return NameFits(out);
+// A file that goes with target (its temporary, its backup): target's own name with the extension,
+// or the one existing file spelt so in another case.
+bool Companion(const std::string& target, std::string_view extension, std::string& out) {
+  out = target;
+  SwapExtension(out, extension);
+  if (!NameFits(out)) return false;
+  std::string found;
+  if (MatchDosName(out, found) == NameMatch::kOne) out = found;
+  return true;
 }
 
 bool HasWritePermission(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
@@ -308,7 +318,7 @@ int LoadDataFile(const std::string& name) {
   CriticalErrorFlag = 0;
   std::string path;
   bool loaded = false;
-  if (NameFits(name) && Derive(name, KeepsOwnCase(name), ".830", path)) {
+  if (NameFits(name) && Derive(name, ".830", path)) {
     // Into a scratch record: only a file that passes every check replaces the working data.
     DataFileRecord scratch{};
     loaded = LoadInto(path, scratch);
@@ -329,9 +339,8 @@ int SaveDataFile(const std::string& name, int ask) {
   CriticalErrorFlag = 0;
 
   std::string target, temporary, backup;
-  const bool ownCase = NameFits(name) && KeepsOwnCase(name);
-  if (!NameFits(name) || !Derive(name, ownCase, ".830", target) ||
-      !Derive(name, ownCase, ".$$$", temporary) || !Derive(name, ownCase, ".BAK", backup)) {
+  if (!NameFits(name) || !Derive(name, ".830", target) || !Companion(target, ".$$$", temporary) ||
+      !Companion(target, ".BAK", backup)) {
     shell::ShowMessage("Write error\n%s", ErrorText(errno).c_str());
     return 0;
   }
@@ -368,7 +377,10 @@ int SaveDataFile(const std::string& name, int ask) {
   return 1;
 }
 
-std::string ErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
+std::string ErrorText(int error) {
+  if (error == kSeveralFilesMatch) return std::string(kSeveralFilesMatchText) + "\n";
+  return std::string(std::strerror(error)) + "\n";
+}
 
 std::string LoadErrorText(int error) {
   return error == 0 ? std::string("Not a valid file") : ErrorText(error);

@@ -24,8 +24,10 @@ extern int CriticalErrorFlag;
 // The 16-bit checksum of the record ("abc" gives 0x00AB).
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count);
 
-// File names: the extension is replaced by ReplaceExtension; a name that already ends in ".830" in
-// another case ("job.830" picked from the directory) keeps its own case when only that file is there.
+// File names: the extension is replaced by ReplaceExtension, and then, as DOS did not tell case
+// apart, the one existing file spelt so in any case is the file meant ("pager2" finds
+// "Pager2.830", and saving over it keeps that name); two or more such files are refused with
+// kSeveralFilesMatch ("more than one file matches"); a new file gets the upper-cased name.
 //
 // Loads the named file (its extension replaced by ".830") into the record: 1 when it passed every
 // check, 0 otherwise with errno telling why (0: the file is not a valid .830 file). Shows nothing.

@@ -6,6 +6,7 @@
 #include "kit/key_reader.h"
 #include "kit/terminal.h"
 #include "link/block_map.h"
+#include "link/port_failure.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
 #include "shell/program_end.h"
@@ -127,7 +128,7 @@ bool SoftwareIdAccepted(int id) {
 
 int StartLink() {
   if (!SerialOpen(shell::Settings.ComPortIndex, kLinkBaud, kLcr8N2Break)) {
-    shell::ErrorBox(kCantOpenPortText);
+    shell::ErrorBox(CantOpenPortMessage().c_str());
     return 0;
   }
   int id = 0;

@@ -11,6 +11,8 @@
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/link_trace.h"
+#include "link/port_failure.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
 #include "shell/program_end.h"
@@ -142,6 +144,7 @@ int ProgramAndVerify() {
     if (!ReadBlock(scratch, first, count) ||
         std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
       ProgressMark(kBlockFailed, b);
+      TraceVerifyFailure(first, count);
       failed = true;
     } else {
       ProgressMark(kBlockVerified, b);
@@ -349,7 +352,7 @@ void ProgramFullPager() {
 void WipeMessagesCommand() {
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
-    shell::ErrorBox(kCantOpenPortText);
+    shell::ErrorBox(CantOpenPortMessage().c_str());
     return;
   }
   shell::ShowMessage("%s", kMessagesCleared);

@@ -1,6 +1,7 @@
 #include <cerrno>
 
 #include "files/data_file.h"
+#include "files/dos_name_match.h"
 #include "files/file_commands.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
@@ -32,7 +33,7 @@ void LoadStartupFile() {
     }
     return;
   }
-  if (files::FileUsable(kDefaultFileName)) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
+  if (files::FileUsable(files::ExistingDosName(kDefaultFileName))) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
 }
 
 void MainLoop() {

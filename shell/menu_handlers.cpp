@@ -2,11 +2,12 @@
 // with the call (and include its header), e.g.
 //   void PrintSheet() { files::PrintSheet(); }
 // (the link module's namespace is zlink).
-// One line each; nothing else in the shell needs to change. Routines that return a result have
+// One line each (the link's commands also name themselves in the link trace); nothing else in the shell needs to change. Routines that return a result have
 // it dropped here: the menu only runs them.
 #include "shell/menu_handlers.h"
 
 #include "files/file_commands.h"
+#include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
 #include "link/test_mode.h"
@@ -24,22 +25,55 @@ void LoadFileCommand() { files::LoadFileCommand(); }
 void SaveFileCommand() { files::SaveFileCommand(); }
 void PrintSheet() { NotAvailable("prinT ZEL details"); }
 
-void ReadEditableData() { zlink::ReadEditableData(); }
-void ReadOptions() { zlink::ReadOptions(); }
-void ReadRicFunc() { zlink::ReadRicFunc(); }
-void ReadAllButMessages() { zlink::ReadAllButMessages(); }
-void ReadFullPager() { zlink::ReadFullPager(); }
+void ReadEditableData() {
+  const zlink::TracedOperation traced("read Editable data");
+  zlink::ReadEditableData();
+}
+void ReadOptions() {
+  const zlink::TracedOperation traced("read Options");
+  zlink::ReadOptions();
+}
+void ReadRicFunc() {
+  const zlink::TracedOperation traced("read RIC func");
+  zlink::ReadRicFunc();
+}
+void ReadAllButMessages() {
+  const zlink::TracedOperation traced("read All but Messages");
+  zlink::ReadAllButMessages();
+}
+void ReadFullPager() {
+  const zlink::TracedOperation traced("read Full ZEL");
+  zlink::ReadFullPager();
+}
 
 void OptionsEditor() { NotAvailable("ZEL options"); }
 void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
 void HexDisplay() { NotAvailable("Hex Display"); }
 
-void BlockProgram() { zlink::BlockProgram(); }
-void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(); }
-void ProgramFullPager() { zlink::ProgramFullPager(); }
-void WipeMessagesCommand() { zlink::WipeMessagesCommand(); }
-void TestModeProgram() { zlink::TestModeProgram(); }
-void RestorePager() { zlink::RestorePager(); }
+void BlockProgram() {
+  const zlink::TracedOperation traced("Block Program", true);
+  zlink::BlockProgram();
+}
+void ProgramOptionsAndRicFunc() {
+  const zlink::TracedOperation traced("Program options & RIC func");
+  zlink::ProgramOptionsAndRicFunc();
+}
+void ProgramFullPager() {
+  const zlink::TracedOperation traced("program Full ZEL");
+  zlink::ProgramFullPager();
+}
+void WipeMessagesCommand() {
+  const zlink::TracedOperation traced("Wipe messages");
+  zlink::WipeMessagesCommand();
+}
+void TestModeProgram() {
+  const zlink::TracedOperation traced("Test Mode Program");
+  zlink::TestModeProgram();
+}
+void RestorePager() {
+  const zlink::TracedOperation traced("Restore ZEL");
+  zlink::RestorePager();
+}
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
 void MailHandOff() { NotAvailable("E-Mail"); }

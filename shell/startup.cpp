@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "files/disk_error_handler.h"
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "shell/command_line.h"
 #include "shell/dialogs.h"
 #include "shell/help_definition.h"
+#include "shell/long_options.h"
 #include "shell/program_end.h"
 #include "shell/program_exit.h"
 #include "shell/settings.h"
@@ -76,6 +79,18 @@ void QueueStartupKeys(const std::string& keys) {
   }
 }
 
+// NO_COLOR set and not empty, as https://no-color.org/ has it.
+bool NoColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+// A line of the start-up notice: what does not fit the screen loses its start.
+std::string NoticeLine(const std::string& text) {
+  constexpr std::size_t kWidth = kit::kScreenCols - 4;
+  return text.size() <= kWidth ? text : "..." + text.substr(text.size() - (kWidth - 3));
+}
+
 }  // namespace
 
 const std::string& TitleLine() {
@@ -89,6 +104,10 @@ const std::string& TitleLine() {
 
 void StartUp(int argc, char** argv) {
   ProgramRun& run = TheRun();
+  if (const std::string text = LongOptionText(argc, argv); !text.empty()) {
+    WriteOut(text.c_str());
+    EndProgram(kExitNormal);
+  }
   WriteOut((TitleLine() + "\n").c_str());
   AllocateBuffers();
 
@@ -104,14 +123,16 @@ void StartUp(int argc, char** argv) {
   StartKit();
   run.savedCursor = kit::GetCursorPos();
   ReadSettings();
+  const std::string traceProblem = zlink::StartLinkTrace();  // before the port, so its open is traced
   run.portOpened = true;
   zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
 
   CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
   if (!words.fileName.empty()) CurrentFileName = words.fileName;
 
-  // A terminal without colours stands where the monochrome text mode stood.
-  if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome())
+  // A terminal without colours stands where the monochrome text mode stood; NO_COLOR asks for it
+  // for this run only (nothing is saved), unless -c asks for colour.
+  if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome() || (NoColourAsked() && !words.colourAsked))
     std::copy(std::begin(MonochromeSet), std::end(MonochromeSet), ColourTable);
   // Snow-free and BIOS output have no meaning on a terminal; the settings are only kept.
 
@@ -130,9 +151,11 @@ void StartUp(int argc, char** argv) {
   kit::SetCursorVisible(false);
 
   if (words.notice) {
-    ShowNotice("%s", kStartupNotice);
+    ShowNotice("%s%s%s", kStartupNotice, traceProblem.empty() ? "" : "\n\n", NoticeLine(traceProblem).c_str());
     kit::WaitKey(kit::TicksToMs(kNoticeWaitTicks), true);
     CloseNotice();
+  } else if (!traceProblem.empty()) {
+    SetExitMessage("zel830: " + traceProblem + "\n", ExitStream::kError);
   }
 
   image::InitialiseImage();

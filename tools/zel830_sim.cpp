@@ -47,7 +47,9 @@ const char kUsage[] =
     "  --stray N           N noise characters before every reply\n"
     "  --stuck OFF[,OFF]   writes at these EEPROM offsets do not stick (decimal or 0x hex)\n"
     "  --pull-after N      the pager is pulled out after N frames\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "More in zel830-sim(1).\n";
 
 bool ParseNumber(const char* text, int base, long min, long max, long* value) {
   if (text == nullptr || *text == '\0') return false;
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
     std::vector<long> list;
     if (opt == "--help" || opt == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (opt == "--version") {
+      std::fputs("zel830-sim (ZEL830 Programmer for Linux) " ZEL830_VERSION "\n", stdout);
       return 0;
     } else if (opt == "--link" && arg) {
       link_path = arg;

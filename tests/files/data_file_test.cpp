@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "files/dos_name_match.h"
 #include "files_fixture.h"
 #include "image/pager_image.h"
 #include "shell/startup.h"
@@ -335,10 +336,11 @@ TEST_F(DataFileTest, APickedLowerCaseFileIsLoadedAndSavedUnderItsOwnName) {
   EXPECT_EQ(ReadBytes("old.830"), RecordBytes());
   EXPECT_EQ(ReadBytes("old.BAK"), ValidRecord(4));
   EXPECT_FALSE(Exists("OLD.830"));
-  // The upper-case name wins when both are there.
+  // Two files that differ only in case cannot be told apart: neither is taken.
   WriteBytes("OLD.830", ValidRecord(5));
-  EXPECT_EQ(files::LoadDataFile("old.830"), 1);
-  EXPECT_EQ(RecordBytes(), ValidRecord(5));
+  EXPECT_EQ(files::LoadDataFile("old.830"), 0);
+  EXPECT_EQ(errno, files::kSeveralFilesMatch);
+  EXPECT_NE(RecordBytes(), ValidRecord(5));
 }
 
 TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
