@@ -43,6 +43,10 @@ bool TraceFile::WriteLine(std::string_view line) {
     }
     if (n < 0 && errno == EINTR) continue;
     failure_ = path_ + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
+    // A line cut short is taken back, so the file ends with whole lines.
+    struct stat st {};
+    if (done > 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(done))
+      (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(done));
     Close();
     return false;
   }

@@ -75,6 +75,7 @@ std::string StartLinkTrace() {
   std::snprintf(header, sizeof header, "link trace of zel830 %s, process %ld", ZEL830_VERSION,
                 static_cast<long>(getpid()));
   Write(host::TheClock().NowUs(), '#', header);
+  if (!LinkTraceOn) return "No link trace: " + g_file.Failure();  // a full disk, at once
   return {};
 }
 
