@@ -371,3 +371,37 @@ TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
 
 }  // namespace
 }  // namespace files_test
+
+namespace files_test {
+
+TEST_F(FilesTest, ANameMatchesTheOneFileSpeltSoInAnyCase) {
+  std::filesystem::create_directory("Jobs");
+  for (const char* name : {"Jobs/Pager2.830", "Jobs/a.830", "Jobs/A.830", "B-1.830", "b-1.BAK"}) WriteBytes(name, {1});
+  const struct {
+    const char* path;
+    files::NameMatch match;
+    const char* found;
+  } cases[] = {
+      {"Jobs/PAGER2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/pager2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/Pager2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/PAGER2.83", files::NameMatch::kNone, ""},
+      {"Jobs/A.830", files::NameMatch::kSeveral, ""},
+      {"jobs/Pager2.830", files::NameMatch::kNone, ""},  // the directory is taken as given
+      {"b-1.830", files::NameMatch::kOne, "B-1.830"},
+      {"B-1.bak", files::NameMatch::kOne, "b-1.BAK"},
+      {"Jobs/", files::NameMatch::kNone, ""},
+  };
+  for (const auto& c : cases) {
+    std::string found;
+    EXPECT_EQ(files::MatchDosName(c.path, found), c.match) << c.path;
+    if (c.match == files::NameMatch::kOne) {
+      EXPECT_EQ(found, c.found) << c.path;
+    }
+  }
+  EXPECT_EQ(files::ExistingDosName("JOBS/a.830"), "JOBS/a.830");
+  EXPECT_EQ(files::ExistingDosName("B-1.830"), "B-1.830");
+  EXPECT_EQ(files::ErrorText(files::kSeveralFilesMatch), "more than one file matches\n");
+}
+
+}  // namespace files_test
