@@ -38,7 +38,8 @@ prog_line=$(printf '%s\n' "$commands" | grep -E '^ZEL830_COM1=.* build/zel830$' 
 if [ -n "$sim_line" ] && [ -n "$prog_line" ]; then
   link=$(printf '%s\n' "$sim_line" | grep -oE -- '--link [^ ]+' | cut -d' ' -f2)
   sim_cmd=$(printf '%s\n' "$sim_line" | sed -e 's/[[:space:]]*#.*$//' -e 's/&[[:space:]]*$//' -e "s|$link|$work/com1|g")
-  (cd "$build/.." 2>/dev/null; cd "$(dirname "$build")" && eval "${sim_cmd/build\//$(basename "$build")/}" >"$work/out") &
+  sim_cmd=${sim_cmd/#build\//$build/}
+  (eval "exec $sim_cmd" >"$work/out" 2>"$work/err") &
   sim_pid=$!
   for _ in $(seq 100); do [ -e "$work/com1" ] && break; sleep 0.05; done
   [ -L "$work/com1" ] || say "the simulator example made no link"
