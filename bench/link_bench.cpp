@@ -3,13 +3,15 @@
 // while it waits idle for a key.
 //
 // Run (after a build):   BUILD/bench/link_bench [--sim BUILD/tools/zel830-sim] [--program BUILD/zel830]
-//                        [--latency MS] [--idle-seconds S] [--keep-trace FILE]
+//                        [--latency MS] [--idle-seconds S] [--keep-trace FILE] [--link-trace FILE]
 // e.g.                   build/bench/link_bench
 // It takes about two and a half minutes (the read runs at the real 1200 baud) and prints:
 //   - the read's duration, the floor and their ratio (target: at most 1.01);
 //   - the CPU time of the reading process as a share of the wall time (target: under 1 %);
 //   - the CPU share of the real zel830 waiting at its main menu with the link idle routine on
 //     (target: under 1 %).
+// --link-trace FILE reads with the program's own link trace (ZEL830_TRACE) written to FILE, so
+// its cost shows in the ratio.
 // Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure.
 //
 // The floor comes from the simulator's frame trace, not from assumptions: per frame from the PC
@@ -46,6 +48,7 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/link_state.h"
+#include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "shell/dialogs.h"
 #include "shell/settings.h"
@@ -223,14 +226,14 @@ double IdleProgramCpuShare(const std::string& program, const std::string& port, 
 int Usage() {
   std::fprintf(stderr,
                "usage: link_bench [--sim PATH] [--program PATH] [--latency MS] [--idle-seconds S] "
-               "[--keep-trace FILE]\n");
+               "[--keep-trace FILE] [--link-trace FILE]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace;
+  std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace, link_trace;
   int latency_ms = 2, idle_seconds = 10;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
@@ -241,6 +244,7 @@ int main(int argc, char** argv) {
     else if (opt == "--latency") latency_ms = std::atoi(arg);
     else if (opt == "--idle-seconds") idle_seconds = std::atoi(arg);
     else if (opt == "--keep-trace") keep_trace = arg;
+    else if (opt == "--link-trace") link_trace = arg;
     else return Usage();
     ++i;
   }
@@ -290,6 +294,14 @@ int main(int argc, char** argv) {
   zlink::ResetLinkState();
   PacedLine line;
   zlink::UseLine(&line);
+  if (!link_trace.empty()) {
+    setenv(zlink::kTraceVariable, link_trace.c_str(), 1);
+    const std::string problem = zlink::StartLinkTrace();
+    if (!problem.empty()) {
+      std::fprintf(stderr, "link_bench: %s\n", problem.c_str());
+      return 2;
+    }
+  }
   setenv("ZEL830_COM1", port.c_str(), 1);
   shell::Settings.ComPortIndex = 0;
 
