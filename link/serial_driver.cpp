@@ -41,8 +41,8 @@ int ReadLineByte(int timeoutMs) {
   const int byte = g_line->ReadByte(timeoutMs);
   if (byte >= 0) {
     TraceReceived(static_cast<std::uint8_t>(byte));
-  } else if (timeoutMs > 0) {
-    TraceEvent('!', "time-out after 200 ms");
+  } else if (timeoutMs > 0 && LinkTraceOn) {
+    TraceEvent('!', ("time-out after " + std::to_string(timeoutMs) + " ms").c_str());
   }
   return byte;
 }
@@ -79,11 +79,13 @@ int SerialOpen(int index, int baud, int lineControl) {
     return 0;
   }
   // One port at a time: the one opened before is let go, so it is free for other programs.
-  if (g_line != nullptr) g_line->Close();
+  if (g_line != nullptr) {
+    if (g_line->IsOpen()) TraceEvent('*', "close");
+    g_line->Close();
+  }
   host::SerialLine& line = LineToOpen();
   g_last_status = line.Open(path);
   g_last_error = line.OpenError();
-  g_last_path = path;
   if (LinkTraceOn) TraceEvent('*', ("open COM" + std::to_string(index + 1) + " " + PortFailureReason()).c_str());
   if (g_last_status != host::OpenStatus::kOpened) {
     line.Close();
