@@ -56,14 +56,23 @@ if command -v tmux >/dev/null 2>&1; then
   tmux send-keys -t "$session" F2
   wait_for "read Full ZEL" || say "no Read menu"
   tmux send-keys -t "$session" o
-  for _ in $(seq 400); do
-    grep -q '\* \[read Options\] close' "$work/trace" 2>/dev/null && break
-    tmux capture-pane -p -t "$session" | grep -q "Reading from ZEL" || break
+  # The read has ended once a reply is traced and the block map is gone again.
+  for _ in $(seq 600); do
+    if grep -q '< \[read Options\] 53 11 ' "$work/trace" 2>/dev/null &&
+      ! tmux capture-pane -p -t "$session" | grep -q "Reading from ZEL"; then
+      break
+    fi
     sleep 0.05
   done
-  sleep 0.3
   tmux send-keys -t "$session" Escape
-  sleep 0.3
+  wait_gone() {
+    for _ in $(seq 200); do
+      tmux capture-pane -p -t "$session" 2>/dev/null | grep -qF -- "$1" || return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  wait_gone "read Full ZEL" || say "the Read menu stays open"
   tmux send-keys -t "$session" q
   wait_for "Lose Changes" && tmux send-keys -t "$session" y
   for _ in $(seq 200); do [ -s "$work/status" ] && break; sleep 0.05; done
