@@ -1,16 +1,22 @@
-# The two set-up commands: `make demo` and `make test`.
+# The two set-up commands: `make demo` and `make test`. Both install the Debian packages they need
+# first (tools/install-deps.sh, which .ci/run uses too).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANBUILD ?= build-san
 CLANGBUILD ?= build-clang
 FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build test test-clang fuzz demo clean
+.PHONY: all deps build test test-clang fuzz demo install uninstall clean
 
 all: build
 
-build:
+deps:
+	@tools/install-deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -39,7 +45,15 @@ fuzz:
 	tools/run_fuzz.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
 demo: build
-	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); else $(BUILD)/zel830; fi
+	@tools/demo.sh $(BUILD)
+
+# The programs, the help file and the manual pages under $(DESTDIR)$(PREFIX); what was put there
+# is listed in $(BUILD)/install_manifest.txt, which `make uninstall` removes again.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(CLANGBUILD) $(FUZZBUILD)

@@ -3,13 +3,15 @@
 // while it waits idle for a key.
 //
 // Run (after a build):   BUILD/bench/link_bench [--sim BUILD/tools/zel830-sim] [--program BUILD/zel830]
-//                        [--latency MS] [--idle-seconds S] [--keep-trace FILE]
+//                        [--latency MS] [--idle-seconds S] [--keep-trace FILE] [--link-trace FILE]
 // e.g.                   build/bench/link_bench
 // It takes about two and a half minutes (the read runs at the real 1200 baud) and prints:
 //   - the read's duration, the floor and their ratio (target: at most 1.01);
 //   - the CPU time of the reading process as a share of the wall time (target: under 1 %);
 //   - the CPU share of the real zel830 waiting at its main menu with the link idle routine on
 //     (target: under 1 %).
+// --link-trace FILE reads with the program's own link trace (ZEL830_TRACE) written to FILE, so
+// its cost shows in the ratio.
 // Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure.
 //
 // The floor comes from the simulator's frame trace, not from assumptions: per frame from the PC
@@ -45,6 +47,7 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/link_state.h"
+#include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -222,7 +225,7 @@ double IdleProgramCpuShare(const std::string& program, const std::string& port, 
 int Usage() {
   std::fprintf(stderr,
                "usage: link_bench [--sim PATH] [--program PATH] [--latency MS] [--idle-seconds S] "
-               "[--keep-trace FILE]\n");
+               "[--keep-trace FILE] [--link-trace FILE]\n");
   return 2;
 }
 
@@ -271,8 +274,8 @@ struct ReadResult {
 };
 
 // One full read over the port, on a screen nobody sees; a dialog that waits (a failure) is
-// answered at once.
-ReadResult TimedFullRead(const std::string& port) {
+// answered at once. With link_trace the link trace goes there; false when it cannot.
+bool TimedFullRead(const std::string& port, const std::string& link_trace, ReadResult& r) {
   kit::HeadlessTerminal terminal;
   terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::kEsc); });
   kit::Init(terminal);
@@ -282,10 +285,19 @@ ReadResult TimedFullRead(const std::string& port) {
   zlink::ResetLinkState();
   PacedLine line;
   zlink::UseLine(&line);
+  if (!link_trace.empty()) {
+    setenv(zlink::kTraceVariable, link_trace.c_str(), 1);
+    const std::string problem = zlink::StartLinkTrace();
+    if (!problem.empty()) {
+      std::fprintf(stderr, "link_bench: %s\n", problem.c_str());
+      zlink::UseLine(nullptr);
+      kit::Shutdown();
+      return false;
+    }
+  }
   setenv("ZEL830_COM1", port.c_str(), 1);
 
   image::MarkTransfer(0, zlink::kImageBytes);
-  ReadResult r;
   const double cpu0 = CpuSeconds(RUSAGE_SELF);
   const std::int64_t t0 = NowUs();
   r.ok = zlink::ReadPager(0, 0);  // COM1, as read for the read operations
@@ -297,7 +309,7 @@ ReadResult TimedFullRead(const std::string& port) {
   zlink::UseLine(nullptr);
   zlink::ResetLinkState();
   kit::Shutdown();
-  return r;
+  return true;
 }
 
 // The figures against their targets; true when every one is met.
@@ -327,7 +339,7 @@ bool Report(const std::string& port, int latency_ms, const ReadResult& r, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace;
+  std::string sim_path = ZEL830_SIM_PATH, program_path = ZEL830_PATH, keep_trace, link_trace;
   int latency_ms = 2, idle_seconds = 10;
   for (int i = 1; i < argc; i += 2) {  // every option takes one value
     const std::string opt = argv[i];
@@ -338,6 +350,7 @@ int main(int argc, char** argv) {
     else if (opt == "--latency") latency_ms = std::atoi(arg);
     else if (opt == "--idle-seconds") idle_seconds = std::atoi(arg);
     else if (opt == "--keep-trace") keep_trace = arg;
+    else if (opt == "--link-trace") link_trace = arg;
     else return Usage();
   }
 
@@ -356,7 +369,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     port = sim.port;
-    read = TimedFullRead(port);
+    if (!TimedFullRead(port, link_trace, read)) {
+      rmdir(dir.c_str());
+      return 2;
+    }
     // Let the simulator write its last trace lines, then measure the idle program against it.
     usleep(300000);
     if (idle_seconds > 0) idle_share = IdleProgramCpuShare(program_path, port, idle_seconds);

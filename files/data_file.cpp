@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/disk_error_handler.h"
+#include "files/dos_name_match.h"
 #include "files/files_state.h"
 #include "host/disk_faults.h"
 #include "host/file_io.h"
@@ -73,28 +74,36 @@ void SwapExtension(std::string& path, std::string_view extension) {
   path.append(extension);
 }
 
-// Whether the file is there under the name as given rather than upper-cased: the name ends in
-// ".830" in another case ("job.830" picked from the directory), no upper-cased file is there and
-// the given one is. Linux names are case-sensitive; the load and the save must meet the same file.
-bool KeepsOwnCase(const std::string& name) {
-  std::string upper = name;
-  ReplaceExtension(upper, ".830");
-  std::string own = name;
-  SwapExtension(own, ".830");
-  if (own != name || upper == name) return false;
-  struct stat st {};
-  return host::StatFile(upper, st) != 0 && host::StatFile(name, st) == 0;
+// The file a name stands for, its extension replaced: the one file spelt so in any case when it
+// exists (the load and the save meet the file the DOS disk had), else the name upper-cased as a
+// new file is named. The reason when the result does not fit or several files match
+// (kSeveralFilesMatch).
+int Derive(const std::string& name, std::string_view extension, std::string& out) {
+  out = name;
+  ReplaceExtension(out, extension);
+  if (const int fault = NameFault(out); fault != 0) return fault;
+  std::string found;
+  switch (MatchDosName(out, found)) {
+    case NameMatch::kOne:
+      out = found;
+      break;
+    case NameMatch::kSeveral:
+      return kSeveralFilesMatch;
+    case NameMatch::kNone:
+      break;
+  }
+  return 0;
 }
 
-// The name with its extension replaced; the reason when that no longer fits.
-int Derive(const std::string& name, bool ownCase, std::string_view extension, std::string& out) {
-  out = name;
-  if (ownCase) {
-    SwapExtension(out, extension);
-  } else {
-    ReplaceExtension(out, extension);
-  }
-  return NameFault(out);
+// A file that goes with target (its temporary, its backup): target's own name with the extension,
+// or the one existing file spelt so in another case. The reason when that no longer fits.
+int Companion(const std::string& target, std::string_view extension, std::string& out) {
+  out = target;
+  SwapExtension(out, extension);
+  if (const int fault = NameFault(out); fault != 0) return fault;
+  std::string found;
+  if (MatchDosName(out, found) == NameMatch::kOne) out = found;
+  return 0;
 }
 
 bool HasWritePermission(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
@@ -324,7 +333,7 @@ FileResult LoadDataFile(const std::string& name) {
   CriticalErrorFlag = 0;
   std::string path;
   FileResult result{NameFault(name)};
-  if (result) result.reason = Derive(name, KeepsOwnCase(name), ".830", path);
+  if (result) result.reason = Derive(name, ".830", path);
   if (result) {
     // Into a scratch record: only a file that passes every check replaces the working data.
     DataFileRecord scratch{};
@@ -345,10 +354,9 @@ FileResult SaveDataFile(const std::string& name, int ask) {
 
   std::string target, temporary, backup;
   int nameFault = NameFault(name);
-  const bool ownCase = nameFault == 0 && KeepsOwnCase(name);
-  if (nameFault == 0) nameFault = Derive(name, ownCase, ".830", target);
-  if (nameFault == 0) nameFault = Derive(name, ownCase, ".$$$", temporary);
-  if (nameFault == 0) nameFault = Derive(name, ownCase, ".BAK", backup);
+  if (nameFault == 0) nameFault = Derive(name, ".830", target);
+  if (nameFault == 0) nameFault = Companion(target, ".$$$", temporary);
+  if (nameFault == 0) nameFault = Companion(target, ".BAK", backup);
   if (nameFault != 0) {
     ui::ShowMessage("Write error\n%s", ErrorText(nameFault).c_str());
     return Failure(nameFault);
@@ -398,7 +406,10 @@ FileResult DeleteDataFile(const std::string& name) {
   return {};
 }
 
-std::string ErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
+std::string ErrorText(int error) {
+  if (error == kSeveralFilesMatch) return std::string(kSeveralFilesMatchText) + "\n";
+  return std::string(std::strerror(error)) + "\n";
+}
 
 std::string ReasonText(int reason) {
   return reason == kNotValidFile ? std::string("Not a valid file") : ErrorText(reason);

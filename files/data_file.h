@@ -36,8 +36,10 @@ struct FileResult {
 // A failure for an errno value; an errno of 0 is no reason, so it counts as kNotValidFile.
 FileResult Failure(int error);
 
-// File names: the extension is replaced by ReplaceExtension; a name that already ends in ".830" in
-// another case ("job.830" picked from the directory) keeps its own case when only that file is there.
+// File names: the extension is replaced by ReplaceExtension, and then, as DOS did not tell case
+// apart, the one existing file spelt so in any case is the file meant ("pager2" finds
+// "Pager2.830", and saving over it keeps that name); two or more such files are refused with
+// kSeveralFilesMatch ("more than one file matches"); a new file gets the upper-cased name.
 //
 // Loads the named file (its extension replaced by ".830") into the record: ok when it passed every
 // check, otherwise the reason (kNotValidFile when it was read but is no valid .830 file). Shows

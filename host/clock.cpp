@@ -13,6 +13,11 @@ class MonotonicClock : public Clock {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
   }
+  std::int64_t NowUs() override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+  }
   void SleepMs(int ms) override {
     if (ms <= 0) return;
     timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};

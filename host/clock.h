@@ -9,6 +9,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t NowMs() = 0;     // monotonic milliseconds
+  // The same clock in microseconds, for time stamps finer than a millisecond.
+  virtual std::int64_t NowUs() { return NowMs() * 1000; }
   virtual void SleepMs(int ms) = 0;     // a real sleep (or, virtually, an advance); never a spin
 };
 

@@ -88,11 +88,14 @@ TermiosLine::~TermiosLine() { Close(); }
 
 OpenStatus TermiosLine::Open(const std::string& path) {
   Close();
+  open_error_ = ENOENT;
   if (path.empty()) return OpenStatus::kMissing;
   // Non-blocking so that the open does not wait for a carrier; no controlling terminal.
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
-  auto fail = [fd](OpenStatus status) {
+  open_error_ = errno;
+  if (fd < 0) return FromErrno(open_error_);
+  auto fail = [this, fd](OpenStatus status) {
+    open_error_ = errno;
     close(fd);
     return status;
   };
@@ -108,6 +111,7 @@ OpenStatus TermiosLine::Open(const std::string& path) {
   struct stat st {};
   pseudo_ = fstat(fd, &st) == 0 && IsPseudoTerminal(st.st_rdev);
   fd_ = fd;
+  open_error_ = 0;
   return OpenStatus::kOpened;
 }
 

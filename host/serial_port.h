@@ -46,6 +46,8 @@ class SerialLine {
   // format. A line that is already open is closed first.
   virtual OpenStatus Open(const std::string& path) = 0;
   virtual bool IsOpen() const = 0;
+  // The errno value behind the last failed Open, 0 when the line cannot tell.
+  virtual int OpenError() const { return 0; }
   // Drops DTR and releases the device; harmless when not open.
   virtual void Close() = 0;
 
@@ -77,6 +79,7 @@ class TermiosLine final : public SerialLine {
 
   OpenStatus Open(const std::string& path) override;
   bool IsOpen() const override { return fd_ >= 0; }
+  int OpenError() const override { return open_error_; }
   void Close() override;
   int SetDtr(bool on) override;
   int SetBreak(bool on) override;
@@ -87,6 +90,7 @@ class TermiosLine final : public SerialLine {
 
  private:
   int fd_ = -1;
+  int open_error_ = 0;
   bool pseudo_ = false;  // a pseudo-terminal: no modem lines, no break
 };
 

@@ -19,6 +19,7 @@
 
 #include "host/clock.h"
 #include "kit/pan_view.h"
+#include "kit/plain_glyph.h"
 
 namespace kit {
 namespace {
@@ -68,12 +69,38 @@ void DefineIfMissing(const char* seq, int code) {
   if (code > 0 && key_defined(seq) == 0) define_key(seq, code);
 }
 
+// Whether the terminal named by TERM can run a full screen; when it cannot, says so on standard
+// error. Only reads the terminfo entry: nothing is sent to the terminal.
+bool TerminalCanAddressCursor() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    std::fputs("zel830: TERM is not set; run zel830 in a full-screen terminal (xterm, the console, tmux)\n", stderr);
+    return false;
+  }
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    std::fprintf(stderr, "zel830: the terminal type \"%s\" (TERM) is not known to this system\n", term);
+    return false;
+  }
+  const char* cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) && tigetflag("hc") <= 0;
+  del_curterm(cur_term);
+  if (!addressable) {
+    std::fprintf(stderr,
+                 "zel830: the terminal \"%s\" cannot move the cursor; zel830 needs a full-screen terminal\n"
+                 "(TERM=xterm-256color, linux, tmux-256color, ...)\n",
+                 term);
+  }
+  return addressable;
+}
+
 class NcursesTerminal : public Terminal {
  public:
   bool Start() {
     std::setlocale(LC_ALL, "");
+    // Outside a UTF-8 locale the screen is drawn with the terminal's line-drawing set and ASCII.
     unicode_ = CodesetIsUtf8();
-    if (!unicode_) std::setlocale(LC_CTYPE, "C.UTF-8");  // else every non-ASCII cell comes out blank
+    if (!TerminalCanAddressCursor()) return false;
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
@@ -95,6 +122,7 @@ class NcursesTerminal : public Terminal {
     }
     SetUpColours();
     SetUpKeys();
+    SetUpLineGlyphs();
     refresh();  // the first refresh of stdscr clears the terminal; later reads then leave it alone
     SendModifyKeys(true);
     return true;
@@ -205,6 +233,28 @@ class NcursesTerminal : public Terminal {
         }
       }
     }
+  }
+
+  // The terminal's alternate characters (ncurses falls back to ASCII where the terminal has none);
+  // known only once the terminal is set up.
+  void SetUpLineGlyphs() {
+    const chtype acs[] = {
+        ' ', ACS_HLINE, ACS_VLINE, ACS_ULCORNER, ACS_URCORNER, ACS_LLCORNER, ACS_LRCORNER,
+        ACS_LTEE, ACS_RTEE, ACS_TTEE, ACS_BTEE, ACS_PLUS, ACS_CKBOARD, ACS_BLOCK, ACS_BULLET,
+        ACS_DEGREE, ACS_PLMINUS, ACS_DIAMOND, ACS_LARROW, ACS_RARROW, ACS_UARROW, ACS_DARROW,
+        ACS_LEQUAL, ACS_GEQUAL, ACS_PI, ACS_NEQUAL, ACS_STERLING,
+    };
+    static_assert(std::size(acs) == static_cast<std::size_t>(LineGlyph::kSterling) + 1);
+    std::copy(std::begin(acs), std::end(acs), lineGlyphs_);
+  }
+
+  // A cell outside a UTF-8 locale: an alternate character or its ASCII stand-in.
+  void PlainCell(char32_t u, attr_t a, short pair, cchar_t& cc) const {
+    const PlainGlyph glyph = PlainGlyphFor(u);
+    chtype ch = static_cast<unsigned char>(glyph.ascii);
+    if (glyph.line != LineGlyph::kNone) ch = lineGlyphs_[static_cast<int>(glyph.line)];
+    wchar_t wc[2] = {static_cast<wchar_t>(ch & A_CHARTEXT), L'\0'};
+    setcchar(&cc, wc, a | (ch & A_ALTCHARSET), pair, nullptr);
   }
 
   void SetUpKeys() {
@@ -368,11 +418,15 @@ class NcursesTerminal : public Terminal {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell& cell = cells_[static_cast<std::size_t>(r * kScreenCols + c)];
-        wchar_t wc[2] = {static_cast<wchar_t>(table[cell.ch]), L'\0'};
         short pair = 0;
         attr_t a = CellAttributes(cell.attr, pair);
         cchar_t cc;
-        setcchar(&cc, wc, a, pair, nullptr);
+        if (unicode_) {
+          wchar_t wc[2] = {static_cast<wchar_t>(table[cell.ch]), L'\0'};
+          setcchar(&cc, wc, a, pair, nullptr);
+        } else {
+          PlainCell(table[cell.ch], a, pair, cc);
+        }
         mvwadd_wch(pad_, r, c, &cc);  // the last cell of the pad reports ERR but is drawn
       }
     }
@@ -405,6 +459,7 @@ class NcursesTerminal : public Terminal {
   bool hungUp_ = false;
   int ctrlHome_ = 0;
   int ctrlEnd_ = 0;
+  chtype lineGlyphs_[static_cast<int>(LineGlyph::kSterling) + 1] = {};
   ScreenCells cells_{};
   Frame frame_;
   int shownVisibility_ = 1;

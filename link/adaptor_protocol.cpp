@@ -6,6 +6,7 @@
 #include "kit/key_reader.h"
 #include "kit/terminal.h"
 #include "link/block_map.h"
+#include "link/port_failure.h"
 #include "link/serial_driver.h"
 #include "ui/dialogs.h"
 #include "ui/program_end.h"
@@ -124,7 +125,7 @@ bool SoftwareIdAccepted(int id) {
 
 int StartLink(int comPortIndex) {
   if (!SerialOpen(comPortIndex, kLinkBaud, kLcr8N2Break)) {
-    ui::ErrorBox(kCantOpenPortText);
+    ui::ErrorBox(CantOpenPortMessage().c_str());
     return 0;
   }
   int id = 0;

@@ -11,6 +11,8 @@
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/link_trace.h"
+#include "link/port_failure.h"
 #include "link/serial_driver.h"
 #include "ui/dialogs.h"
 #include "ui/program_end.h"
@@ -129,6 +131,7 @@ int ProgramAndVerify(int comPortIndex) {
     if (!ReadBlock(scratch, first, count) ||
         std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
       ProgressMark(kBlockFailed, b);
+      TraceVerifyFailure(first, count);
       failed = true;
     } else {
       ProgressMark(kBlockVerified, b);
@@ -336,7 +339,7 @@ void ProgramFullPager(int comPortIndex) {
 void WipeMessagesCommand() {
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
-    ui::ErrorBox(kCantOpenPortText);
+    ui::ErrorBox(CantOpenPortMessage().c_str());
     return;
   }
   ui::ShowMessage("%s", kMessagesCleared);

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "host/clock.h"
+#include "link/link_trace.h"
+#include "link/port_failure.h"
 
 namespace zlink {
 
@@ -19,6 +21,8 @@ host::SerialLine* g_plugged = nullptr;
 host::SerialLine* g_line = nullptr;
 bool g_ever_opened = false;
 host::OpenStatus g_last_status = host::OpenStatus::kOpened;
+int g_last_error = 0;
+std::string g_last_path;
 // A byte SerialWaitStatus saw arrive and SerialGetByte has not taken yet (-1 none).
 int g_pending = -1;
 // When LinkIdlePoll last heard the adaptor, -1 while LinkLive is clear.
@@ -32,6 +36,19 @@ host::SerialLine& LineToOpen() {
 
 bool LineUp() { return g_line != nullptr && g_line->IsOpen(); }
 
+// One byte from the open line, traced; a wait that ends empty is a time-out.
+int ReadLineByte(int timeoutMs) {
+  const int byte = g_line->ReadByte(timeoutMs);
+  if (byte >= 0) {
+    TraceReceived(static_cast<std::uint8_t>(byte));
+  } else if (timeoutMs > 0 && LinkTraceOn) {
+    TraceEvent('!', ("time-out after " + std::to_string(timeoutMs) + " ms").c_str());
+  }
+  return byte;
+}
+
+constexpr const char* kComPortVariables[] = {"ZEL830_COM1", "ZEL830_COM2", "ZEL830_COM3", "ZEL830_COM4"};
+
 // The rest of a time-out, so that a missing port is as slow as a silent one and never a spin.
 int WaitForNothing(int ms) {
   host::TheClock().SleepMs(ms);
@@ -42,8 +59,7 @@ int WaitForNothing(int ms) {
 
 std::string ComPortPath(int index) {
   if (index < 0 || index > 3) return {};
-  const char name[] = {'Z', 'E', 'L', '8', '3', '0', '_', 'C', 'O', 'M', static_cast<char>('1' + index), '\0'};
-  if (const char* path = std::getenv(name)) return path;
+  if (const char* path = std::getenv(kComPortVariables[index])) return path;
   return std::string("/dev/ttyS") + static_cast<char>('0' + index);
 }
 
@@ -52,6 +68,8 @@ int SerialOpen(int index, int baud, int lineControl) {
   g_heard_ms = -1;
   g_pending = -1;
   const std::string path = ComPortPath(index);
+  g_last_path = path;
+  g_last_error = 0;
   if (path.empty()) {
     g_last_status = host::OpenStatus::kMissing;
     return 0;
@@ -61,9 +79,14 @@ int SerialOpen(int index, int baud, int lineControl) {
     return 0;
   }
   // One port at a time: the one opened before is let go, so it is free for other programs.
-  if (g_line != nullptr) g_line->Close();
+  if (g_line != nullptr) {
+    if (g_line->IsOpen()) TraceEvent('*', "close");
+    g_line->Close();
+  }
   host::SerialLine& line = LineToOpen();
   g_last_status = line.Open(path);
+  g_last_error = line.OpenError();
+  if (LinkTraceOn) TraceEvent('*', ("open COM" + std::to_string(index + 1) + " " + PortFailureReason()).c_str());
   if (g_last_status != host::OpenStatus::kOpened) {
     line.Close();
     return 0;
@@ -77,6 +100,8 @@ int SerialOpen(int index, int baud, int lineControl) {
 }
 
 host::OpenStatus LastOpenStatus() { return g_last_status; }
+int LastOpenError() { return g_last_error; }
+const std::string& LastOpenPath() { return g_last_path; }
 bool PortEverOpened() { return g_ever_opened; }
 bool PortOpen() { return LineUp(); }
 
@@ -88,7 +113,7 @@ int SerialWaitStatus(int bits) {
     if ((bits & kStatusHoldingEmpty) != 0 || g_line->Drain() > 0) return 1;
   }
   if (bits & kStatusDataReady) {
-    if (g_pending < 0) g_pending = g_line->ReadByte(kByteTimeoutMs);
+    if (g_pending < 0) g_pending = ReadLineByte(kByteTimeoutMs);
     return g_pending >= 0 ? 1 : 0;
   }
   return 0;
@@ -96,7 +121,12 @@ int SerialWaitStatus(int bits) {
 
 int SerialPutByte(std::uint8_t byte) {
   if (!LineUp()) return 0;
-  return g_line->WriteByte(byte) > 0 ? 1 : 0;
+  if (g_line->WriteByte(byte) <= 0) {
+    TraceEvent('!', "a byte was not taken by the port within 200 ms");
+    return 0;
+  }
+  TraceSent(byte);
+  return 1;
 }
 
 int SerialGetByte() {
@@ -106,7 +136,7 @@ int SerialGetByte() {
     g_pending = -1;
     return byte;
   }
-  return g_line->ReadByte(kByteTimeoutMs);
+  return ReadLineByte(kByteTimeoutMs);
 }
 
 void SerialFlush() {
@@ -115,15 +145,20 @@ void SerialFlush() {
 }
 
 void BreakOn() {
-  if (LineUp()) g_line->SetBreak(true);
+  if (!LineUp()) return;
+  TraceEvent('=', "break on");
+  g_line->SetBreak(true);
 }
 
 void BreakOff() {
-  if (LineUp()) g_line->SetBreak(false);
+  if (!LineUp()) return;
+  TraceEvent('=', "break off");
+  g_line->SetBreak(false);
 }
 
 void SerialClose() {
   if (!g_ever_opened || g_line == nullptr) return;
+  if (g_line->IsOpen()) TraceEvent('*', "close");
   g_line->SetDtr(false);
   g_line->Close();
   g_pending = -1;
@@ -145,7 +180,7 @@ void LinkIdlePoll() {
         heard = true;
         continue;
       }
-      if (g_line->ReadByte(0) < 0) break;
+      if (ReadLineByte(0) < 0) break;
       heard = true;
     }
     if (heard) g_heard_ms = now;
@@ -173,6 +208,8 @@ void ResetSerialState() {
   g_line = nullptr;
   g_ever_opened = false;
   g_last_status = host::OpenStatus::kOpened;
+  g_last_error = 0;
+  g_last_path.clear();
   g_pending = -1;
   g_heard_ms = -1;
   LinkLive = 0;

@@ -43,8 +43,11 @@ std::string ComPortPath(int index);
 // 1 on success, 0 when the index is out of range or the device cannot be opened (missing, no
 // permission, held by another program, not a terminal).
 int SerialOpen(int index, int baud, int lineControl);
-// Why the last SerialOpen failed (kOpened after a success).
+// Why the last SerialOpen failed (kOpened after a success), the errno value behind it (0 when
+// the line could not tell) and the device path it tried.
 host::OpenStatus LastOpenStatus();
+int LastOpenError();
+const std::string& LastOpenPath();
 // Whether a port has ever been opened successfully (the driver's "UART base address is set").
 bool PortEverOpened();
 // Whether a port is open now, so bytes can be sent.

@@ -26,6 +26,7 @@ CommandLineResult ApplyCommandLine(int argc, char** argv, SettingsRecord& settin
         break;
       case 'c':
         settings.MonoDisplay = 0;
+        result.colourAsked = true;
         break;
       case 's':
         settings.SnowCheck = 1;

@@ -26,6 +26,7 @@ struct CommandLineResult {
   std::string fileName;     // the last word that is not a switch; empty when none
   std::string startupKeys;  // the text of the last -k
   bool notice = true;       // false after -n
+  bool colourAsked = false; // -c on this command line (it outweighs NO_COLOR)
 };
 
 // Whether a word is a switch. A word starting with "/" that holds another "/" is an absolute path,

@@ -1,6 +1,7 @@
 #include <cerrno>
 
 #include "files/data_file.h"
+#include "files/dos_name_match.h"
 #include "files/file_commands.h"
 #include "files/file_name_window.h"
 #include "kit/key_reader.h"
@@ -30,7 +31,7 @@ void LoadStartupFile() {
       ui::ShowMessage("Error reading file\n%s", files::ReasonText(loaded.reason).c_str());
     return;
   }
-  if (files::FileUsable(kDefaultFileName)) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
+  if (files::FileUsable(files::ExistingDosName(kDefaultFileName))) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
 }
 
 void MainLoop() {

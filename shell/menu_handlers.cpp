@@ -2,14 +2,16 @@
 // with the call (and include its header), e.g.
 //   void PrintSheet() { files::PrintSheet(); }
 // (the link module's namespace is zlink).
-// One line each; nothing else in the shell needs to change. Routines that return a result have
-// it dropped here: the menu only runs them. An editor screen returns the key that closed it and
-// runs through the shell, which serves the function keys and reopens it:
+// One line each (the link's commands also name themselves in the link trace); nothing else in the
+// shell needs to change. Routines that return a result have it dropped here: the menu only runs
+// them. An editor screen returns the key that closed it and runs through the shell, which serves
+// the function keys and reopens it:
 //   void OptionsEditor() { RunEditorScreen(editors::OptionsEditor); }
 // The link's operations take the port they talk on: Settings.ComPortIndex.
 #include "shell/menu_handlers.h"
 
 #include "files/file_commands.h"
+#include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
 #include "link/test_mode.h"
@@ -29,22 +31,55 @@ void LoadFileCommand() { files::LoadFileCommand(); }
 void SaveFileCommand() { files::SaveFileCommand(); }
 void PrintSheet() { NotAvailable("prinT ZEL details"); }
 
-void ReadEditableData() { zlink::ReadEditableData(Settings.ComPortIndex); }
-void ReadOptions() { zlink::ReadOptions(Settings.ComPortIndex); }
-void ReadRicFunc() { zlink::ReadRicFunc(Settings.ComPortIndex); }
-void ReadAllButMessages() { zlink::ReadAllButMessages(Settings.ComPortIndex); }
-void ReadFullPager() { zlink::ReadFullPager(Settings.ComPortIndex); }
+void ReadEditableData() {
+  const zlink::TracedOperation traced("read Editable data");
+  zlink::ReadEditableData(Settings.ComPortIndex);
+}
+void ReadOptions() {
+  const zlink::TracedOperation traced("read Options");
+  zlink::ReadOptions(Settings.ComPortIndex);
+}
+void ReadRicFunc() {
+  const zlink::TracedOperation traced("read RIC func");
+  zlink::ReadRicFunc(Settings.ComPortIndex);
+}
+void ReadAllButMessages() {
+  const zlink::TracedOperation traced("read All but Messages");
+  zlink::ReadAllButMessages(Settings.ComPortIndex);
+}
+void ReadFullPager() {
+  const zlink::TracedOperation traced("read Full ZEL");
+  zlink::ReadFullPager(Settings.ComPortIndex);
+}
 
 void OptionsEditor() { NotAvailable("ZEL options"); }
 void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
 void HexDisplay() { NotAvailable("Hex Display"); }
 
-void BlockProgram() { zlink::BlockProgram(Settings.ComPortIndex); }
-void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(Settings.ComPortIndex); }
-void ProgramFullPager() { zlink::ProgramFullPager(Settings.ComPortIndex); }
-void WipeMessagesCommand() { zlink::WipeMessagesCommand(); }
-void TestModeProgram() { zlink::TestModeProgram(Settings.ComPortIndex); }
-void RestorePager() { zlink::RestorePager(Settings.ComPortIndex); }
+void BlockProgram() {
+  const zlink::TracedOperation traced("Block Program", true);
+  zlink::BlockProgram(Settings.ComPortIndex);
+}
+void ProgramOptionsAndRicFunc() {
+  const zlink::TracedOperation traced("Program options & RIC func");
+  zlink::ProgramOptionsAndRicFunc(Settings.ComPortIndex);
+}
+void ProgramFullPager() {
+  const zlink::TracedOperation traced("program Full ZEL");
+  zlink::ProgramFullPager(Settings.ComPortIndex);
+}
+void WipeMessagesCommand() {
+  const zlink::TracedOperation traced("Wipe messages");
+  zlink::WipeMessagesCommand();
+}
+void TestModeProgram() {
+  const zlink::TracedOperation traced("Test Mode Program");
+  zlink::TestModeProgram(Settings.ComPortIndex);
+}
+void RestorePager() {
+  const zlink::TracedOperation traced("Restore ZEL");
+  zlink::RestorePager(Settings.ComPortIndex);
+}
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
 void MailHandOff() { NotAvailable("E-Mail"); }

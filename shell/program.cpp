@@ -8,6 +8,7 @@
 #include "kit/key_reader.h"
 #include "kit/ncurses_terminal.h"
 #include "kit/window.h"
+#include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
@@ -76,6 +77,7 @@ void RunExitRoutines(int& code) {
   g_exiting = true;
   if (g_run.exitRoutinesRegistered) RunExitStep(ExitHandler, code);
   if (g_run.portOpened) RunExitStep([] { zlink::SerialClose(); }, code);
+  zlink::StopLinkTrace();
   // The font restore: the terminal keeps its own fonts, nothing was changed.
   if (g_run.kitStarted) {
     kit::Shutdown();

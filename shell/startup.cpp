@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "files/disk_error_handler.h"
 #include "files/file_name_window.h"
@@ -10,14 +11,17 @@
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "shell/command_line.h"
 #include "shell/help_definition.h"
+#include "shell/long_options.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
+#include "ui/program_end.h"
 
 namespace shell {
 
@@ -66,6 +70,18 @@ void OpenBackdrop() {
   kit::WindowLine(kBackdropSeparatorRow, ui::Attr(ui::kBackdropBorder));
 }
 
+// NO_COLOR set and not empty, as https://no-color.org/ has it.
+bool NoColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+// A line of the start-up notice: what does not fit the screen loses its start.
+std::string NoticeLine(const std::string& text) {
+  constexpr std::size_t kWidth = kit::kScreenCols - 4;
+  return text.size() <= kWidth ? text : "..." + text.substr(text.size() - (kWidth - 3));
+}
+
 }  // namespace
 
 void QueueStartupKeys(const std::string& keys) {
@@ -85,6 +101,10 @@ const std::string& TitleLine() {
 
 void StartUp(int argc, char** argv) {
   ProgramRun& run = TheRun();
+  if (const std::string text = LongOptionText(argc, argv); !text.empty()) {
+    WriteOut(text.c_str());
+    ui::EndProgram(ui::kExitNormal);
+  }
   WriteOut((TitleLine() + "\n").c_str());
   AllocateBuffers();
 
@@ -100,14 +120,16 @@ void StartUp(int argc, char** argv) {
   StartKit();
   run.savedCursor = kit::GetCursorPos();
   ReadSettings();
+  const std::string traceProblem = zlink::StartLinkTrace();  // before the port, so its open is traced
   run.portOpened = true;
   zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
 
   CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
   if (!words.fileName.empty()) files::CurrentFileName = words.fileName;
 
-  // A terminal without colours stands where the monochrome text mode stood.
-  if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome())
+  // A terminal without colours stands where the monochrome text mode stood; NO_COLOR asks for it
+  // for this run only (nothing is saved), unless -c asks for colour.
+  if (Settings.MonoDisplay == 1 || kit::DisplayIsMonochrome() || (NoColourAsked() && !words.colourAsked))
     ui::UseMonochromeSet();
   // Snow-free and BIOS output have no meaning on a terminal; the settings are only kept.
 
@@ -126,9 +148,11 @@ void StartUp(int argc, char** argv) {
   kit::SetCursorVisible(false);
 
   if (words.notice) {
-    ui::ShowNotice("%s", kStartupNotice);
+    ui::ShowNotice("%s%s%s", kStartupNotice, traceProblem.empty() ? "" : "\n\n", NoticeLine(traceProblem).c_str());
     kit::WaitKey(kit::TicksToMs(kNoticeWaitTicks), true);
     ui::CloseNotice();
+  } else if (!traceProblem.empty()) {
+    ui::SetExitMessage("zel830: " + traceProblem + "\n", ui::ExitStream::kError);
   }
 
   image::InitialiseImage();

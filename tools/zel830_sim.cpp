@@ -47,7 +47,9 @@ const char kUsage[] =
     "  --stray N           N noise characters before every reply\n"
     "  --stuck OFF[,OFF]   writes at these EEPROM offsets do not stick (decimal or 0x hex)\n"
     "  --pull-after N      the pager is pulled out after N frames\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "More in zel830-sim(1).\n";
 
 bool ParseNumber(const char* text, int base, long min, long max, long* value) {
   if (text == nullptr || *text == '\0') return false;
@@ -86,7 +88,7 @@ struct Options {
   bool pace = false;
 };
 
-enum class Parsed { kRun, kHelp, kBad };
+enum class Parsed { kRun, kHelp, kVersion, kBad };
 
 // The option at argv[i] and, for one that takes a value, argv[i + 1] (i is moved past it).
 bool ParseOption(int argc, char** argv, int& i, Options& o) {
@@ -138,6 +140,7 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
     if (opt == "--help" || opt == "-h") return Parsed::kHelp;
+    if (opt == "--version") return Parsed::kVersion;
     if (!ParseOption(argc, argv, i, o)) {
       Usage(("bad option or argument: " + opt).c_str());
       return Parsed::kBad;
@@ -211,6 +214,9 @@ int main(int argc, char** argv) {
   switch (ParseOptions(argc, argv, o)) {
     case Parsed::kHelp:
       std::fputs(kUsage, stdout);
+      return 0;
+    case Parsed::kVersion:
+      std::fputs("zel830-sim (ZEL830 Programmer for Linux) " ZEL830_VERSION "\n", stdout);
       return 0;
     case Parsed::kBad:
       return 2;

@@ -141,24 +141,33 @@ kit::WindowHandle NoticeWindow() { return kit::WindowIsOpen(g_notice) ? g_notice
 
 int ErrorBox(const char* text) {
   if (text == nullptr) text = "";
-  int n = 0;
+  // A line feed starts a further row (a reason under the error), each row indented by one.
+  int n = 0, widest = 0, rows = 1;
+  std::string shown = " ";
   for (const char* p = text; *p; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x20) ++n;
+    if (*p == '\n') {
+      ++rows;
+      n = 0;
+      shown += "\n ";
+      continue;
+    }
+    if (static_cast<unsigned char>(*p) >= 0x20) widest = std::max(widest, ++n);
+    shown += *p;
   }
   const kit::CursorPos cursor = kit::GetCursorPos();
-  const int top = cursor.row <= 20 ? cursor.row + 2 : cursor.row - 4;
-  if (n + 3 > kit::kScreenCols - 2) {
+  int top = cursor.row <= 20 ? cursor.row + 2 : cursor.row - 3 - rows;
+  top = std::max(0, std::min(top, kit::kScreenRows - 2 - rows));
+  if (widest + 3 > kit::kScreenCols - 2) {
     kit::SetError(kit::ErrorCode::kStringTooLong);
     return -1;
   }
-  const int left = (kit::kScreenCols - (n + 3)) / 2;
-  if (kit::OpenWindow(top, left, top + 2, left + n + 3, kit::kBoxSingle, Attr(kMessageBorder),
+  const int left = (kit::kScreenCols - (widest + 3)) / 2;
+  if (kit::OpenWindow(top, left, top + 1 + rows, left + widest + 3, kit::kBoxSingle, Attr(kMessageBorder),
                       Attr(kMessageText)) == 0)
     return -1;
   kit::WindowTitle("Error", kit::TitlePos::kCentre, Attr(kMessageBorder));
   kit::SetWindowAttr(Attr(kMessageOk));
-  kit::WindowWrite(" ");
-  kit::WindowWrite(text);
+  kit::WindowWrite(shown.c_str());
   kit::Bell();
   kit::WaitKey(-1, true);
   kit::CloseWindow();

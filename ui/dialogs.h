@@ -24,7 +24,7 @@ void CloseNotice();
 // The window of the open notice, 0 when none is open.
 kit::WindowHandle NoticeWindow();
 
-// A one-row box titled "Error" just below the hardware cursor (above it from row 21 on), centred;
+// A box titled "Error" (one row, and one more for each line feed) just below the hardware cursor (above it from row 21 on), centred;
 // rings the bell and waits for any key. 0 when shown, -1 when the text is too long for the screen
 // (kit error "String is too long") or the kit refused the window.
 int ErrorBox(const char* text);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +83,8 @@ class ReadE2E : public ::testing::Test {
   void StartBoth(std::vector<std::string> options) {
     options.insert(options.end(), {"--save", SimSave()});
     ASSERT_TRUE(sim_.Start(options));
-    ASSERT_TRUE(tmux_.Start(dir_.Path(), e2e::ProgramCommand(sim_.SlavePath())));
+    // Every run keeps a link trace, as a support case would.
+    ASSERT_TRUE(tmux_.Start(dir_.Path(), "env ZEL830_TRACE=" + TracePath() + " " + e2e::ProgramCommand(sim_.SlavePath())));
     // Everything the program writes to its terminal, for counting the cells it drew.
     e2e::Shell("tmux pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
     ASSERT_TRUE(tmux_.WaitFor("F10: Continue", 20000)) << tmux_.Screen();
@@ -118,6 +120,7 @@ class ReadE2E : public ::testing::Test {
     return ImageOf(SimSave());
   }
   std::string SimSave() const { return dir_.File("sim.830"); }
+  std::string TracePath() const { return dir_.File("link.trace"); }
   static std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -157,6 +160,28 @@ TEST_F(ReadE2E, FullReadTakesEveryByteOfThePagerAndShowsEveryBlockRead) {
   ASSERT_EQ(pager.size(), kImageSize);
   ASSERT_EQ(image.size(), kImageSize);
   for (std::size_t i = 0; i < kImageSize; ++i) ASSERT_EQ(image[i], pager[i]) << "offset " << i;
+
+  // The trace: 512 Read frames of the read, each answered before the next, stamps increasing.
+  const std::vector<unsigned char> traceBytes = e2e::ReadBytes(TracePath());
+  int reads = 0, replies = 0;
+  double last = -1;
+  bool awaitingReply = false;
+  for (const std::string& line : Lines(std::string(traceBytes.begin(), traceBytes.end()))) {
+    const double ms = std::strtod(line.c_str(), nullptr);
+    EXPECT_GT(ms, last) << line;
+    last = ms;
+    if (line.find(" > [read Full ZEL] 53 05 71 ") != std::string::npos) {
+      EXPECT_FALSE(awaitingReply) << line;
+      awaitingReply = true;
+      ++reads;
+    } else if (line.find(" < [read Full ZEL] 53 11 ") != std::string::npos) {
+      EXPECT_TRUE(awaitingReply) << line;
+      awaitingReply = false;
+      ++replies;
+    }
+  }
+  EXPECT_EQ(reads, 512);
+  EXPECT_EQ(replies, 512);
 }
 
 // The terminal goes away mid-read (the session is killed): the program ends at once instead of

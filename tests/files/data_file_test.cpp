@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "files/dos_name_match.h"
 #include "files_fixture.h"
 #include "image/pager_image.h"
 
@@ -406,10 +407,10 @@ TEST_F(DataFileTest, APickedLowerCaseFileIsLoadedAndSavedUnderItsOwnName) {
   EXPECT_EQ(ReadBytes("old.830"), RecordBytes());
   EXPECT_EQ(ReadBytes("old.BAK"), ValidRecord(4));
   EXPECT_FALSE(Exists("OLD.830"));
-  // The upper-case name wins when both are there.
+  // Two files that differ only in case cannot be told apart: neither is taken.
   WriteBytes("OLD.830", ValidRecord(5));
-  EXPECT_EQ(files::LoadDataFile("old.830").reason, 0);
-  EXPECT_EQ(RecordBytes(), ValidRecord(5));
+  EXPECT_EQ(files::LoadDataFile("old.830").reason, files::kSeveralFilesMatch);
+  EXPECT_NE(RecordBytes(), ValidRecord(5));
 }
 
 TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
@@ -437,4 +438,38 @@ TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
 }
 
 }  // namespace
+}  // namespace files_test
+
+namespace files_test {
+
+TEST_F(FilesTest, ANameMatchesTheOneFileSpeltSoInAnyCase) {
+  std::filesystem::create_directory("Jobs");
+  for (const char* name : {"Jobs/Pager2.830", "Jobs/a.830", "Jobs/A.830", "B-1.830", "b-1.BAK"}) WriteBytes(name, {1});
+  const struct {
+    const char* path;
+    files::NameMatch match;
+    const char* found;
+  } cases[] = {
+      {"Jobs/PAGER2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/pager2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/Pager2.830", files::NameMatch::kOne, "Jobs/Pager2.830"},
+      {"Jobs/PAGER2.83", files::NameMatch::kNone, ""},
+      {"Jobs/A.830", files::NameMatch::kSeveral, ""},
+      {"jobs/Pager2.830", files::NameMatch::kNone, ""},  // the directory is taken as given
+      {"b-1.830", files::NameMatch::kOne, "B-1.830"},
+      {"B-1.bak", files::NameMatch::kOne, "b-1.BAK"},
+      {"Jobs/", files::NameMatch::kNone, ""},
+  };
+  for (const auto& c : cases) {
+    std::string found;
+    EXPECT_EQ(files::MatchDosName(c.path, found), c.match) << c.path;
+    if (c.match == files::NameMatch::kOne) {
+      EXPECT_EQ(found, c.found) << c.path;
+    }
+  }
+  EXPECT_EQ(files::ExistingDosName("JOBS/a.830"), "JOBS/a.830");
+  EXPECT_EQ(files::ExistingDosName("B-1.830"), "B-1.830");
+  EXPECT_EQ(files::ErrorText(files::kSeveralFilesMatch), "more than one file matches\n");
+}
+
 }  // namespace files_test

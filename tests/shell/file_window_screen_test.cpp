@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,55 @@ TEST_F(FileWindowScreenTest, AFaultDuringASaveAsksAbortOrRetry) {
   EXPECT_NE(Before(7).find(std::strerror(ENOENT)), std::string::npos) << Before(7);
   EXPECT_TRUE(fs::exists("JOB.$$$"));  // kept after a fault
   EXPECT_FALSE(fs::exists("JOB.830"));
+}
+
+// DOS did not tell case apart: a typed name finds the one file spelt so in any case, a save over it
+// keeps its name, and two files that differ only in case are refused.
+TEST_F(FileWindowScreenTest, LoadAndSaveFindTheOneFileOfTheNameInAnyCase) {
+  for (const char* existing : {"pager2.830", "Pager2.830", "PAGER2.830"}) {
+    SCOPED_TRACE(existing);
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove(e.path());
+    screens_.clear();
+    WriteBytes(existing, Record(0x42));
+    const int code = Run({Keys({kit::kF3}), Text("pager2", kit::kEnter), Keys({kit::kF4}), Keys({kit::kEnter}),
+                          Text("Y")});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(image::PagerImage[100], 0x42);
+    EXPECT_NE(Before(4).find("Overwrite file ? "), std::string::npos) << Before(4);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::string base = std::string(existing).substr(0, 6);
+    EXPECT_EQ(names, (std::vector<std::string>{base + ".830", base + ".BAK"}));
+    shell::ResetProgramState();
+  }
+}
+
+TEST_F(FileWindowScreenTest, TwoFilesThatDifferOnlyInCaseAreReportedNotPicked) {
+  WriteBytes("pager2.830", Record(0x11));
+  WriteBytes("PAGER2.830", Record(0x22));
+  image::PagerImage[100] = 0x33;
+  const int code = Run({Keys({kit::kF3}), Text("pager2", kit::kEnter), Keys({kit::kEnter}), Keys({kit::kF4}),
+                        Text("Pager2", kit::kEnter), Keys({kit::kEnter}), Keys({kit::kF4}), Text("fresh7", kit::kEnter)});
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(Before(2).find("Error reading file"), std::string::npos) << Before(2);
+  EXPECT_NE(Before(2).find("more than one file matches"), std::string::npos) << Before(2);
+  EXPECT_NE(Before(5).find("Write error"), std::string::npos) << Before(5);
+  EXPECT_NE(Before(5).find("more than one file matches"), std::string::npos) << Before(5);
+  EXPECT_EQ(ReadBytes("pager2.830"), Record(0x11));
+  EXPECT_EQ(ReadBytes("PAGER2.830"), Record(0x22));
+  EXPECT_FALSE(fs::exists("Pager2.830"));
+  EXPECT_TRUE(fs::exists("FRESH7.830"));  // a new file gets the name in capitals  // a new file gets the name in capitals
+}
+
+TEST_F(FileWindowScreenTest, TheFileNamedOnTheCommandLineIsFoundInAnyCase) {
+  WriteBytes("Job7.830", Record(0x42));
+  EXPECT_EQ(Run({}, {"JOB7"}), 0);
+  EXPECT_EQ(image::PagerImage[100], 0x42);
+  WriteBytes("job7.830", Record(0x43));
+  screens_.clear();
+  EXPECT_EQ(Run({Keys({kit::kEnter})}, {"job7"}), 0);
+  EXPECT_NE(Before(0).find("more than one file matches"), std::string::npos) << Before(0);
 }
 
 }  // namespace

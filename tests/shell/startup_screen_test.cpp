@@ -2,6 +2,7 @@
 // headless terminal.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kit/keys.h"
 #include "kit/window.h"
 #include "shell/command_line.h"
+#include "shell/long_options.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shell_test {
@@ -106,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, ui::kExitUsage, kUsage, false},
         EndCase{"BareDash", {"-"}, 0, {}, ui::kExitUsage, kUsage, false},
         EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-z"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"UnknownLongOption", {"--helpme"}, 0, {}, ui::kExitUsage, kUsage, false},
         EndCase{"NoReadBuffer", {}, 1, {}, ui::kExitFatal, "No memory for read buffer\n", false},
         EndCase{"NoTransferMask", {}, 2, {}, ui::kExitFatal, "No memory for data arrays\n", false},
         EndCase{"NoPresetValues", {}, 3, {}, ui::kExitFatal, "No memory for data arrays\n", false},
@@ -330,6 +333,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFileCase{"Missing", {}, "No such file or directory"},
                       BadFileCase{"Short", Bytes(100, 0x41), "Not a valid file"}),
     [](const ::testing::TestParamInfo<BadFileCase>& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(StartupTest, HelpAndVersionGoToStandardOutputWithStatusZeroAndNoScreen) {
+  const struct {
+    std::initializer_list<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"--help"}, shell::kFullHelpText},
+      {{"-m", "--help", "-x"}, shell::kFullHelpText},
+      {{"--version"}, "zel830 (ZEL830 Programmer for Linux) 1.13\nQuorvanta K930S ZEL830 Programmer V01.13 20-03-97\n"},
+  };
+  for (const auto& c : cases) {
+    shell::ResetProgramState();
+    EXPECT_EQ(Run(c.args, {}), ui::kExitNormal);
+    EXPECT_EQ(stdout_, c.output);
+    EXPECT_EQ(term_.PresentCount(), 0);
+    EXPECT_FALSE(fs::exists("ZEL830.CFG"));  // -m before --help changed nothing
+  }
+  // The full help names every switch of the usage text.
+  const std::string usage = shell::kUsageText;
+  for (std::size_t at = usage.find("  -"); at != std::string::npos; at = usage.find("  -", at + 1)) {
+    const std::string word = usage.substr(at + 2, usage.find(' ', at + 2) - at - 2);
+    EXPECT_NE(std::string(shell::kFullHelpText).find("\n  " + word), std::string::npos) << word;
+  }
+}
+
+TEST_F(StartupTest, NoColorGivesTheMonochromeSetForTheRunOnly) {
+  const struct {
+    const char* value;  // nullptr: unset
+    std::initializer_list<std::string> args;
+    std::uint8_t border;
+    bool saved;
+  } cases[] = {
+      {"1", {"-n"}, 0x70, false},
+      {"", {"-n"}, 0x74, false},  // set but empty: not asked
+      {nullptr, {"-n"}, 0x74, false},
+      {"yes", {"-n", "-c"}, 0x74, true},  // -c on the command line outweighs it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    shell::ResetProgramState();
+    fs::remove("ZEL830.CFG");
+    if (c.value) {
+      setenv("NO_COLOR", c.value, 1);
+    } else {
+      unsetenv("NO_COLOR");
+    }
+    EXPECT_EQ(Run(c.args, {{kit::kEsc}}), ui::kExitWelcomeEscape);
+    unsetenv("NO_COLOR");
+    EXPECT_EQ(Wait(0).Attr(0, 1), c.border);
+    EXPECT_EQ(Wait(0).Attr(5, 10), c.border == 0x70 ? 0x70 : 0x71);
+    EXPECT_EQ(fs::exists("ZEL830.CFG"), c.saved);
+  }
+}
+
+TEST_F(StartupTest, ATraceFileThatCannotBeOpenedIsToldOnceAndTheRunGoesOn) {
+  setenv("ZEL830_TRACE", "/nonexistent-dir/link.trace", 1);
+  EXPECT_EQ(Run({}, {{kit::kEnter}, {kit::kEsc}}), ui::kExitWelcomeEscape);
+  EXPECT_TRUE(Wait(0).Shows("No link trace: /nonexistent-dir/link.trace: No such file or directory"))
+      << Wait(0).Dump();
+  EXPECT_TRUE(Wait(0).Shows("ZEL830 Programmer for Linux"));
+  EXPECT_FALSE(Wait(1).Shows("No link trace"));
+  // Without the notice it is told on standard error as the program ends.
+  shell::ResetProgramState();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"-n"}, {{kit::kEsc}}), ui::kExitWelcomeEscape);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zel830: No link trace: /nonexistent-dir/link.trace: No such file or directory\n");
+  unsetenv("ZEL830_TRACE");
+}
 
 }  // namespace
 }  // namespace shell_test

@@ -1,0 +1,62 @@
+#include "host/trace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+
+TraceFile::~TraceFile() { Close(); }
+
+std::string TraceFile::Open(const std::string& path) {
+  Close();
+  failure_.clear();
+  if (path.empty()) return "no file name";
+  // Non-blocking for the open only, so that a FIFO without a reader cannot hold it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return path + ": not a regular file";
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  path_ = path;
+  return {};
+}
+
+bool TraceFile::WriteLine(std::string_view line) {
+  if (fd_ < 0) return false;
+  std::string out(line);
+  out += '\n';
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    failure_ = path_ + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
+    // A line cut short is taken back, so the file ends with whole lines.
+    struct stat st {};
+    if (done > 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(done))
+      (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(done));
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void TraceFile::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace host

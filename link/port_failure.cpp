@@ -1,0 +1,53 @@
+#include "link/port_failure.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "link/adaptor_protocol.h"
+#include "link/serial_driver.h"
+
+namespace zlink {
+namespace {
+
+constexpr std::size_t kReasonWidth = 74;
+
+}  // namespace
+
+std::string PortFailureText(const std::string& path, host::OpenStatus status, int error) {
+  const std::string device = path.empty() ? std::string("(no device path)") : path;
+  std::string reason;
+  switch (status) {
+    case host::OpenStatus::kOpened:
+      reason = "opened";
+      break;
+    case host::OpenStatus::kNoPermission:
+      reason = std::strerror(error != 0 ? error : EACCES);
+      if (error != EROFS) reason += " - is the user in the dialout group?";
+      break;
+    case host::OpenStatus::kBusy:
+      reason = "in use by another program";
+      break;
+    case host::OpenStatus::kNotSerial:
+      reason = "not a serial device";
+      break;
+    case host::OpenStatus::kMissing:
+      reason = std::strerror(error != 0 ? error : ENOENT);
+      break;
+    case host::OpenStatus::kFailed:
+      reason = error != 0 ? std::strerror(error) : host::OpenStatusText(status);
+      break;
+  }
+  return device + ": " + reason;
+}
+
+std::string PortFailureReason() { return PortFailureText(LastOpenPath(), LastOpenStatus(), LastOpenError()); }
+
+std::string CantOpenPortMessage() {
+  if (LastOpenStatus() == host::OpenStatus::kOpened) return kCantOpenPortText;  // no open failed
+  std::string reason = PortFailureReason();
+  // The box takes a line of the screen's width less its frame: a long path loses its start.
+  if (reason.size() > kReasonWidth) reason = "..." + reason.substr(reason.size() - (kReasonWidth - 3));
+  return std::string(kCantOpenPortText) + "\n" + reason;
+}
+
+}  // namespace zlink

@@ -1,0 +1,20 @@
+// Why a COM port could not be opened, told in the words of the error, so that a user on Linux can
+// act on "Can't initialise COM port": a missing device, no permission (the dialout group), the
+// port held by another program.
+#pragma once
+#include <string>
+
+#include "host/serial_port.h"
+
+namespace zlink {
+
+// "<path>: <reason>", e.g. "/dev/ttyS1: No such file or directory",
+// "/dev/ttyUSB0: Permission denied - is the user in the dialout group?",
+// "/dev/ttyS0: in use by another program"; "<path>: opened" for kOpened.
+std::string PortFailureText(const std::string& path, host::OpenStatus status, int error);
+// PortFailureText of the last SerialOpen.
+std::string PortFailureReason();
+// "Can't initialise COM port" and, on a second line, the reason of the last SerialOpen.
+std::string CantOpenPortMessage();
+
+}  // namespace zlink

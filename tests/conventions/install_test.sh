@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# make install's step (cmake --install with DESTDIR and a prefix) puts every file in place, the
+# installed copy runs end to end in a terminal against the installed simulator, and the manifest
+# takes it all away again.
+set -u
+src=$1 build=$2
+fail=0
+say() { echo "FAIL: $*"; fail=1; }
+work=$(mktemp -d)
+stage=$work/stage
+session=zel830-install-$$
+sim_pid=
+cleanup() {
+  tmux kill-session -t "$session" 2>/dev/null
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+grep -q 'cmake --install $(BUILD) --prefix "$(PREFIX)"' "$src/Makefile" || say "make install does not run cmake --install"
+cp "$build/install_manifest.txt" "$work/manifest.before" 2>/dev/null
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { say "cmake --install failed"; cat "$work/install.log"; }
+manifest=$build/install_manifest.txt
+for f in bin/zel830 bin/zel830-sim share/man/man1/zel830.1 share/man/man1/zel830-sim.1; do
+  [ -f "$stage/usr/$f" ] || say "usr/$f not installed"
+  grep -qx "/usr/$f" "$manifest" || say "usr/$f not in the manifest"
+done
+[ -x "$stage/usr/bin/zel830" ] || say "zel830 not executable"
+if [ -f "$build/ZEL830.HLP" ]; then
+  cmp -s "$build/ZEL830.HLP" "$stage/usr/share/zel830/ZEL830.HLP" || say "ZEL830.HLP not installed"
+fi
+[ "$(cd "$stage" && find . -type f | wc -l)" -eq "$(grep -c . "$manifest")" ] || say "files installed that the manifest does not list"
+
+# The installed copy, end to end: its own simulator on a pseudo-terminal, the program in tmux.
+export PATH="$stage/usr/bin:$PATH"
+case "$(zel830 --version)" in "zel830 (ZEL830 Programmer for Linux) "*) ;; *) say "installed zel830 --version" ;; esac
+case "$(zel830-sim --version)" in "zel830-sim (ZEL830 Programmer for Linux) "*) ;; *) say "installed zel830-sim --version" ;; esac
+MANPATH=$stage/usr/share/man man -w zel830 >/dev/null 2>&1 || say "man does not find the installed zel830(1)"
+if command -v tmux >/dev/null 2>&1; then
+  mkdir -p "$work/run"
+  zel830-sim --link "$work/com1" --save "$work/pager.830" >"$work/sim.out" &
+  sim_pid=$!
+  for _ in $(seq 100); do [ -e "$work/com1" ] && break; sleep 0.05; done
+  tmux new-session -d -s "$session" -x 80 -y 25 -c "$work/run" \
+    "env TERM=tmux-256color LANG=C.UTF-8 ZEL830_COM1=$work/com1 ZEL830_TRACE=$work/trace $stage/usr/bin/zel830 -n; echo \$? >$work/status; sleep 60"
+  wait_for() {
+    for _ in $(seq 200); do
+      tmux capture-pane -p -t "$session" 2>/dev/null | grep -qF -- "$1" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  wait_for "F10: Continue" || say "the installed program shows no welcome screen"
+  tmux send-keys -t "$session" F10
+  wait_for "Read ZEL details" || say "no main menu"
+  tmux send-keys -t "$session" F2
+  wait_for "read Full ZEL" || say "no Read menu"
+  tmux send-keys -t "$session" o
+  # The read has ended once a reply is traced and the block map is gone again.
+  for _ in $(seq 600); do
+    if grep -q '< \[read Options\] 53 11 ' "$work/trace" 2>/dev/null &&
+      ! tmux capture-pane -p -t "$session" | grep -q "Reading from ZEL"; then
+      break
+    fi
+    sleep 0.05
+  done
+  tmux send-keys -t "$session" Escape
+  wait_gone() {
+    for _ in $(seq 200); do
+      tmux capture-pane -p -t "$session" 2>/dev/null | grep -qF -- "$1" || return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  wait_gone "read Full ZEL" || say "the Read menu stays open"
+  tmux send-keys -t "$session" q
+  wait_for "Lose Changes" && tmux send-keys -t "$session" y
+  for _ in $(seq 200); do [ -s "$work/status" ] && break; sleep 0.05; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || { say "the installed program did not end with Quit"; tmux capture-pane -p -t "$session"; }
+  grep -q '< \[read Options\] 53 11 ' "$work/trace" || say "the installed program did not read the pager"
+fi
+
+# Uninstalled through the manifest: nothing of it is left.
+DESTDIR=$stage bash "$src/tools/uninstall.sh" "$manifest" >/dev/null || say "uninstall failed"
+left=$(cd "$stage" && find . -type f)
+[ -z "$left" ] && [ ! -d "$stage/usr/share/zel830" ] || say "left after uninstall: $left"
+[ -f "$work/manifest.before" ] && cp "$work/manifest.before" "$manifest"
+exit $fail
