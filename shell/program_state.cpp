@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "editors/editor_state.h"
 #include "files/data_file.h"
 #include "image/pager_image.h"
 #include "kit/terminal.h"
@@ -12,8 +13,8 @@
 
 namespace shell {
 
-// Every module with program-wide state, lowest layer first. Still to join as they appear:
-// editors (ResetEditorsState) and national characters (ResetIntlState).
+// Every module with program-wide state, lowest layer first. Still to join as it appears:
+// national characters (ResetIntlState).
 void ResetProgramState() {
   kit::ResetKitState();
   ui::ResetColourTable();
@@ -21,6 +22,7 @@ void ResetProgramState() {
   image::ResetImageState();
   files::ResetFilesState();
   zlink::ResetLinkState();
+  editors::ResetEditorsState();
   ResetSettingsState();
   ResetMenuState();
   ResetRunState();
