@@ -1,10 +1,9 @@
 #include "editors/options_editor.h"
 
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "editors/address_check.h"
+#include "editors/edit_detection.h"
 #include "editors/editor_state.h"
 #include "editors/editor_window.h"
 #include "editors/language_hook.h"
@@ -135,25 +134,11 @@ kit::FormDef BuildForm(const char* fileName) {
   return form;
 }
 
-using ImageCopy = std::array<std::uint8_t, image::kImageSize>;
-
-ImageCopy CopyOfImage() {
-  ImageCopy copy;
-  std::memcpy(copy.data(), image::PagerImage, copy.size());
-  return copy;
-}
-
-// The image that storing the texts unedited gives: only what the user changes on the screen
-// counts as an edit, not the fix-ups every store makes (byte 65, ProgramYear, the language texts).
-ImageCopy StoredUnedited() {
-  const ImageCopy before = CopyOfImage();
-  const int titleCount = image::ReceiverTitleCount;
+// The closing's store on the texts as loaded: only what the user changes on the screen counts as
+// an edit, not the fix-ups every store makes (byte 65, ProgramYear, the language texts).
+void StoreUnedited() {
   image::LoadOptionFields();
   image::StoreOptionFields();
-  const ImageCopy stored = CopyOfImage();
-  std::memcpy(image::PagerImage, before.data(), before.size());
-  image::ReceiverTitleCount = titleCount;
-  return stored;
 }
 
 }  // namespace
@@ -167,14 +152,14 @@ void MessageEntryHook() {
 kit::Key OptionsEditor(const char* fileName) {
   EditorWindow window;
   EditorMode = OptionsEditorMode;
-  const ImageCopy unedited = StoredUnedited();
+  const ImageCopy unedited = ImageAfter(StoreUnedited);
   image::LoadOptionFields();
 
   kit::FormDef form = BuildForm(fileName);
   const kit::Key key = RunEditorForm(form);
 
   image::StoreOptionFields();
-  if (std::memcmp(image::PagerImage, unedited.data(), unedited.size()) != 0) image::DataEditedFlag = 1;
+  if (ImageDiffers(unedited)) image::DataEditedFlag = 1;
   kit::TypeAheadQueue.Clear();
   kit::EscSwitch = true;
   return key;

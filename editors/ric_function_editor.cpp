@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "editors/edit_detection.h"
 #include "editors/editor_state.h"
 #include "editors/editor_window.h"
 #include "image/editor_texts.h"
@@ -157,6 +158,15 @@ void KeepUnchangedLongTitles(const TitleCopies& loaded) {
   }
 }
 
+// The closing's writing back: the RIC fields, then the option fields passed through once so that
+// addresses, messages, the codeword check and FinaliseImage are up to date.
+void StoreAll() {
+  image::StoreRicFunctionFields();
+  image::LoadOptionFields();
+  image::FinaliseImage();
+  image::StoreOptionFields();
+}
+
 }  // namespace
 
 void DecodeEntryHook() {
@@ -193,7 +203,10 @@ kit::Key RicFunctionEditor() {
   EditorMode = RicEditorMode;
   image::LoadRicFunctionFields();
   image::StoreRicFunctionFields();
-  const std::uint32_t checksum = image::ImageChecksum();
+  // The checksum the closing gives when nothing is edited: a fresh image gains its messages' 0x03
+  // and the year of this run on the way, which are no edit of the user's.
+  const std::uint32_t checksum = Checksum(ImageAfter(StoreAll));
+  image::LoadRicFunctionFields();
   const TitleCopies loaded = CopyTitles();
   RedisplayRequested = 0;
 
@@ -212,10 +225,7 @@ kit::Key RicFunctionEditor() {
   } while (RedisplayRequested);
 
   KeepUnchangedLongTitles(loaded);
-  image::StoreRicFunctionFields();
-  image::LoadOptionFields();
-  image::FinaliseImage();
-  image::StoreOptionFields();
+  StoreAll();
 
   kit::TypeAheadQueue.Clear();
   if (image::ImageChecksum() != checksum) image::DataEditedFlag = 1;
