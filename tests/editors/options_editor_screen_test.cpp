@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // followed by blanks (which would store 1234000).
                       AddressCase{"ShortThenCtrlU", "1234\x15", true, "0001234"},
                       AddressCase{"Sign", "+000012", false, "0000000"},
-                      AddressCase{"Point", "12.3456", false, "0000000"}),
+                      AddressCase{"Point", "12.3456", false, "0000000"},
+                      // The picture takes digits, signs and the point only: the letter is refused.
+                      AddressCase{"LetterRefusedByThePicture", "12a4567", true, "1245671"}),
     [](const ::testing::TestParamInfo<AddressCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(OptionsEditorTest, FrameWarningForAddressesTwoAndFourInDifferentFrames) {
@@ -254,6 +256,46 @@ INSTANTIATE_TEST_SUITE_P(
         EditedCase{"OptionToggledAndBack", false, {Repeat(kit::kTab, 23), {kit::kSpace}, {kit::kSpace}, {kit::kEsc}}, 0},
         EditedCase{"LanguageChanged", false, {Repeat(kit::kTab, kToLanguage), {kit::kSpace}, {kit::kEsc}}, 1}),
     [](const ::testing::TestParamInfo<EditedCase>& tpi) { return std::string(tpi.param.name); });
+
+// F1 in a field shows the help category of that field.
+struct HelpCase {
+  const char* name;
+  bool ricEditor;
+  Keys to;  // from the first field
+  int category;
+};
+
+const Keys kToServiceRow = Then(Repeat(kit::kDown, 5), Repeat(kit::kSpace, 3));
+
+class EditorHelpTest : public EditorTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(EditorHelpTest, F1ShowsTheFieldsHelpCategory) {
+  const HelpCase& c = GetParam();
+  const std::vector<Keys> steps{c.to, {kit::kF1}, {kit::kEnter}, {kit::kEsc}};
+  if (c.ricEditor)
+    RunRic(steps);
+  else
+    RunOptions(steps);
+  ASSERT_EQ(waits_.size(), steps.size());
+  EXPECT_TRUE(Wait(2).Shows("Help category " + std::to_string(c.category))) << Wait(2).Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorHelpTest,
+    ::testing::Values(HelpCase{"RicDecode", true, {kit::kHome}, 55}, HelpCase{"RicBeep", true, {kit::kTab}, 56},
+                      HelpCase{"RicReceiverTitle", true, Repeat(kit::kTab, 2), 58},
+                      // RIC 2 FC 1 made a service row, then along it.
+                      HelpCase{"RicMaxLength", true, Then(kToServiceRow, Repeat(kit::kTab, 2)), 57},
+                      HelpCase{"RicInformationTitle", true, Then(kToServiceRow, Repeat(kit::kTab, 3)), 59},
+                      HelpCase{"RicEnable", true, Then(kToServiceRow, Repeat(kit::kTab, 4)), 60},
+                      HelpCase{"SwitchOnMessage", false, {kit::kHome}, 34},
+                      HelpCase{"SerialPortMessage", false, {kit::kTab}, 48},
+                      HelpCase{"SilentOverride", false, Repeat(kit::kTab, 2), 100},
+                      HelpCase{"Address", false, Repeat(kit::kTab, 3), 33},
+                      HelpCase{"OutOfRange", false, Repeat(kit::kTab, 7), 106},
+                      HelpCase{"LanguageStatus", false, Repeat(kit::kTab, kToLanguage), 113},
+                      HelpCase{"Vibrate", false, Repeat(kit::kTab, 23), 101}),
+    [](const ::testing::TestParamInfo<HelpCase>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace editors_test
