@@ -71,11 +71,13 @@ class SavedGlobalKey {
 class PickerScope {
  public:
   PickerScope() : cursor_(kit::CurrentFieldCursor()) {
-    kit::PushHelpCategory(kit::HelpCategory);
+    pushed_ = kit::PushHelpCategory(kit::HelpCategory) == 1;  // a full stack is not popped either
     kit::RemoveGlobalKey(kit::kShiftF1);
     kit::RemoveGlobalKey(kit::kEsc);
   }
-  ~PickerScope() { kit::PopHelpCategory(); }
+  ~PickerScope() {
+    if (pushed_) kit::PopHelpCategory();
+  }
   PickerScope(const PickerScope&) = delete;
   PickerScope& operator=(const PickerScope&) = delete;
   int Cursor() const { return cursor_; }
@@ -85,6 +87,7 @@ class PickerScope {
   SavedGlobalKey shiftF1_{kit::kShiftF1};
   SavedGlobalKey esc_{kit::kEsc};
   int cursor_;
+  bool pushed_ = false;
 };
 
 kit::MenuDef PickerMenu(int left, int right) {
