@@ -65,11 +65,15 @@ struct Snapshot {
   }
 };
 
-// The form's window: the whole screen with a border, so field (row, col) is at screen (row + 1,
-// col + 1) and the hint row 19 at screen row 20.
+// The form's window is the editors': screen rows 2-23, columns 2-77, no border, the separator on
+// its row 19. Field (row, col) is at screen (row + 2, col + 2); the hint row 19 at screen row 21.
+inline constexpr int kWindowTop = 2;
+inline constexpr int kWindowLeft = 2;
 inline constexpr int kFieldRow = 2;
 inline constexpr int kFieldCol = 10;
-inline constexpr int kHintScreenRow = 20;
+inline constexpr int kFieldScreenRow = kWindowTop + kFieldRow;
+inline constexpr int FieldScreenCol(int i) { return kWindowLeft + kFieldCol + i; }
+inline constexpr int kHintScreenRow = kWindowTop + 19;
 inline constexpr int kNationalHelp = 55;
 
 class IntlTest : public ::testing::Test {
@@ -106,8 +110,9 @@ class IntlTest : public ::testing::Test {
     waits_.clear();
     national_ = std::move(text);
     plain_.clear();
-    kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
-    kit::WindowLine(19, ui::Attr(ui::kBackdropBorder));
+    kit::OpenWindow(kWindowTop, kWindowLeft, 23, 77, kit::kBoxNone, ui::Attr(ui::kPanelBorder),
+                    ui::Attr(ui::kPanelText));
+    kit::WindowHorizontalLine(19, 0, 76, ui::Attr(ui::kBackdropBorder));
     kit::SetGlobalKey(kit::kEsc, {}, true, kit::kCtrlEnter);
     kit::FormDef form;
     kit::FormField national;

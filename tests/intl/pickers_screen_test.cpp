@@ -17,9 +17,6 @@ constexpr int kHebrew = 22;
 constexpr int kCyrillicUce = 30;
 constexpr int kHebrewUce = 31;
 
-// Screen row and column of field position i.
-constexpr int kFieldScreenRow = kFieldRow + 1;
-constexpr int FieldScreenCol(int i) { return kFieldCol + 1 + i; }
 
 bool BoxAt(const Snapshot& s, int top, int left, int bottom, int right) {
   auto at = [&](int r, int c) { return static_cast<std::uint8_t>(s.rows[r][c]); };
@@ -30,7 +27,7 @@ struct HintCase {
   const char* name;
   int language;
   std::string hint;
-  int hintScreenCol;  // centred in the 78 columns of the window
+  int hintScreenCol;  // centred in the 76 columns of the window
   int popupEnabled;
 };
 
@@ -48,7 +45,7 @@ TEST_P(HintTest, ShowsWhatTheCharacterSetOffersAndGoesWithTheField) {
   EXPECT_EQ(inField.popupEnabled, c.popupEnabled);
   // Leaving the field draws the separator line again and takes Shift+F1 away.
   const Snapshot& inPlain = Wait(1);
-  EXPECT_EQ(inPlain.rows[kHintScreenRow].substr(1, 76), std::string(76, '\xC4')) << inPlain.Dump();
+  EXPECT_EQ(inPlain.rows[kHintScreenRow].substr(kWindowLeft, 76), std::string(76, '\xC4')) << inPlain.Dump();
   EXPECT_EQ(inPlain.Attr(kHintScreenRow, 30), ui::Attr(ui::kBackdropBorder));
   EXPECT_EQ(inPlain.popupEnabled, 0);
   EXPECT_EQ(Wait(2).rows, inPlain.rows) << "Shift+F1 acted outside the national field";

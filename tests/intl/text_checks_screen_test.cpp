@@ -7,8 +7,7 @@
 namespace intl_test {
 namespace {
 
-constexpr int kFieldScreenRow = kFieldRow + 1;
-constexpr int kFieldScreenCol = kFieldCol + 1;
+constexpr int kFieldScreenCol = FieldScreenCol(0);
 
 struct JustifyCase {
   const char* name;
