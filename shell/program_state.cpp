@@ -3,6 +3,7 @@
 #include "editors/editor_state.h"
 #include "files/data_file.h"
 #include "image/pager_image.h"
+#include "intl/intl_state.h"
 #include "kit/terminal.h"
 #include "link/link_state.h"
 #include "shell/menus.h"
@@ -13,14 +14,14 @@
 
 namespace shell {
 
-// Every module with program-wide state, lowest layer first. Still to join as it appears:
-// national characters (ResetIntlState).
+// Every module with program-wide state, lowest layer first.
 void ResetProgramState() {
   kit::ResetKitState();
   ui::ResetColourTable();
   ui::ResetDialogState();
   image::ResetImageState();
   files::ResetFilesState();
+  intl::ResetIntlState();
   zlink::ResetLinkState();
   editors::ResetEditorsState();
   ResetSettingsState();
