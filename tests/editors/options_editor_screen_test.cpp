@@ -201,8 +201,8 @@ TEST_F(OptionsEditorTest, CyrillicWithoutResetMarksLatinMessagesIllegalUntilTheF
     if (i == 3) stateAtQuestion = image::CharacterSetState;
   };
   RunOptions({Repeat(kit::kTab, kToLanguage), Repeat(kit::kSpace, kSpacesToCyrillic), {kit::kTab}, Typed("n"),
-              {kit::kPgUp}, {kit::kEsc}});
-  ASSERT_EQ(waits_.size(), 6u);
+              {kit::kPgUp}, {kit::kEsc}, {kit::kEnter}, {kit::kHome, kit::kCtrlU, kit::kEsc}});
+  ASSERT_EQ(waits_.size(), 8u);
   EXPECT_TRUE(Wait(3).Shows("Re-Set Switch On and Serial Port Messages (Y/N)?")) << Wait(3).Dump();
   EXPECT_EQ(stateAtQuestion, 1);  // the character set follows while the form still runs
   const Snapshot& marked = Wait(4);
@@ -213,7 +213,12 @@ TEST_F(OptionsEditorTest, CyrillicWithoutResetMarksLatinMessagesIllegalUntilTheF
   const Snapshot& entered = Wait(5);                     // PgUp: back in the switch-on message
   EXPECT_EQ(At(entered, 3, 46, 7), Blanks(7)) << entered.Dump();
   EXPECT_EQ(At(entered, 4, 46, 7), "Illegal");
+  // Leaving it refuses the lower-case letters the Cyrillic set has no code for, with the cursor
+  // put on the first of them.
+  EXPECT_TRUE(Wait(6).Shows("Invalid character used. Check Language setting.")) << Wait(6).Dump();
+  EXPECT_TRUE(CursorAt(Wait(7), 3, kLeftField + 1)) << Wait(7).cursor.row << "," << Wait(7).cursor.col;
   EXPECT_EQ(PagerImage[image::LanguageCode], 18);
+  EXPECT_STREQ(image::SwitchOnText, "");
 }
 
 // Leaving the editor counts as an edit when what is stored differs from what storing the
