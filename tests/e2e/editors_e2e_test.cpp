@@ -90,4 +90,66 @@ TEST(EditorsE2E, EditsTitleAddressAndLanguageThenSavesThem) {
   EXPECT_EQ(img[768 + 9], 0x03);  // "Quorvanta" ended as a message
 }
 
+// The pickers inside the editors of the real program: their characters arrive as Unicode in a
+// UTF-8 pane, and the language chosen in the options editor decides which the RIC editor offers.
+TEST(EditorsE2E, PickersShowTheNationalGlyphsOfTheLanguageChosen) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("-n -iy")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  tmux.Send("e");
+  ASSERT_TRUE(tmux.WaitFor("ZEL options")) << tmux.Screen();
+  tmux.Send("z");
+  ASSERT_TRUE(tmux.WaitFor("Shift+F1: Language Characters (âß)")) << tmux.Screen();
+  tmux.Send("S-F1");  // the Latin glyphs of code page 437
+  ASSERT_TRUE(tmux.WaitFor("█►áºâçíΣóöúƒìÿÜü")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("█►áºâçíΣóöúƒìÿÜü")) << tmux.Screen();
+
+  for (int i = 0; i < 14; ++i) tmux.Send("Tab");
+  for (int i = 0; i < 9; ++i) tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("Language Status     CYRILLIC")) << tmux.Screen();
+  tmux.Send("Tab");
+  ASSERT_TRUE(tmux.WaitFor("Re-Set Switch On and Serial Port Messages (Y/N)?")) << tmux.Screen();
+  tmux.Send("y");
+  ASSERT_TRUE(tmux.WaitFor("Switch on Message   QUORVANTA")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("Switch on Message")) << tmux.Screen();
+
+  tmux.Send("r");
+  ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0")) << tmux.Screen();
+  tmux.Send("Tab");
+  tmux.Send("Tab");
+  ASSERT_TRUE(tmux.WaitFor("Shift+F2: Cyrillic Characters")) << tmux.Screen();
+  tmux.Send("S-F2");
+  ASSERT_TRUE(tmux.WaitFor("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")) << tmux.Screen();
+  tmux.Send("Right Right Right Right Enter");
+  ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0   N      1           Д")) << tmux.Screen();
+  tmux.Send("Escape");  // ends the run of letters
+  ASSERT_TRUE(tmux.WaitGone("Esc to End")) << tmux.Screen();
+  tmux.Send("Escape");  // accepts the form
+  ASSERT_TRUE(tmux.WaitGone("RIC 1 Function Code 0")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("ZEL options")) << tmux.Screen();
+  tmux.Send("F4");
+  ASSERT_TRUE(tmux.WaitFor("Save file")) << tmux.Screen();
+  tmux.Type("cyr");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitGone("Save file")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+
+  const std::vector<unsigned char> file = e2e::ReadBytes(dir.File("CYR.830"));
+  ASSERT_EQ(file.size(), 8684u);
+  const unsigned char* img = file.data() + kImage;
+  EXPECT_EQ(img[221], 18);
+  EXPECT_EQ(img[0x601], 0x64);  // the 5th Cyrillic letter in the pager's code
+  EXPECT_EQ(img[0x602], 0x0D);
+}
+
 }  // namespace
