@@ -1,7 +1,10 @@
 // The editors inside the whole program on the headless terminal: the Edit menu opens them, a
 // function key ends an editor, runs its command and opens the editor again on the new image, the
 // bytes a save writes after editing through both screens, and the question Quit asks.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,37 @@ TEST_F(EditorsInProgramTest, F3InsideTheOptionsEditorShowsTheLoadedFileAndItsNam
   EXPECT_EQ(At(reopened, 6, 21, 7), "0011521") << reopened.Dump();
   EXPECT_EQ(At(reopened, 18, 21, 4), "job ");
 }
+
+// F10 inside an editor: the shell runs once, and the editor is back with what was typed before.
+struct ShellCase {
+  const char* name;
+  const char* item;  // of the Edit menu
+  Keys before;       // typed in the editor first
+  const char* shown; // the editor shows it again afterwards
+};
+
+class EditorShellTest : public EditorsInProgramTest, public ::testing::WithParamInterface<ShellCase> {};
+
+TEST_P(EditorShellTest, F10RunsTheShellOnceAndTheEditorComesBack) {
+  const ShellCase& c = GetParam();
+  const std::string script = scratch_.Path() + "/shell";
+  std::ofstream(script) << "#!/bin/sh\necho ran >> shell-ran\n";
+  chmod(script.c_str(), 0755);
+  setenv("COMSPEC", script.c_str(), 1);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed(c.item), Then(c.before, {kit::kF10}), {kit::kEsc},
+                         {kit::kEsc}, Typed("q"), Typed("y")}),
+            ui::kExitNormal);
+  unsetenv("COMSPEC");
+  EXPECT_EQ(test_common::ReadBytes("shell-ran"), (Bytes{'r', 'a', 'n', '\n'}));
+  EXPECT_TRUE(Wait(4).Shows(c.shown)) << Wait(4).Dump();
+  EXPECT_EQ(term_.SuspendCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorShellTest,
+    ::testing::Values(ShellCase{"FromARicToggle", "r", {kit::kSpace}, "RIC 1 Function Code 0   A"},
+                      ShellCase{"FromAnOptionsText", "z", Typed("Hello"), "Switch on Message   Helloanta"}),
+    [](const ::testing::TestParamInfo<ShellCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(EditorsInProgramTest, QuitAfterAnEditAsksAboutTheChanges) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed("z"), Then(Typed("Hello"), {kit::kEsc}), {kit::kEsc},
