@@ -10,7 +10,10 @@
 // The link's operations take the port they talk on: Settings.ComPortIndex.
 #include "shell/menu_handlers.h"
 
+#include "editors/options_editor.h"
+#include "editors/ric_function_editor.h"
 #include "files/file_commands.h"
+#include "files/file_name_window.h"
 #include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
@@ -52,8 +55,10 @@ void ReadFullPager() {
   zlink::ReadFullPager(Settings.ComPortIndex);
 }
 
-void OptionsEditor() { NotAvailable("ZEL options"); }
-void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
+void OptionsEditor() {
+  RunEditorScreen([] { return editors::OptionsEditor(files::CurrentFileName.c_str()); });
+}
+void RicFunctionEditor() { RunEditorScreen(editors::RicFunctionEditor); }
 void HexDisplay() { NotAvailable("Hex Display"); }
 
 void BlockProgram() {

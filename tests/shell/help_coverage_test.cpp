@@ -34,6 +34,7 @@ constexpr Place kPushedAndPrompts[] = {
     {zlink::kContinueHelp, "hardware options, message wipe, program Full ZEL and message reset questions"},
     {zlink::kDefaultDataHelp, "\"Using default data:\\nIs this an Intrinsically Safe ZEL (No/Yes) ?\""},
     {zlink::kSafetyConflictHelp, "\"Intrinsically Safe conflict: ...\""},
+    {100, "options editor: the \"Re-Set ... to Default\" questions after a language change"},
 };
 
 // Form fields: the file name, the printout comments and the two editors' fields (the option

@@ -1,0 +1,155 @@
+// The real program in a tmux pane edits through both editor screens (a title, an address, the
+// language), survives the terminal being resized while a form runs, asks about the changes at
+// Quit, and saves a file whose bytes hold the edits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_harness.h"
+
+namespace {
+
+constexpr int kImage = 13;  // where the image starts in a .830 file
+
+std::string Command(const std::string& args) { return e2e::ProgramCommand("/dev/null", args); }
+
+TEST(EditorsE2E, EditsTitleAddressAndLanguageThenSavesThem) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("-n")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+
+  tmux.Send("e");
+  ASSERT_TRUE(tmux.WaitFor("RIC Func editor")) << tmux.Screen();
+  tmux.Send("r");
+  ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Spacebar to Toggle")) << tmux.Screen();
+  tmux.Send("Tab");
+  tmux.Send("Tab");
+  tmux.Type("Fire Crew");
+  ASSERT_TRUE(tmux.WaitFor("Fire Crew")) << tmux.Screen();
+  tmux.Send("Escape");  // accepts the form
+  ASSERT_TRUE(tmux.WaitGone("RIC 1 Function Code 0")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("ZEL options")) << tmux.Screen();
+
+  tmux.Send("z");
+  ASSERT_TRUE(tmux.WaitFor("Switch on Message")) << tmux.Screen();
+  for (int i = 0; i < 3; ++i) tmux.Send("Tab");
+  tmux.Type("0123456");
+  ASSERT_TRUE(tmux.WaitFor("1st Address         0123456")) << tmux.Screen();
+
+  // A resize while the form runs: the screen is drawn again and the form goes on.
+  e2e::Shell("tmux resize-window -t " + tmux.Name() + " -x 100 -y 30 2>&1");
+  ASSERT_TRUE(tmux.WaitFor("1st Address         0123456")) << tmux.Screen();
+  e2e::Shell("tmux resize-window -t " + tmux.Name() + " -x 80 -y 25 2>&1");
+  ASSERT_TRUE(tmux.WaitFor("Serial No-Mask")) << tmux.Screen();
+
+  for (int i = 0; i < 11; ++i) tmux.Send("Tab");  // on to "Language Status"
+  ASSERT_TRUE(tmux.WaitFor("Spacebar to Toggle")) << tmux.Screen();
+  tmux.Send("Space");
+  tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("Language Status     German")) << tmux.Screen();
+  tmux.Send("Tab");  // both messages are the German defaults too: nothing asked
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("Switch on Message")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Re-Set"), std::string::npos);
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("ZEL options")) << tmux.Screen();
+
+  tmux.Send("q");
+  ASSERT_TRUE(tmux.WaitFor("Lose Changes ?")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Data has been edited")) << tmux.Screen();
+  tmux.Send("n");
+  ASSERT_TRUE(tmux.WaitGone("Lose Changes ?")) << tmux.Screen();
+
+  tmux.Send("F4");
+  ASSERT_TRUE(tmux.WaitFor("Save file")) << tmux.Screen();
+  tmux.Type("out");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitGone("Save file")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+
+  const std::vector<unsigned char> file = e2e::ReadBytes(dir.File("OUT.830"));
+  ASSERT_EQ(file.size(), 8684u);
+  const unsigned char* img = file.data() + kImage;
+  const std::vector<unsigned char> title(img + 0x600, img + 0x60B);
+  EXPECT_EQ(title, (std::vector<unsigned char>{0x60, 'F', 'i', 'r', 'e', ' ', 'C', 'r', 'e', 'w', 0x0D}));
+  EXPECT_EQ(img[0x60B], 0);
+  EXPECT_EQ(img[0], 0x56);  // 0123456, least significant digit first
+  EXPECT_EQ(img[1], 0x34);
+  EXPECT_EQ(img[2], 0x12);
+  EXPECT_EQ(img[3] & 0x07, 0x04);
+  EXPECT_EQ(img[221], 4);  // German
+  EXPECT_EQ(img[768 + 9], 0x03);  // "Quorvanta" ended as a message
+}
+
+// The pickers inside the editors of the real program: their characters arrive as Unicode in a
+// UTF-8 pane, and the language chosen in the options editor decides which the RIC editor offers.
+TEST(EditorsE2E, PickersShowTheNationalGlyphsOfTheLanguageChosen) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("-n -iy")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  tmux.Send("e");
+  ASSERT_TRUE(tmux.WaitFor("ZEL options")) << tmux.Screen();
+  tmux.Send("z");
+  ASSERT_TRUE(tmux.WaitFor("Shift+F1: Language Characters (âß)")) << tmux.Screen();
+  tmux.Send("S-F1");  // the Latin glyphs of code page 437
+  ASSERT_TRUE(tmux.WaitFor("█►áºâçíΣóöúƒìÿÜü")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("█►áºâçíΣóöúƒìÿÜü")) << tmux.Screen();
+
+  for (int i = 0; i < 14; ++i) tmux.Send("Tab");
+  for (int i = 0; i < 9; ++i) tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("Language Status     CYRILLIC")) << tmux.Screen();
+  tmux.Send("Tab");
+  ASSERT_TRUE(tmux.WaitFor("Re-Set Switch On and Serial Port Messages (Y/N)?")) << tmux.Screen();
+  tmux.Send("y");
+  ASSERT_TRUE(tmux.WaitFor("Switch on Message   QUORVANTA")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("Switch on Message")) << tmux.Screen();
+
+  tmux.Send("r");
+  ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0")) << tmux.Screen();
+  tmux.Send("Tab");
+  tmux.Send("Tab");
+  ASSERT_TRUE(tmux.WaitFor("Shift+F2: Cyrillic Characters")) << tmux.Screen();
+  tmux.Send("S-F2");
+  ASSERT_TRUE(tmux.WaitFor("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")) << tmux.Screen();
+  tmux.Send("Right Right Right Right Enter");
+  ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0   N      1           Д")) << tmux.Screen();
+  tmux.Send("Escape");  // ends the run of letters
+  ASSERT_TRUE(tmux.WaitGone("Esc to End")) << tmux.Screen();
+  tmux.Send("Escape");  // accepts the form
+  ASSERT_TRUE(tmux.WaitGone("RIC 1 Function Code 0")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("ZEL options")) << tmux.Screen();
+  tmux.Send("F4");
+  ASSERT_TRUE(tmux.WaitFor("Save file")) << tmux.Screen();
+  tmux.Type("cyr");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitGone("Save file")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+
+  const std::vector<unsigned char> file = e2e::ReadBytes(dir.File("CYR.830"));
+  ASSERT_EQ(file.size(), 8684u);
+  const unsigned char* img = file.data() + kImage;
+  EXPECT_EQ(img[221], 18);
+  EXPECT_EQ(img[0x601], 0x64);  // the 5th Cyrillic letter in the pager's code
+  EXPECT_EQ(img[0x602], 0x0D);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The editors inside the whole program on the headless terminal: the Edit menu opens them, a
+// function key ends an editor, runs its command and opens the editor again on the new image, the
+// bytes a save writes after editing through both screens, and the question Quit asks.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+#include "files/file_name_window.h"
+#include "image/data_file_record.h"
+#include "image/language_blocks.h"
+#include "image/pager_image.h"
+#include "shell/program_state.h"
+#include "tests/editors/editors_fixture.h"
+
+namespace editors_test {
+namespace {
+
+using image::PagerImage;
+using shell_test::Bytes;
+
+constexpr int kRecordImage = 13;  // where the image starts in a .830 file
+
+// The record as a .830 file holds it, with its checksum.
+Bytes RecordBytes() {
+  image::DataFileRecord& record = image::TheDataFileRecord();
+  std::memcpy(record.signature, "ZEL830", 7);
+  record.version = 1;
+  record.length[0] = image::kRecordSize & 0xFF;
+  record.length[1] = image::kRecordSize >> 8;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+  const std::uint16_t sum = files::FileChecksum(bytes, 8682);
+  record.checksum[0] = static_cast<std::uint8_t>(sum & 0xFF);
+  record.checksum[1] = static_cast<std::uint8_t>(sum >> 8);
+  return Bytes(bytes, bytes + image::kRecordSize);
+}
+
+class EditorsInProgramTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    image::SetYearSource(FixedYear);
+  }
+  void TearDown() override {
+    shell::ResetProgramState();
+    image::SetYearSource(nullptr);
+    ShellTest::TearDown();
+  }
+};
+
+TEST_F(EditorsInProgramTest, TheEditMenuOpensBothEditorsAndEscComesBackToIt) {
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed("r"), {kit::kEsc}, Typed("z"), {kit::kEsc}, {kit::kEsc},
+                         Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 8u);
+  EXPECT_TRUE(Wait(3).Shows("RIC 1 Function Code 0")) << Wait(3).Dump();
+  EXPECT_TRUE(Wait(4).Shows("ZEL options")) << Wait(4).Dump();  // back in the Edit menu
+  EXPECT_FALSE(Wait(4).Shows("RIC 1 Function Code 0"));
+  EXPECT_TRUE(Wait(5).Shows("Switch on Message")) << Wait(5).Dump();
+  EXPECT_TRUE(Wait(6).Shows("ZEL options"));
+  EXPECT_EQ(image::DataEditedFlag, 0);
+}
+
+TEST_F(EditorsInProgramTest, F3InsideAnEditorLoadsAFileAndTheEditorShowsIt) {
+  image::InitialiseImage();
+  image::FinaliseImage();
+  PagerImage[16] = static_cast<std::uint8_t>((PagerImage[16] & ~0x0C) | 0x0C);  // RIC 1 FC 1 "A"
+  const int slot = image::ReceiverTitleSlot(1, 0);
+  PagerImage[slot] = 0x60;
+  std::memcpy(PagerImage + slot + 1, "HELLO\r", 6);
+  test_common::WriteBytes("JOB.830", RecordBytes());
+  shell::ResetProgramState();
+
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed("r"), {kit::kF3}, Then(Typed("job"), {kit::kEnter}),
+                         {kit::kEsc}, {kit::kEsc}, Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 8u);
+  EXPECT_EQ(At(Wait(3), 3, 24, 2), "T ") << Wait(3).Dump();
+  EXPECT_TRUE(Wait(4).Shows("Load file")) << Wait(4).Dump();
+  const Snapshot& reopened = Wait(5);
+  EXPECT_EQ(At(reopened, 3, 24, 2), "A ") << reopened.Dump();
+  EXPECT_EQ(At(reopened, 2, 43, 6), "HELLO ");
+  EXPECT_EQ(files::CurrentFileName, "job");
+}
+
+TEST_F(EditorsInProgramTest, F3InsideTheOptionsEditorShowsTheLoadedFileAndItsName) {
+  image::InitialiseImage();
+  PagerImage[0] = 0x21;  // RIC 1 = 0011521
+  image::FinaliseImage();
+  test_common::WriteBytes("JOB.830", RecordBytes());
+  shell::ResetProgramState();
+
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed("z"), {kit::kF3}, Then(Typed("job"), {kit::kEnter}),
+                         {kit::kEsc}, {kit::kEsc}, Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 8u);
+  EXPECT_EQ(At(Wait(3), 6, 21, 7), "0011501") << Wait(3).Dump();
+  const Snapshot& reopened = Wait(5);
+  EXPECT_EQ(At(reopened, 6, 21, 7), "0011521") << reopened.Dump();
+  EXPECT_EQ(At(reopened, 18, 21, 4), "job ");
+}
+
+// F10 inside an editor: the shell runs once, and the editor is back with what was typed before.
+struct ShellCase {
+  const char* name;
+  const char* item;  // of the Edit menu
+  Keys before;       // typed in the editor first
+  const char* shown; // the editor shows it again afterwards
+};
+
+class EditorShellTest : public EditorsInProgramTest, public ::testing::WithParamInterface<ShellCase> {};
+
+TEST_P(EditorShellTest, F10RunsTheShellOnceAndTheEditorComesBack) {
+  const ShellCase& c = GetParam();
+  const std::string script = scratch_.Path() + "/shell";
+  std::ofstream(script) << "#!/bin/sh\necho ran >> shell-ran\n";
+  chmod(script.c_str(), 0755);
+  setenv("COMSPEC", script.c_str(), 1);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed(c.item), Then(c.before, {kit::kF10}), {kit::kEsc},
+                         {kit::kEsc}, Typed("q"), Typed("y")}),
+            ui::kExitNormal);
+  unsetenv("COMSPEC");
+  EXPECT_EQ(test_common::ReadBytes("shell-ran"), (Bytes{'r', 'a', 'n', '\n'}));
+  EXPECT_TRUE(Wait(4).Shows(c.shown)) << Wait(4).Dump();
+  EXPECT_EQ(term_.SuspendCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorShellTest,
+    ::testing::Values(ShellCase{"FromARicToggle", "r", {kit::kSpace}, "RIC 1 Function Code 0   A"},
+                      ShellCase{"FromAnOptionsText", "z", Typed("Hello"), "Switch on Message   Helloanta"}),
+    [](const ::testing::TestParamInfo<ShellCase>& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(EditorsInProgramTest, QuitAfterAnEditAsksAboutTheChanges) {
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed("z"), Then(Typed("Hello"), {kit::kEsc}), {kit::kEsc},
+                         Typed("q"), Typed("y")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 7u);
+  EXPECT_TRUE(Wait(6).Shows("Data has been edited")) << Wait(6).Dump();
+  EXPECT_TRUE(Wait(6).Shows("Lose Changes ? "));
+}
+
+// Both screens edited, then saved from the main menu: the file holds what the store routines make
+// of the texts.
+TEST_F(EditorsInProgramTest, SavedFileHoldsTheEditedFieldsAsThePagerStoresThem) {
+  const std::vector<Keys> steps = {
+      {kit::kF10}, Typed("e"), Typed("r"),
+      Then({kit::kTab, kit::kTab}, Typed("Fire Crew")),  // RIC 1 FC 0's title
+      {kit::kPgUp},                                      // back to the first decode field
+      Repeat(kit::kDown, 5), Repeat(kit::kSpace, 3),     // RIC 2 FC 1: "S"
+      {kit::kTab},                                       // the row is rebuilt; its beep field
+      {kit::kTab, kit::kSpace},                          // maximum length "180"
+      Then({kit::kTab}, Typed("NEWS")),                  // the information title
+      {kit::kEsc},                                       // back in the Edit menu
+      Typed("z"),
+      Then(Typed("Hello"), {kit::kCtrlU}),               // the switch-on message
+      Then(Repeat(kit::kTab, 3), Typed("0123456")),      // past the override: the 1st address
+      Repeat(kit::kTab, 11),                             // to "Language Status"
+      Repeat(kit::kSpace, 2),                            // German
+      {kit::kTab}, Typed("n"),                           // keep "Hello"
+      {kit::kEsc}, {kit::kEsc},                          // to the main menu
+      {kit::kF4}, Then(Typed("out"), {kit::kEnter}),
+      Typed("q")};
+  EXPECT_EQ(Run({"-n"}, steps), ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), steps.size());
+  EXPECT_TRUE(Wait(17).Shows("Re-Set Switch On Message to Default (Y/N)?")) << Wait(17).Dump();
+  const Bytes file = test_common::ReadBytes("OUT.830");
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(image::kRecordSize));
+  const std::uint8_t* img = file.data() + kRecordImage;
+
+  const std::uint8_t receiver[16] = {0x60, 'F', 'i', 'r', 'e', ' ', 'C', 'r', 'e', 'w', 0x0D, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Bytes(img + 0x600, img + 0x610), Bytes(receiver, receiver + 16));
+  for (int i = 16; i < 32; ++i) EXPECT_EQ(img[0x600 + i], 0) << i;
+  const std::uint8_t service[16] = {'N', 'E', 'W', 'S', 0x0D, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  EXPECT_EQ(Bytes(img + image::ServiceTitleSlot(2, 1), img + image::ServiceTitleSlot(2, 1) + 16),
+            Bytes(service, service + 16));
+  EXPECT_EQ((img[17] >> 2) & 3, 3);  // "S" is stored as "A" with its service flag
+  EXPECT_EQ(img[994], 0x21);         // InfoServicesPresent and the flag of service 1
+  EXPECT_EQ(img[995], 0);
+  EXPECT_EQ(img[997], 6);            // "180"
+  EXPECT_EQ(img[992] & 0x20, 0x20);  // its enable bit, "Yes" as before
+
+  const std::uint8_t message[24] = {'H', 'e', 'l', 'l', 'o', 0x03, ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  EXPECT_EQ(Bytes(img + image::SwitchOnMessage, img + image::SwitchOnMessage + 24), Bytes(message, message + 24));
+  const std::uint8_t port[24] = {'P', 'r', 'o', 'g', 'r', 'a', 'm', ' ', 'M', 'o', 'd', 'e', 0x03,
+                                 ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  EXPECT_EQ(Bytes(img + image::SerialPortMessage, img + image::SerialPortMessage + 24), Bytes(port, port + 24));
+
+  EXPECT_EQ(img[0], 0x56);  // 0123456, least significant digit first
+  EXPECT_EQ(img[1], 0x34);
+  EXPECT_EQ(img[2], 0x12);
+  EXPECT_EQ(img[3] & 0x07, 0x04);  // 7th digit 0, RIC 1 enabled
+
+  EXPECT_EQ(img[image::LanguageCode], 4);
+  const image::LanguageBlock& german = image::GermanBlock;
+  EXPECT_EQ(Bytes(img + image::LanguageTableBytes, img + image::LanguageTableBytes + 14),
+            Bytes(german.languageTableBytes.begin(), german.languageTableBytes.end()));
+  const image::DisplayTextRecord& text = (*german.mainList)[image::SingleByteCount];
+  EXPECT_EQ(Bytes(img + text.offset, img + text.offset + text.length), Bytes(text.text.begin(), text.text.begin() + text.length));
+  EXPECT_EQ(image::DataEditedFlag, 0);  // saved
+}
+
+}  // namespace
+}  // namespace editors_test
