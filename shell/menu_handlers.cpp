@@ -10,7 +10,11 @@
 #include "shell/menu_handlers.h"
 
 #include "files/file_commands.h"
+#include "files/hex_display.h"
+#include "files/mail_hand_off.h"
+#include "files/printout.h"
 #include "link/program_operations.h"
+#include "link/serial_driver.h"
 #include "link/read_operations.h"
 #include "link/test_mode.h"
 #include "shell/menus.h"
@@ -27,7 +31,7 @@ void NotAvailable(const char* item) { ui::ShowMessage("%s\nis not available yet"
 
 void LoadFileCommand() { files::LoadFileCommand(); }
 void SaveFileCommand() { files::SaveFileCommand(); }
-void PrintSheet() { NotAvailable("prinT ZEL details"); }
+void PrintSheet() { files::PrintSheet(); }
 
 void ReadEditableData() { zlink::ReadEditableData(Settings.ComPortIndex); }
 void ReadOptions() { zlink::ReadOptions(Settings.ComPortIndex); }
@@ -37,7 +41,7 @@ void ReadFullPager() { zlink::ReadFullPager(Settings.ComPortIndex); }
 
 void OptionsEditor() { NotAvailable("ZEL options"); }
 void RicFunctionEditor() { NotAvailable("RIC Func editor"); }
-void HexDisplay() { NotAvailable("Hex Display"); }
+void HexDisplay() { files::HexDisplay(); }
 
 void BlockProgram() { zlink::BlockProgram(Settings.ComPortIndex); }
 void ProgramOptionsAndRicFunc() { zlink::ProgramOptionsAndRicFunc(Settings.ComPortIndex); }
@@ -47,6 +51,10 @@ void TestModeProgram() { zlink::TestModeProgram(Settings.ComPortIndex); }
 void RestorePager() { zlink::RestorePager(Settings.ComPortIndex); }
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
-void MailHandOff() { NotAvailable("E-Mail"); }
+// Bytes the adaptor may have sent meanwhile are not waited for.
+void MailHandOff() {
+  files::MailHandOff();
+  zlink::LinkLive = 0;
+}
 
 }  // namespace shell::handlers

@@ -5,6 +5,7 @@
 
 #include "kit/keys.h"
 #include "kit/menu.h"
+#include "ui/key_line.h"
 
 namespace shell {
 
@@ -61,16 +62,10 @@ using EditorScreen = kit::Key (*)();
 // the screen opens again. Returns the key that ended it for good (Esc, usually).
 kit::Key RunEditorScreen(EditorScreen screen);
 
-// Writes a key-help text at column 0 of a row of the active window in ui::kBackdropText; a line feed
-// continues on the next row. The window's cursor and text attribute are kept.
-void ShowKeyLine(int row, const char* text);
+// Key-help lines live below the shell, so the editors write theirs too.
+using ui::ShowKeyLine;
 
 // Start-up values: the Comms port text without a port, no shell run from the global F10.
 void ResetMenuState();
-
-// The key line of the two editors.
-inline constexpr const char* kEditorKeyLine =
-    " Esc:Exit   F1:Help     F2:Read ZEL  F3:Load File  F4:Save File\n"
-    " F5:Print   F6:Program                             F10:Dos Shell";
 
 }  // namespace shell
