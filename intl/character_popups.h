@@ -10,4 +10,8 @@ void LanguageCharactersPopup();
 // queues Shift+F2 again, so letter after letter can be entered until Esc.
 void AlphabetPopup();
 
+// Shift+F1 as the global key that runs LanguageCharactersPopup and swallows the key, and its removal.
+void InstallLanguageCharactersKey();
+void RemoveLanguageCharactersKey();
+
 }  // namespace intl

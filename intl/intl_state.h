@@ -8,7 +8,8 @@ extern int NationalPopupEnabled;
 // Index of the letter last chosen in the alphabet pop-up (highlighted when it opens); lasts the run.
 extern int LastAlphabetChoice;
 
-// Start-up values (tests): both 0, the Shift+F1 key removed.
+// Start-up values (tests): both 0, the Shift+F1 key removed, the display fonts back to Latin with
+// the character set no longer followed.
 void ResetIntlState();
 
 }  // namespace intl

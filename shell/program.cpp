@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "image/pager_image.h"
+#include "intl/display_fonts.h"
 #include "kit/help.h"
 #include "kit/key_reader.h"
 #include "kit/ncurses_terminal.h"
@@ -76,7 +77,9 @@ void RunExitRoutines(int& code) {
   g_exiting = true;
   if (g_run.exitRoutinesRegistered) RunExitStep(ExitHandler, code);
   if (g_run.portOpened) RunExitStep([] { zlink::SerialClose(); }, code);
-  // The font restore: the terminal keeps its own fonts, nothing was changed.
+  // The font restore: the terminal keeps its own fonts; only the table the screen is shown through
+  // goes back to Latin.
+  intl::RestoreDisplayFont();
   if (g_run.kitStarted) {
     kit::Shutdown();
     g_run.ownTerminal.reset();  // ends curses: the terminal is as it was found

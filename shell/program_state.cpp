@@ -2,6 +2,7 @@
 
 #include "files/data_file.h"
 #include "image/pager_image.h"
+#include "intl/intl_state.h"
 #include "kit/terminal.h"
 #include "link/link_state.h"
 #include "shell/menus.h"
@@ -12,14 +13,15 @@
 
 namespace shell {
 
-// Every module with program-wide state, lowest layer first. Still to join as they appear:
-// editors (ResetEditorsState) and national characters (ResetIntlState).
+// Every module with program-wide state, lowest layer first. Still to join as it appears:
+// editors (ResetEditorsState).
 void ResetProgramState() {
   kit::ResetKitState();
   ui::ResetColourTable();
   ui::ResetDialogState();
   image::ResetImageState();
   files::ResetFilesState();
+  intl::ResetIntlState();
   zlink::ResetLinkState();
   ResetSettingsState();
   ResetMenuState();

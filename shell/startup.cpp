@@ -7,6 +7,7 @@
 #include "files/disk_error_handler.h"
 #include "files/file_name_window.h"
 #include "image/pager_image.h"
+#include "intl/display_fonts.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -115,7 +116,8 @@ void StartUp(int argc, char** argv) {
   IntlCharsOn = Settings.IntlCharsMode;
   if (Settings.IntlCharsMode == kIntlCharsTest) IntlCharsOn = kit::DisplayCanShowNational() ? 1 : 0;
   // Saving the screen font: the terminal's own font is never changed, so there is nothing to save
-  // and nothing that can fail.
+  // and nothing that can fail. The national glyphs come from the character set's Unicode table.
+  intl::StartDisplayFonts(IntlCharsOn);
 
   run.exitRoutinesRegistered = true;  // ExitHandler, then SerialClose, then the font restore
   DefineHelp(argc > 0 ? argv[0] : nullptr);
