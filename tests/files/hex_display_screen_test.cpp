@@ -72,7 +72,8 @@ TEST_F(HexDisplayScreenTest, GridHeadingsAndTheFirstPage) {
   EXPECT_EQ(static_cast<unsigned char>(s[Row(0) * 81 + Col(6)]), 0xC2);
   EXPECT_EQ(static_cast<unsigned char>(s[Row(2) * 81 + Col(0)]), 0xC3);
   EXPECT_EQ(static_cast<unsigned char>(s[Row(2) * 81 + Col(56)]), 0xC5);
-  EXPECT_EQ(static_cast<unsigned char>(s[Row(19) * 81 + Col(75)]), 0xD9);
+  EXPECT_EQ(static_cast<unsigned char>(s[Row(19) * 81 + Col(0)]), 0xC0);
+  EXPECT_EQ(static_cast<unsigned char>(s[Row(19) * 81 + Col(6)]), 0xC1);
   EXPECT_EQ(RowText(s, Row(20)).substr(Col(0), 77), std::string(77, '\xC4'));
   EXPECT_EQ(term_.AttrAt(Row(3), Col(2)), ui::Attr(ui::kHexHeading));
   EXPECT_EQ(term_.AttrAt(Row(1), Col(2)), ui::Attr(ui::kHexHeading));

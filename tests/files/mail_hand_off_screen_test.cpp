@@ -31,13 +31,19 @@ class MailHandOffTest : public FilesTest {
     std::ofstream("MAILPOST.EXE") << "#!/bin/sh\nexec '" MAILPOST_STAND_IN "' " << mode << " \"$@\"\n";
     chmod("MAILPOST.EXE", 0755);
   }
+  // The working data: image, sales specification and comments (a save writes the signature,
+  // length and checksum around them).
+  static Bytes WorkingData() {
+    const Bytes all = RecordBytes();
+    return Bytes(all.begin() + 13, all.begin() + 8679);
+  }
   // Runs the hand-off; messages are answered by their time-out.
   void HandOff() {
-    before_ = RecordBytes();
+    before_ = WorkingData();
     files::MailHandOff();
   }
   void ExpectWorkingDataKept() {
-    EXPECT_TRUE(RecordBytes() == before_);
+    EXPECT_TRUE(WorkingData() == before_);
     EXPECT_EQ(files::CurrentFileName, "JOB.830");
     EXPECT_EQ(image::DataEditedFlag, 1);
   }
@@ -53,12 +59,13 @@ TEST_F(MailHandOffTest, WhatTheProgramWritesBecomesTheWorkingDataAndTheFileGoes)
 
   EXPECT_EQ(image::PagerImage[100], 0x5A);
   Bytes want = before_;
-  want[13 + 100] = 0x5A;
+  want[100] = 0x5A;
+  EXPECT_TRUE(WorkingData() == want);
+  // The program was handed the working record as it stood.
   const Bytes seen = ReadBytes("SEEN.830");
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(image::kRecordSize));
-  EXPECT_TRUE(Bytes(seen.begin() + 7, seen.begin() + 8679) == Bytes(before_.begin() + 7, before_.begin() + 8679));
-  EXPECT_TRUE(Bytes(RecordBytes().begin() + 13, RecordBytes().begin() + 8679) ==
-              Bytes(want.begin() + 13, want.begin() + 8679));
+  EXPECT_EQ(std::string(seen.begin(), seen.begin() + 7), std::string("ZEL830", 7));
+  EXPECT_TRUE(Bytes(seen.begin() + 13, seen.begin() + 8679) == before_);
   EXPECT_FALSE(Exists("MAILPOST.830"));
   EXPECT_FALSE(Exists("MAILPOST.BAK"));
   EXPECT_FALSE(Exists("MAILPOST.$$$"));

@@ -1,5 +1,5 @@
 // A stand-in for the external e-mail program, run as MAILPOST.EXE by the tests:
-//   mailpost_stand_in MODE FILE [OFFSET VALUE]
+//   mailpost_stand_in MODE [OFFSET VALUE] FILE
 // rewrite: sets image byte OFFSET to VALUE and writes the checksum again; break: spoils the
 // checksum; remove: deletes the file; empty: leaves it with 0 bytes; keep: leaves it as it is.
 // Every mode first copies the file it was given to SEEN.830, so a test can see what it was handed.
@@ -33,7 +33,7 @@ void Write(const char* path, const std::vector<unsigned char>& bytes) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string mode = argv[1];
-  const char* file = argv[2];
+  const char* file = argv[argc - 1];
   std::vector<unsigned char> bytes = Read(file);
   Write("SEEN.830", bytes);
   if (mode == "keep") return 0;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
   if (bytes.size() < kChecksumAt + 2) return 1;
   if (mode == "rewrite" && argc == 5) {
-    bytes[kImageStart + std::strtoul(argv[3], nullptr, 0)] = static_cast<unsigned char>(std::strtoul(argv[4], nullptr, 0));
+    bytes[kImageStart + std::strtoul(argv[2], nullptr, 0)] = static_cast<unsigned char>(std::strtoul(argv[3], nullptr, 0));
   } else if (mode != "break") {
     return 2;
   }

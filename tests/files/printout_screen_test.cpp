@@ -117,7 +117,7 @@ TEST_F(PrintoutScreenTest, F5PrintsTheSheetByteForByteAndEachPrintoutIsAppended)
     files::PrintSheet();
   }
   const std::string sheet = CrLf(files::SheetText());
-  EXPECT_EQ(sheet.substr(0, 81),
+  EXPECT_EQ(sheet.substr(0, 86),
             "Quorvanta K930S ZEL830 Programmer V01.13 20-03-97\r\n\r\nOperator Name:       Sam\r\n\r\n=====");
   EXPECT_EQ(FileText(prn_), sheet + sheet);
   EXPECT_EQ(kit::ActiveWindow(), 0);
@@ -125,10 +125,13 @@ TEST_F(PrintoutScreenTest, F5PrintsTheSheetByteForByteAndEachPrintoutIsAppended)
 }
 
 TEST_F(PrintoutScreenTest, KeysOtherThanF5EndTheFormWithoutPrinting) {
-  for (const kit::Key key : {kEsc, kit::kF2, kit::kF6, kit::kF10, kit::kEnter}) {
-    TypeAtWaits({{key}});
+  const Keys enterThroughEveryField(8, kit::kEnter);  // Enter on the last field accepts
+  for (const Keys& keys : {Keys{kEsc}, Keys{kit::kF2}, Keys{kit::kF6}, Keys{kit::kF10}, Keys{kit::kCtrlEnter},
+                           enterThroughEveryField}) {
+    TypeAtWaits({keys});
     files::PrintSheet();
-    EXPECT_FALSE(Exists(prn_)) << key;
+    EXPECT_FALSE(Exists(prn_)) << keys.size();
+    EXPECT_EQ(kit::ActiveWindow(), 0);
   }
 }
 
