@@ -31,7 +31,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -227,6 +226,104 @@ int Usage() {
   return 2;
 }
 
+// zel830-sim, paced and tracing every frame, as a child process.
+struct Simulator {
+  pid_t pid = -1;
+  std::string port;  // its pseudo-terminal
+  ~Simulator() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+};
+
+bool StartSimulator(const std::string& sim_path, int latency_ms, const std::string& trace_path, Simulator& sim) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  sim.pid = fork();
+  if (sim.pid < 0) return false;
+  if (sim.pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const std::string latency = std::to_string(latency_ms);
+    execl(sim_path.c_str(), sim_path.c_str(), "--pace", "--latency", latency.c_str(), "--trace", trace_path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') sim.port += c;
+  close(out[0]);
+  if (sim.port.empty() || sim.port[0] != '/') {
+    std::fprintf(stderr, "link_bench: %s gave no pseudo-terminal\n", sim_path.c_str());
+    return false;
+  }
+  return true;
+}
+
+struct ReadResult {
+  int ok = 0;
+  int blocks_read = 0;
+  double duration_ms = 0;
+  double cpu_seconds = 0;
+};
+
+// One full read over the port, on a screen nobody sees; a dialog that waits (a failure) is
+// answered at once.
+ReadResult TimedFullRead(const std::string& port) {
+  kit::HeadlessTerminal terminal;
+  terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::kEsc); });
+  kit::Init(terminal);
+  ui::ResetColourTable();
+  ui::ResetDialogState();
+  image::ResetImageState();
+  zlink::ResetLinkState();
+  PacedLine line;
+  zlink::UseLine(&line);
+  setenv("ZEL830_COM1", port.c_str(), 1);
+
+  image::MarkTransfer(0, zlink::kImageBytes);
+  ReadResult r;
+  const double cpu0 = CpuSeconds(RUSAGE_SELF);
+  const std::int64_t t0 = NowUs();
+  r.ok = zlink::ReadPager(0, 0);  // COM1, as read for the read operations
+  const std::int64_t t1 = NowUs();
+  r.cpu_seconds = CpuSeconds(RUSAGE_SELF) - cpu0;
+  r.duration_ms = static_cast<double>(t1 - t0) / 1000.0;
+  zlink::ProgressClose();
+  for (std::int16_t s : zlink::BlockState) r.blocks_read += s == zlink::kBlockRead ? 1 : 0;
+  zlink::UseLine(nullptr);
+  zlink::ResetLinkState();
+  kit::Shutdown();
+  return r;
+}
+
+// The figures against their targets; true when every one is met.
+bool Report(const std::string& port, int latency_ms, const ReadResult& r, const Floor& floor, int idle_seconds,
+            double idle_share) {
+  const double ratio = floor.ms > 0 ? r.duration_ms / floor.ms : 0;
+  const double cpu_share = r.cpu_seconds / (r.duration_ms / 1000.0);
+  std::printf("full read of an 8 KB pager over %s (zel830-sim --pace --latency %d)\n", port.c_str(), latency_ms);
+  std::printf("  result                 %s, %d of 512 blocks read\n", r.ok ? "read" : "FAILED", r.blocks_read);
+  std::printf("  frames                 %d sent (%d characters), %d replies (%d characters)\n", floor.frames,
+              floor.sent, floor.replies, floor.received);
+  std::printf("  reply latency (trace)  %.3f ms average\n", floor.replies ? floor.latency_ms / floor.replies : 0.0);
+  std::printf("  duration               %.1f ms\n", r.duration_ms);
+  std::printf("  protocol floor         %.1f ms\n", floor.ms);
+  std::printf("  ratio                  %.4f   (target <= %.2f)\n", ratio, kRatioTarget);
+  std::printf("  CPU while reading      %.3f %% of a core (%.3f s)   (target < 1 %%)\n", 100 * cpu_share,
+              r.cpu_seconds);
+  if (idle_seconds > 0)
+    std::printf("  CPU idle at the menu   %.3f %% of a core over %d s   (target < 1 %%)\n", 100 * idle_share,
+                idle_seconds);
+  const bool met = r.ok && r.blocks_read == 512 && ratio > 0 && ratio <= kRatioTarget && cpu_share < kCpuTarget &&
+                   idle_share >= 0 && idle_share < kCpuTarget;
+  std::printf("%s\n", met ? "all targets met" : "TARGET MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,88 +346,24 @@ int main(int argc, char** argv) {
   const std::string dir = dir_template;
   const std::string trace_path = keep_trace.empty() ? dir + "/trace.txt" : keep_trace;
 
-  // The simulator, paced, tracing every frame.
-  int out[2];
-  if (pipe(out) != 0) return 2;
-  const pid_t sim = fork();
-  if (sim < 0) return 2;
-  if (sim == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    const std::string latency = std::to_string(latency_ms);
-    execl(sim_path.c_str(), sim_path.c_str(), "--pace", "--latency", latency.c_str(), "--trace", trace_path.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  ReadResult read;
+  double idle_share = 0;
   std::string port;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') port += c;
-  close(out[0]);
-  auto stop_sim = [&] {
-    kill(sim, SIGTERM);
-    int status = 0;
-    waitpid(sim, &status, 0);
-  };
-  if (port.empty() || port[0] != '/') {
-    std::fprintf(stderr, "link_bench: %s gave no pseudo-terminal\n", sim_path.c_str());
-    stop_sim();
-    return 2;
-  }
+  {
+    Simulator sim;
+    if (!StartSimulator(sim_path, latency_ms, trace_path, sim)) {
+      rmdir(dir.c_str());
+      return 2;
+    }
+    port = sim.port;
+    read = TimedFullRead(port);
+    // Let the simulator write its last trace lines, then measure the idle program against it.
+    usleep(300000);
+    if (idle_seconds > 0) idle_share = IdleProgramCpuShare(program_path, port, idle_seconds);
+  }  // the simulator stops: its trace is complete
 
-  // The link on a screen nobody sees; a dialog that waits (a failure) is answered at once.
-  kit::HeadlessTerminal terminal;
-  terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::kEsc); });
-  kit::Init(terminal);
-  ui::ResetColourTable();
-  ui::ResetDialogState();
-  image::ResetImageState();
-  zlink::ResetLinkState();
-  PacedLine line;
-  zlink::UseLine(&line);
-  setenv("ZEL830_COM1", port.c_str(), 1);
-
-  std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
-  const double cpu0 = CpuSeconds(RUSAGE_SELF);
-  const std::int64_t t0 = NowUs();
-  const int ok = zlink::ReadPager(0, 0);  // COM1, as read for the read operations
-  const std::int64_t t1 = NowUs();
-  const double cpu1 = CpuSeconds(RUSAGE_SELF);
-  zlink::ProgressClose();
-  int blocks_read = 0;
-  for (std::int16_t s : zlink::BlockState) blocks_read += s == zlink::kBlockRead ? 1 : 0;
-  zlink::UseLine(nullptr);
-  zlink::ResetLinkState();
-  kit::Shutdown();
-
-  // Let the simulator write its last trace lines, then measure the idle program against it.
-  usleep(300000);
-  const double idle_share = idle_seconds > 0 ? IdleProgramCpuShare(program_path, port, idle_seconds) : 0;
-  stop_sim();
-
-  const Floor floor = FloorOf(ReadTrace(trace_path));
-  const double duration_ms = static_cast<double>(t1 - t0) / 1000.0;
-  const double ratio = floor.ms > 0 ? duration_ms / floor.ms : 0;
-  const double cpu_share = (cpu1 - cpu0) / (duration_ms / 1000.0);
-
-  std::printf("full read of an 8 KB pager over %s (zel830-sim --pace --latency %d)\n", port.c_str(), latency_ms);
-  std::printf("  result                 %s, %d of 512 blocks read\n", ok ? "read" : "FAILED", blocks_read);
-  std::printf("  frames                 %d sent (%d characters), %d replies (%d characters)\n", floor.frames,
-              floor.sent, floor.replies, floor.received);
-  std::printf("  reply latency (trace)  %.3f ms average\n", floor.replies ? floor.latency_ms / floor.replies : 0.0);
-  std::printf("  duration               %.1f ms\n", duration_ms);
-  std::printf("  protocol floor         %.1f ms\n", floor.ms);
-  std::printf("  ratio                  %.4f   (target <= %.2f)\n", ratio, kRatioTarget);
-  std::printf("  CPU while reading      %.3f %% of a core (%.3f s)   (target < 1 %%)\n", 100 * cpu_share, cpu1 - cpu0);
-  if (idle_seconds > 0)
-    std::printf("  CPU idle at the menu   %.3f %% of a core over %d s   (target < 1 %%)\n", 100 * idle_share,
-                idle_seconds);
+  const bool met = Report(port, latency_ms, read, FloorOf(ReadTrace(trace_path)), idle_seconds, idle_share);
   if (keep_trace.empty()) std::remove(trace_path.c_str());
   rmdir(dir.c_str());
-
-  const bool met = ok && blocks_read == 512 && ratio > 0 && ratio <= kRatioTarget && cpu_share < kCpuTarget &&
-                   idle_share >= 0 && idle_share < kCpuTarget;
-  std::printf("%s\n", met ? "all targets met" : "TARGET MISSED");
   return met ? 0 : 1;
 }

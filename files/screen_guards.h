@@ -26,15 +26,11 @@ class ScreenStateGuard {
   bool cursorShown_;
 };
 
-// A window, closed wherever it stands in the stack.
+// A window, closed on every way out wherever it stands in the stack.
 class OpenWindowGuard {
  public:
   explicit OpenWindowGuard(kit::WindowHandle window) : window_(window) {}
-  ~OpenWindowGuard() {
-    if (!kit::WindowIsOpen(window_)) return;
-    if (kit::ActiveWindow() != window_) kit::ActivateWindow(window_);
-    kit::CloseWindow();
-  }
+  ~OpenWindowGuard() { kit::CloseWindowIfOpen(window_); }
   OpenWindowGuard(const OpenWindowGuard&) = delete;
   OpenWindowGuard& operator=(const OpenWindowGuard&) = delete;
 

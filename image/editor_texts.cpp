@@ -170,7 +170,7 @@ void LoadOptionFields() {
   else
     std::snprintf(out, 3, "%02X", static_cast<unsigned>(SoftwareId & 0xFF));
 
-  PagerImage[MemoryByte] = LargeMemory() ? 0x40 : 0;
+  PagerImage[MemoryByte] = LargeMemory() ? LargeMemoryMark : 0;
   for (int n = 0; n < OptionCount; ++n) Put(FieldTexts[n], ValueText(OptionTable[n], GetField(OptionTable[n])));
   if ((PagerImage[30] & 0x02) == 0) PagerImage[30] &= 0x0F;
 }

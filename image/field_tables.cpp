@@ -108,10 +108,14 @@ static_assert(Enable(0).offset == 992 && Enable(0).bits == 0x10);
 static_assert(Enable(4).offset == 993 && Enable(4).bits == 0x01);
 static_assert(Flag(11).offset == 995 && Flag(11).bits == 0x80);
 
-int GetField(int offset, std::uint8_t mask) {
+namespace {
+int FieldIn(const std::uint8_t* bytes, int offset, std::uint8_t mask) {
   if (offset < 0 || offset >= kImageSize || mask == 0) return 0;
-  return (PagerImage[offset] & mask) >> std::countr_zero(mask);
+  return (bytes[offset] & mask) >> std::countr_zero(mask);
 }
+}  // namespace
+
+int GetField(int offset, std::uint8_t mask) { return FieldIn(PagerImage, offset, mask); }
 
 void SetField(int offset, std::uint8_t mask, int value) {
   if (offset < 0 || offset >= kImageSize || mask == 0) return;
@@ -120,6 +124,7 @@ void SetField(int offset, std::uint8_t mask, int value) {
 }
 
 int GetField(const FieldDescriptor& field) { return GetField(field.offset, field.bits); }
+int GetField(const FieldDescriptor& field, const std::uint8_t* bytes) { return FieldIn(bytes, field.offset, field.bits); }
 void SetField(const FieldDescriptor& field, int value) { SetField(field.offset, field.bits, value); }
 
 const char* ListEntry(ValueList list, int value) {

@@ -55,6 +55,8 @@ inline constexpr int PermanentOnOption = 15;
 int GetField(int offset, std::uint8_t mask);
 void SetField(int offset, std::uint8_t mask, int value);
 int GetField(const FieldDescriptor& field);
+// The field's value in another copy of the image's bytes (the ReadBuffer holding a pager's).
+int GetField(const FieldDescriptor& field, const std::uint8_t* bytes);
 void SetField(const FieldDescriptor& field, int value);
 
 // Entry `value` of the list, or "" past its end, for a negative value or without a list.

@@ -153,7 +153,17 @@ void FreeImageBuffers() {
 
 void SetImageAllocationFault(int allocation) { allocationFault = allocation; }
 
-bool LargeMemory() { return Byte(MemoryByte) >= 0x40; }
+bool LargeMemory() { return LargeMemory(Byte(MemoryByte)); }
+
+void MarkTransfer(int first, int end) {
+  if (end > first) std::memset(TransferMask + first, 0xFF, static_cast<std::size_t>(end - first));
+}
+
+void UnmarkTransfer(int first, int end) {
+  if (end > first) std::memset(TransferMask + first, 0, static_cast<std::size_t>(end - first));
+}
+
+void ClearTransferMask() { UnmarkTransfer(0, kImageSize); }
 bool ServicesPresent() { return (Byte(InfoServicesPresent) & 0x0F) != 0; }
 
 void ApplyPresets(int n) {

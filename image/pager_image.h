@@ -75,8 +75,17 @@ static_assert(ServiceTitleSlot(2, 0) == ServiceTitles);
 static_assert(ServiceTitleSlot(4, 3) + ServiceTitleSlotSize == kImageSize);
 static_assert(ReceiverTitleSlot(4, 3) + ReceiverTitleSlotSize == 0x800);
 
-bool LargeMemory();        // byte 65 is 0x40 or more
+// Byte 65 (MemoryByte) from 0x40 up: an 8 KB pager (with room for information services).
+inline constexpr std::uint8_t LargeMemoryMark = 0x40;
+constexpr bool LargeMemory(std::uint8_t memoryByte) { return memoryByte >= LargeMemoryMark; }
+bool LargeMemory();        // the image's byte 65
 bool ServicesPresent();    // bits 0-3 of byte 994 are non-zero
+
+// The TransferMask over the bytes first .. end - 1 (end itself not included): every bit marked,
+// or none. Every range of the mask is given this way.
+void MarkTransfer(int first, int end);
+void UnmarkTransfer(int first, int end);
+void ClearTransferMask();
 
 // image[i] = (image[i] & ~mask[i]) | (mask[i] & PresetValues[i]) where the mask is set, for i < n;
 // then TransferMask[0..n-1] = 0. PresetValues keeps its contents.

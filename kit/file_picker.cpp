@@ -25,10 +25,7 @@ class PickerGuard {
  public:
   PickerGuard() : cursorShown_(CursorVisible()) { pickerOpen = true; }
   ~PickerGuard() {
-    if (window_ != 0 && WindowIsOpen(window_)) {
-      if (ActiveWindow() != window_) ActivateWindow(window_);
-      CloseWindow();
-    }
+    CloseWindowIfOpen(window_);
     SetCursorVisible(cursorShown_);
     pickerOpen = false;
   }

@@ -40,10 +40,7 @@ void DefaultHelp(std::uint16_t /*category*/) {
   }
   WindowPrintAt(1, 2, g_attrs[1], text);
   GetKey();
-  if (WindowIsOpen(window)) {
-    if (ActiveWindow() != window) ActivateWindow(window);
-    CloseWindow();
-  }
+  CloseWindowIfOpen(window);
   SetCursorVisible(cursorWas);
 }
 

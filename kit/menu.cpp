@@ -39,10 +39,7 @@ class WindowGuard {
  public:
   WindowGuard() : cursorShown_(CursorVisible()), help_(HelpCategory) {}
   ~WindowGuard() {
-    if (window_ != 0 && WindowIsOpen(window_)) {
-      if (ActiveWindow() != window_) ActivateWindow(window_);
-      CloseWindow();
-    }
+    CloseWindowIfOpen(window_);
     if (kept_ != 0 && WindowIsOpen(kept_)) SetWindowHelpCategory(kept_, keptHelp_);
     SetCursorVisible(cursorShown_);
     SetHelpCategory(help_);
@@ -158,29 +155,95 @@ int CheckDefinition(const MenuDef& def) {
 
 }  // namespace
 
-int RunMenu(MenuDef& def, MenuEnding* ending) {
-  SetError(ErrorCode::kNoError);
-  if (CheckDefinition(def) < 0) return -1;
-  int start = -1;
-  for (size_t i = 0; i < def.items.size() && start < 0; ++i)
-    if (def.items[i].tag == def.initialTag && Selectable(def.items[i])) start = static_cast<int>(i);
-  if (start < 0) return Fail(ErrorCode::kInvalidTag);
+namespace {
 
-  WindowGuard guard;
-  WindowHandle window = def.inActiveWindow ? ActiveWindow()
-                                           : OpenWindow(def.top, def.left, def.bottom, def.right, def.boxType,
-                                                        def.borderAttr, def.textAttr);
-  if (window == 0) return -1;
+// The item the menu opens on: the selectable one with the initial tag, -1 when there is none.
+int StartItem(const MenuDef& def) {
+  for (size_t i = 0; i < def.items.size(); ++i)
+    if (def.items[i].tag == def.initialTag && Selectable(def.items[i])) return static_cast<int>(i);
+  return -1;
+}
+
+// The menu's window: a new one (closed by the guard on every way out) or the active one borrowed.
+// 0 when the kit refused it.
+WindowHandle MenuWindow(const MenuDef& def, WindowGuard& guard) {
   if (def.inActiveWindow) {
-    guard.Borrow(window);
-  } else {
-    guard.Hold(window);
+    const WindowHandle window = ActiveWindow();
+    if (window != 0) guard.Borrow(window);
+    return window;
   }
+  const WindowHandle window =
+      OpenWindow(def.top, def.left, def.bottom, def.right, def.boxType, def.borderAttr, def.textAttr);
+  if (window != 0) guard.Hold(window);
+  return window;
+}
+
+bool ItemsFit(const MenuDef& def, WindowHandle window) {
   WindowGeometry geometry;
   GetWindowGeometry(window, geometry);
   for (const MenuItem& item : def.items)
-    if (item.row < 0 || item.col < 0 || item.row >= geometry.rows || item.col >= geometry.cols)
-      return Fail(ErrorCode::kInvalidCoordinates);
+    if (item.row < 0 || item.col < 0 || item.row >= geometry.rows || item.col >= geometry.cols) return false;
+  return true;
+}
+
+// Which item a key chooses: its hotkey (the bar stays: *moveBar false), Enter the current one, or
+// its hot letter. -1 for none.
+int ChosenItem(const MenuDef& def, int current, Key key, bool* moveBar) {
+  *moveBar = true;
+  for (size_t i = 0; i < def.items.size(); ++i) {
+    const MenuItem& item = def.items[i];
+    if (item.hotkey != 0 && item.hotkey == key && Selectable(item)) {
+      *moveBar = false;
+      return static_cast<int>(i);
+    }
+  }
+  if (key == kEnter) return current;
+  const char typed = static_cast<char>(KeyChar(key));
+  if (typed == 0 || typed == ' ') return -1;
+  for (size_t i = 0; i < def.items.size(); ++i) {
+    const MenuItem& item = def.items[i];
+    if (item.hotLetter != 0 && Selectable(item) && Fold(item.hotLetter) == Fold(typed)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The bar from the item before to the current one.
+void MoveBar(RunningMenu& menu, int before) {
+  if (menu.current == before) return;
+  DrawItem(menu, before);
+  DrawItem(menu, menu.current);
+  FollowBar(menu);
+}
+
+void DrawMarkedItems(RunningMenu& menu) {
+  for (size_t i = 0; i < menu.redraw.size(); ++i)
+    if (menu.redraw[i]) DrawItem(menu, static_cast<int>(i));
+  menu.redraw.assign(menu.def->items.size(), false);
+}
+
+// An arrow, Home or End: the item the bar goes to, or -1 when the key moves nothing.
+int BarTarget(const MenuDef& def, int current, Key key) {
+  const bool vertical = def.type != kMenuHorizontal;
+  const bool upDown = vertical || def.allArrows, leftRight = !vertical || def.allArrows;
+  if ((upDown && key == kUp) || (leftRight && key == kLeft)) return Step(def, current, -1);
+  if ((upDown && key == kDown) || (leftRight && key == kRight)) return Step(def, current, +1);
+  if (key == kHome) return Step(def, static_cast<int>(def.items.size()) - 1, +1);
+  if (key == kEnd) return Step(def, 0, -1);
+  return -1;
+}
+
+}  // namespace
+
+int RunMenu(MenuDef& def, MenuEnding* ending) {
+  SetError(ErrorCode::kNoError);
+  if (CheckDefinition(def) < 0) return -1;
+  const int start = StartItem(def);
+  if (start < 0) return Fail(ErrorCode::kInvalidTag);
+
+  WindowGuard guard;
+  const WindowHandle window = MenuWindow(def, guard);
+  if (window == 0) return -1;
+  if (!ItemsFit(def, window)) return Fail(ErrorCode::kInvalidCoordinates);
 
   RunningMenu menu;
   menu.def = &def;
@@ -197,8 +260,6 @@ int RunMenu(MenuDef& def, MenuEnding* ending) {
   FollowBar(menu);
   DrawAll(menu);
 
-  const bool vertical = def.type != kMenuHorizontal;
-  const bool upDown = vertical || def.allArrows, leftRight = !vertical || def.allArrows;
   auto finish = [&](int result, Key key, int index) {
     if (ending != nullptr) {
       ending->key = key;
@@ -207,10 +268,7 @@ int RunMenu(MenuDef& def, MenuEnding* ending) {
     return result;
   };
   for (;;) {
-    for (size_t i = 0; i < menu.redraw.size(); ++i)
-      if (menu.redraw[i]) DrawItem(menu, static_cast<int>(i));
-    menu.redraw.assign(def.items.size(), false);
-
+    DrawMarkedItems(menu);
     const Key key = GetKey();
     const int before = menu.current;
     if (std::find(def.endKeys.begin(), def.endKeys.end(), key) != def.endKeys.end())
@@ -220,51 +278,21 @@ int RunMenu(MenuDef& def, MenuEnding* ending) {
       SetError(ErrorCode::kEscapePressed);
       return finish(0, key, menu.current);
     }
-    if ((upDown && key == kUp) || (leftRight && key == kLeft)) {
-      menu.current = Step(def, menu.current, -1);
-    } else if ((upDown && key == kDown) || (leftRight && key == kRight)) {
-      menu.current = Step(def, menu.current, +1);
-    } else if (key == kHome) {
-      menu.current = Step(def, static_cast<int>(def.items.size()) - 1, +1);
-    } else if (key == kEnd) {
-      menu.current = Step(def, 0, -1);
-    } else {
-      // Which item the key chooses: its hotkey (the bar stays), Enter, or its hot letter.
-      int chosen = -1;
-      bool moveBar = true;
-      for (size_t i = 0; i < def.items.size() && chosen < 0; ++i) {
-        const MenuItem& item = def.items[i];
-        if (item.hotkey != 0 && item.hotkey == key && Selectable(item)) {
-          chosen = static_cast<int>(i);
-          moveBar = false;
-        }
-      }
-      if (chosen < 0 && key == kEnter) chosen = menu.current;
-      const char typed = static_cast<char>(KeyChar(key));
-      if (chosen < 0 && typed != 0 && typed != ' ') {
-        for (size_t i = 0; i < def.items.size() && chosen < 0; ++i) {
-          const MenuItem& item = def.items[i];
-          if (item.hotLetter != 0 && Selectable(item) && Fold(item.hotLetter) == Fold(typed))
-            chosen = static_cast<int>(i);
-        }
-      }
-      if (chosen < 0) continue;
-      if (moveBar && chosen != menu.current) {
-        menu.current = chosen;
-        DrawItem(menu, before);
-        DrawItem(menu, chosen);
-        FollowBar(menu);
-      }
-      const MenuItem& item = def.items[static_cast<size_t>(chosen)];
-      if (!item.handler) return finish(item.tag, key, chosen);
-      if (RunHandler(menu, item) < 0) return -1;
+    if (const int target = BarTarget(def, menu.current, key); target >= 0) {
+      menu.current = target;
+      MoveBar(menu, before);
       continue;
     }
-    if (menu.current != before) {
-      DrawItem(menu, before);
-      DrawItem(menu, menu.current);
-      FollowBar(menu);
+    bool moveBar = true;
+    const int chosen = ChosenItem(def, menu.current, key, &moveBar);
+    if (chosen < 0) continue;
+    if (moveBar) {
+      menu.current = chosen;
+      MoveBar(menu, before);
     }
+    const MenuItem& item = def.items[static_cast<size_t>(chosen)];
+    if (!item.handler) return finish(item.tag, key, chosen);
+    if (RunHandler(menu, item) < 0) return -1;
   }
 }
 

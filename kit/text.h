@@ -1,4 +1,5 @@
-// Small text routines shared by dialogs, editors and the field codecs. Texts are code page 437 bytes.
+// Small text routines shared by dialogs, editors, the field codecs and the help compiler; they need
+// no terminal (library zel_kit_text, which links no curses). Texts are code page 437 bytes.
 #pragma once
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "kit/help.h"
 #include "kit/kit_error.h"
 #include "kit/kit_state.h"
+#include "kit/line_junctions.h"
 #include "kit/screen.h"
 
 namespace kit {
@@ -30,13 +31,6 @@ constexpr BoxChars kBoxes[] = {
 };
 static_assert(sizeof(kBoxes) / sizeof(kBoxes[0]) == kBoxNone);
 
-// Line ends joined to a side border: [double side][double line] = {left, right}.
-constexpr std::uint8_t kJunctions[2][2][2] = {
-    {{0xC3, 0xB4}, {0xC6, 0xB5}},  // single side: ├ ┤, ╞ ╡
-    {{0xC7, 0xB6}, {0xCC, 0xB9}},  // double side: ╟ ╢, ╠ ╣
-};
-constexpr std::uint8_t kLineSingle = 0xC4;
-constexpr std::uint8_t kLineDouble = 0xCD;
 
 struct BorderItem {
   BorderSide side;
@@ -61,7 +55,6 @@ struct Window {
   std::vector<Cell> under;  // what the rectangle covers while the window is shown
   bool hasTitle = false;
   BorderItem title{BorderSide::kTop, 0, {}, 0};
-  TitlePos titlePos = TitlePos::kCentre;
   std::vector<BorderItem> borderTexts;
   std::vector<JoinedLine> lines;
   int shadowAttr = -1;  // -1: no shadow
@@ -69,7 +62,7 @@ struct Window {
   int curRow = 0, curCol = 0;
   bool wordWrap = false;
   std::uint16_t helpCategory = 0;
-  std::vector<std::uint8_t> joins;  // per interior cell, the line ends drawn into it (see Links)
+  std::vector<std::uint8_t> joins;  // per interior cell, the line ends drawn into it (lines::Links)
 
   bool Bordered() const { return box != kBoxNone; }
   int Width() const { return right - left + 1; }
@@ -201,9 +194,8 @@ void DrawBorder(Window& w) {
   SetCell(w, h - 1, wd - 1, b.bottomRight, w.borderAttr);
   if (b.joins) {
     for (const JoinedLine& line : w.lines) {
-      const std::uint8_t* ends = kJunctions[b.doubleSide ? 1 : 0][line.doubleLine ? 1 : 0];
-      SetCell(w, line.row + 1, 0, ends[0], line.attr);
-      SetCell(w, line.row + 1, wd - 1, ends[1], line.attr);
+      SetCell(w, line.row + 1, 0, lines::SideJunction(b.doubleSide, line.doubleLine, false), line.attr);
+      SetCell(w, line.row + 1, wd - 1, lines::SideJunction(b.doubleSide, line.doubleLine, true), line.attr);
     }
   }
   for (const BorderItem& item : w.borderTexts) PutBorderText(w, item);
@@ -252,61 +244,6 @@ bool FitsScreen(int top, int left, int bottom, int right) {
          left <= right;
 }
 
-// The lines that meet in a cell: two bits per direction (0 none, 1 single, 2 double).
-constexpr int kUp = 0, kDown = 2, kLeftSide = 4, kRightSide = 6;
-constexpr std::uint8_t Links(int up, int down, int left, int right) {
-  return static_cast<std::uint8_t>(up << kUp | down << kDown | left << kLeftSide | right << kRightSide);
-}
-int LinkAt(std::uint8_t links, int dir) { return (links >> dir) & 3; }
-
-struct LineGlyph {
-  std::uint8_t ch;
-  std::uint8_t links;
-};
-
-// The line characters of code page 437 and the lines each one joins.
-constexpr LineGlyph kLineGlyphs[] = {
-    {0xB3, Links(1, 1, 0, 0)}, {0xB4, Links(1, 1, 1, 0)}, {0xB5, Links(1, 1, 2, 0)}, {0xB6, Links(2, 2, 1, 0)},
-    {0xB7, Links(0, 2, 1, 0)}, {0xB8, Links(0, 1, 2, 0)}, {0xB9, Links(2, 2, 2, 0)}, {0xBA, Links(2, 2, 0, 0)},
-    {0xBB, Links(0, 2, 2, 0)}, {0xBC, Links(2, 0, 2, 0)}, {0xBD, Links(2, 0, 1, 0)}, {0xBE, Links(1, 0, 2, 0)},
-    {0xBF, Links(0, 1, 1, 0)}, {0xC0, Links(1, 0, 0, 1)}, {0xC1, Links(1, 0, 1, 1)}, {0xC2, Links(0, 1, 1, 1)},
-    {0xC3, Links(1, 1, 0, 1)}, {0xC4, Links(0, 0, 1, 1)}, {0xC5, Links(1, 1, 1, 1)}, {0xC6, Links(1, 1, 0, 2)},
-    {0xC7, Links(2, 2, 0, 1)}, {0xC8, Links(2, 0, 0, 2)}, {0xC9, Links(0, 2, 0, 2)}, {0xCA, Links(2, 0, 2, 2)},
-    {0xCB, Links(0, 2, 2, 2)}, {0xCC, Links(2, 2, 0, 2)}, {0xCD, Links(0, 0, 2, 2)}, {0xCE, Links(2, 2, 2, 2)},
-    {0xCF, Links(1, 0, 2, 2)}, {0xD0, Links(2, 0, 1, 1)}, {0xD1, Links(0, 1, 2, 2)}, {0xD2, Links(0, 2, 1, 1)},
-    {0xD3, Links(2, 0, 0, 1)}, {0xD4, Links(1, 0, 0, 2)}, {0xD5, Links(0, 1, 0, 2)}, {0xD6, Links(0, 2, 0, 1)},
-    {0xD7, Links(2, 2, 1, 1)}, {0xD8, Links(1, 1, 2, 2)}, {0xD9, Links(1, 0, 1, 0)}, {0xDA, Links(0, 1, 0, 1)},
-};
-
-std::uint8_t LinksOfGlyph(std::uint8_t ch) {
-  for (const LineGlyph& g : kLineGlyphs)
-    if (g.ch == ch) return g.links;
-  return 0;
-}
-
-// The character that shows the lines: a junction where lines of both directions meet, else the
-// plain line of the one direction (a line's end looks like the line).
-std::uint8_t GlyphOfLinks(std::uint8_t links) {
-  for (const LineGlyph& g : kLineGlyphs)
-    if (g.links == links) return g.ch;
-  const int horizontal = std::max(LinkAt(links, kLeftSide), LinkAt(links, kRightSide));
-  if (horizontal != 0) return horizontal == 2 ? kLineDouble : kLineSingle;
-  return std::max(LinkAt(links, kUp), LinkAt(links, kDown)) == 2 ? 0xBA : 0xB3;
-}
-
-// Adds the new line's links to a cell's: in the new line's direction its style replaces the old
-// one; the other direction keeps what was there.
-std::uint8_t MergeLinks(std::uint8_t old, std::uint8_t add, bool horizontal) {
-  const int style = std::max({LinkAt(add, kUp), LinkAt(add, kDown), LinkAt(add, kLeftSide), LinkAt(add, kRightSide)});
-  const int a = horizontal ? kLeftSide : kUp, b = horizontal ? kRightSide : kDown;
-  const int keepA = horizontal ? kUp : kLeftSide, keepB = horizontal ? kDown : kRightSide;
-  auto side = [&](int dir) { return (LinkAt(old, dir) != 0 || LinkAt(add, dir) != 0) ? style : 0; };
-  std::uint8_t out = 0;
-  out = static_cast<std::uint8_t>(out | side(a) << a | side(b) << b);
-  out = static_cast<std::uint8_t>(out | LinkAt(old, keepA) << keepA | LinkAt(old, keepB) << keepB);
-  return out;
-}
-
 // Draws one line of cells into the interior, joining the lines already there.
 int DrawLine(Window& w, int row, int col, int length, int attr, bool doubleLine, bool horizontal) {
   if (row < 0 || row >= w.Rows() || col < 0 || col >= w.Cols()) {
@@ -320,14 +257,15 @@ int DrawLine(Window& w, int row, int col, int length, int attr, bool doubleLine,
   for (int i = 0; i < n; ++i) {
     const int r = horizontal ? row : row + i, c = horizontal ? col + i : col;
     const bool towardsStart = i > 0, towardsEnd = i < n - 1 || n == 1;
-    const std::uint8_t add = horizontal ? Links(0, 0, towardsStart ? style : 0, towardsEnd ? style : 0)
-                                        : Links(towardsStart ? style : 0, towardsEnd ? style : 0, 0, 0);
+    const std::uint8_t add = horizontal ? lines::Links(0, 0, towardsStart ? style : 0, towardsEnd ? style : 0)
+                                        : lines::Links(towardsStart ? style : 0, towardsEnd ? style : 0, 0, 0);
     std::uint8_t& known = w.joins[static_cast<std::size_t>(r * w.Cols() + c)];
     const std::uint8_t shown = GetCell(w, r + w.Inset(), c + w.Inset()).ch;
     // What the cell joins: as recorded while it still shows that, else what its character shows.
-    const std::uint8_t old = (known != 0 && GlyphOfLinks(known) == shown) ? known : LinksOfGlyph(shown);
-    known = MergeLinks(old, add, horizontal);
-    SetInterior(w, r, c, GlyphOfLinks(known), static_cast<std::uint8_t>(attr));
+    const std::uint8_t old =
+        (known != 0 && lines::GlyphOfLinks(known) == shown) ? known : lines::LinksOfGlyph(shown);
+    known = lines::MergeLinks(old, add, horizontal);
+    SetInterior(w, r, c, lines::GlyphOfLinks(known), static_cast<std::uint8_t>(attr));
   }
   return 1;
 }
@@ -385,6 +323,13 @@ int CloseWindow() {
 
 void CloseAllWindows() {
   while (!g_windows.empty()) CloseWindow();
+}
+
+bool CloseWindowIfOpen(WindowHandle handle) {
+  if (handle == 0 || !WindowIsOpen(handle)) return false;
+  if (ActiveWindow() != handle) ActivateWindow(handle);
+  CloseWindow();
+  return true;
 }
 
 int ActivateWindow(WindowHandle handle) {
@@ -465,7 +410,6 @@ int WindowTitle(std::string_view text, TitlePos pos, int attr) {
   if (pos == TitlePos::kCentre) col = std::max(1, (w->Width() - len) / 2);
   if (pos == TitlePos::kRightSide) col = w->Width() - 1 - len;
   w->hasTitle = true;
-  w->titlePos = pos;
   w->title = BorderItem{BorderSide::kTop, col, std::move(shown), static_cast<std::uint8_t>(attr)};
   DrawBorder(*w);
   return 1;
@@ -491,7 +435,7 @@ int WindowLine(int row, int attr, bool doubleLine) {
     return 0;
   }
   std::uint8_t a = static_cast<std::uint8_t>(attr);
-  for (int c = 0; c < w->Cols(); ++c) SetInterior(*w, row, c, doubleLine ? kLineDouble : kLineSingle, a);
+  for (int c = 0; c < w->Cols(); ++c) SetInterior(*w, row, c, doubleLine ? lines::kDouble : lines::kSingle, a);
   if (w->Bordered()) {
     w->lines.push_back(JoinedLine{row, a, doubleLine});
     DrawBorder(*w);

@@ -40,6 +40,9 @@ WindowHandle OpenWindow(int top, int left, int bottom, int right, int boxType, i
 // Closes the active window (and its shadow), restoring what it covered; the window below becomes
 // active and its recorded help category, if not 0, becomes current. Error: kNoActiveWindow.
 int CloseWindow();
+// Closes the window wherever it stands (brought to the top first, so the windows above it stay);
+// nothing when the handle names no open window (0 included). True when it closed one.
+bool CloseWindowIfOpen(WindowHandle handle);
 // Closes every window, topmost first.
 void CloseAllWindows();
 // Brings a window to the top and makes it active (redrawn whole, shadow included); its recorded

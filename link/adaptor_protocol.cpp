@@ -14,9 +14,7 @@ namespace zlink {
 namespace {
 
 // Bytes every read transfers, whatever the operation: the memory size and the identity bytes.
-constexpr int kMemorySizeByte = 65;
 constexpr int kIdentityBytes[] = {200, 222, 223, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239};
-constexpr std::uint8_t kLargeMemoryMark = 64;  // byte 65 from here up: an 8 KB pager
 
 void SendAddress(int offset) {
   SerialPutByte(AddressHigh(offset));
@@ -165,7 +163,7 @@ int ReadPager(int comPortIndex, int mode) {
 int ReadMarked(int mode) {
   std::uint8_t* const mask = image::TransferMask;
   std::uint8_t* const buffer = image::ReadBuffer;
-  mask[kMemorySizeByte] = 0xFF;
+  mask[image::MemoryByte] = 0xFF;
   for (int offset : kIdentityBytes) mask[offset] = 0xFF;
 
   int end = kImageBytes;
@@ -190,12 +188,11 @@ int ReadMarked(int mode) {
       }
       ProgressMark(kBlockRead, b);
     }
-    if (b <= kMemorySizeByte && kMemorySizeByte < b + kBlockSize &&
-        (buffer[kMemorySizeByte] < kLargeMemoryMark ||
-         (mode == 1 && image::PagerImage[kMemorySizeByte] < kLargeMemoryMark))) {
+    if (b <= image::MemoryByte && image::MemoryByte < b + kBlockSize &&
+        (!image::LargeMemory(buffer[image::MemoryByte]) || (mode == 1 && !image::LargeMemory()))) {
       // A 2 KB pager: nothing above 2048 exists to be read.
       end = kSmallPagerEnd;
-      std::memset(mask + kSmallPagerEnd, 0, kImageBytes - kSmallPagerEnd);
+      image::UnmarkTransfer(kSmallPagerEnd, kImageBytes);
     }
   }
   for (; b < kImageBytes; b += kBlockSize) ProgressMark(kBlockNotTransferred, b);

@@ -77,9 +77,7 @@ void ProgressTitle(const char* title) {
 bool ProgressIsOpen() { return kit::WindowIsOpen(g_map); }
 
 void ProgressClose() {
-  if (kit::WindowIsOpen(g_map)) {
-    if (kit::ActiveWindow() != g_map) kit::ActivateWindow(g_map);
-    kit::CloseWindow();
+  if (kit::CloseWindowIfOpen(g_map)) {
     kit::SetCursorVisible(g_cursor_was_visible);
   }
   g_map = 0;

@@ -22,7 +22,6 @@ using image::PagerImage;
 using image::ReadBuffer;
 using image::TransferMask;
 
-constexpr std::uint8_t kLargeMemoryMark = 64;  // byte 65 from here up: an 8 KB pager
 constexpr int kFirstSoftwareIdWithServices = 0x7B;
 constexpr int kConfigEnd = 1024;               // options, RICs and texts: 0..1023
 constexpr int kMessageStoreEnd = 1536;         // message memory 1024..1535
@@ -37,9 +36,8 @@ bool IsHebrewPager(int id) { return id >= 0x98 && id <= 0x9D; }
 
 int TitleSlot(int slot) { return image::ReceiverTitles + slot * image::ReceiverTitleSlotSize; }
 
-void Mark(int first, int end) { std::memset(TransferMask + first, 0xFF, static_cast<std::size_t>(end - first)); }
-void Unmark(int first, int end) { std::memset(TransferMask + first, 0, static_cast<std::size_t>(end - first)); }
-void ClearMask() { Unmark(0, kImageBytes); }
+using image::MarkTransfer;
+using image::UnmarkTransfer;
 
 // Bytes the pager already holds need no writing.
 void UnmarkEqual(int end) {
@@ -47,13 +45,12 @@ void UnmarkEqual(int end) {
     if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
 }
 
-bool ImageLarge() { return PagerImage[image::MemoryByte] >= kLargeMemoryMark; }
 int ImageServices() { return PagerImage[image::InfoServicesPresent] & 0x0F; }
 int PagerServices() { return ReadBuffer[image::InfoServicesPresent] & 0x0F; }
 
 // An 8 KB image with information services cannot go into a pager before mask 7B.
 bool ServicesRefused() {
-  return ImageLarge() && ImageServices() != 0 && image::SoftwareId < kFirstSoftwareIdWithServices;
+  return image::LargeMemory() && ImageServices() != 0 && image::SoftwareId < kFirstSoftwareIdWithServices;
 }
 
 // The run of block b to write and verify: the lowest and highest marked offsets whose image byte
@@ -68,24 +65,14 @@ bool DifferingRun(int b, int* first, int* last) {
   return *first >= 0;
 }
 
-int FieldValue(const image::FieldDescriptor& field, const std::uint8_t* bytes) {
-  int bits = field.bits;
-  int value = bytes[field.offset] & bits;
-  while ((bits & 1) == 0) {
-    bits >>= 1;
-    value >>= 1;
-  }
-  return value;
-}
-
 // The message memory report of Program options & RIC func; sets *wipe when the layout changes.
 std::string MessageMemoryReport(bool* wipe) {
   *wipe = false;
-  if (ImageLarge() && ImageServices() != 0 && PagerServices() == 0) {
+  if (image::LargeMemory() && ImageServices() != 0 && PagerServices() == 0) {
     *wipe = true;
     return kToServicesText;
   }
-  if (ImageLarge() && ImageServices() == 0 && PagerServices() != 0) {
+  if (image::LargeMemory() && ImageServices() == 0 && PagerServices() != 0) {
     *wipe = true;
     return kFromServicesText;
   }
@@ -107,7 +94,7 @@ std::string MessageMemoryReport(bool* wipe) {
     }
     // A slot without a title in the image is left alone, unless the pager's starts with "<".
     if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != '<')
-      Unmark(s, s + image::ReceiverTitleSlotSize);
+      UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
   }
   return report;
 }
@@ -166,11 +153,11 @@ int PrepareProgramming(int comPortIndex) {
   const bool wantStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
   image::FinaliseImage();
 
-  Mark(0, kConfigEnd);
-  Unmark(kConfigEnd, kMessageStoreEnd);
-  Mark(kMessageStoreEnd, kTitlesEnd);
-  Unmark(kTitlesEnd, kServiceArea);
-  Mark(kServiceArea, kImageBytes);
+  MarkTransfer(0, kConfigEnd);
+  UnmarkTransfer(kConfigEnd, kMessageStoreEnd);
+  MarkTransfer(kMessageStoreEnd, kTitlesEnd);
+  UnmarkTransfer(kTitlesEnd, kServiceArea);
+  MarkTransfer(kServiceArea, kImageBytes);
 
   if (!ReadPager(comPortIndex, 1)) {
     ProgressClose();
@@ -215,13 +202,13 @@ int CheckHardwareOptions() {
   const std::uint8_t imageMemory = PagerImage[image::MemoryByte];
   const std::uint8_t pagerMemory = ReadBuffer[image::MemoryByte];
   // Only the 8 KB / 2 KB distinction of byte 65 counts here.
-  PagerImage[image::MemoryByte] = imageMemory > 63 ? 0x40 : 0;
-  ReadBuffer[image::MemoryByte] = pagerMemory > 63 ? 0x40 : 0;
+  PagerImage[image::MemoryByte] = image::LargeMemory(imageMemory) ? image::LargeMemoryMark : 0;
+  ReadBuffer[image::MemoryByte] = image::LargeMemory(pagerMemory) ? image::LargeMemoryMark : 0;
   std::string report;
   for (int i = 0; i < image::HardwareOptionCount; ++i) {
     const image::FieldDescriptor& option = image::OptionTable[i];
-    const int wanted = FieldValue(option, PagerImage);
-    const int present = FieldValue(option, ReadBuffer);
+    const int wanted = image::GetField(option, PagerImage);
+    const int present = image::GetField(option, ReadBuffer);
     if (wanted == present) continue;
     if (report.empty()) report = kHardwareHeading;
     char line[80];
@@ -247,7 +234,7 @@ void BlockProgram(int comPortIndex) {
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
     ui::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
@@ -256,15 +243,15 @@ void BlockProgram(int comPortIndex) {
   for (int slot = 0; slot < kTitleSlots; ++slot) {
     const int s = TitleSlot(slot);
     if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark)
-      Unmark(s, s + image::ReceiverTitleSlotSize);
+      UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
   }
   if (!ProgramAndVerify(comPortIndex)) {
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
   WipeMessages();
-  ClearMask();
+  image::ClearTransferMask();
 
   char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(1, ric);
@@ -281,7 +268,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
     ui::ShowMessage("%s", kNoServicesText);
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
@@ -305,17 +292,17 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
       if (PagerImage[s] == image::TitleStoredMark || ReadBuffer[s] != image::TitleStoredMark) continue;
       PagerImage[s] = image::TitleStoredMark;
       std::memset(PagerImage + s + 1, 0, image::ReceiverTitleSlotSize - 1);
-      Mark(s, s + image::ReceiverTitleSlotSize);
+      MarkTransfer(s, s + image::ReceiverTitleSlotSize);
     }
   }
-  if (ImageLarge() && ImageServices() == 0) Unmark(kServiceArea, kImageBytes);
+  if (image::LargeMemory() && ImageServices() == 0) UnmarkTransfer(kServiceArea, kImageBytes);
   if (!ProgramAndVerify(comPortIndex)) {
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
   if (wipe) WipeMessages();
-  ClearMask();
+  image::ClearTransferMask();
   ui::ShowMessage("%s", kProgrammingComplete);
   ProgressClose();
 }
@@ -324,25 +311,25 @@ void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
   if (!messagesRead && !ui::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
-  Mark(0, kImageBytes);
+  MarkTransfer(0, kImageBytes);
   if (!ReadPager(comPortIndex, 1)) {
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
   if (ServicesRefused()) {
     ui::ShowMessage("%s", kNoServicesText);
-    ClearMask();
+    image::ClearTransferMask();
     ProgressClose();
     return;
   }
   UnmarkEqual(kImageBytes);
   if (!CheckHardwareOptions()) {
-    ClearMask();
+    image::ClearTransferMask();
     return;
   }
   if (ProgramAndVerify(comPortIndex)) ui::ShowMessage("%s", kFullComplete);
-  ClearMask();
+  image::ClearTransferMask();
   ProgressClose();
 }
 

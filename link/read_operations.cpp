@@ -14,27 +14,27 @@ using image::PagerImage;
 using image::ReadBuffer;
 using image::TransferMask;
 
-constexpr std::uint8_t kLargeMemoryMark = 64;  // byte 65 from here up: an 8 KB pager
 constexpr int kTitleSlots = 16;
 constexpr int kTitleMarkedBytes = 31;          // of each 32-byte slot; the last byte is never read
-constexpr int kServiceBytes = 992, kServiceBytesEnd = 1007;
-constexpr int kServiceArea = 7968, kServiceAreaEnd = 8191;
-constexpr int kRicDigits = 16, kRicDigitsEnd = 27;
+// Ranges as first byte and the byte after the last.
+constexpr int kServiceBytes = 992, kServiceBytesEnd = 1008;
+constexpr int kServiceArea = 7968, kServiceAreaEnd = 8192;
+constexpr int kRicDigits = 16, kRicDigitsEnd = 28;
 constexpr int kFirstSoftwareIdWithServices = 0x7B;
 
-void Mark(int first, int last) { std::memset(TransferMask + first, 0xFF, last - first + 1); }
-void Unmark(int first, int last) { std::memset(TransferMask + first, 0, last - first + 1); }
+using image::MarkTransfer;
+using image::UnmarkTransfer;
 
 void MarkTitles() {
   for (int slot = 0; slot < kTitleSlots; ++slot) {
     const int s = image::ReceiverTitles + slot * image::ReceiverTitleSlotSize;
-    Mark(s, s + kTitleMarkedBytes - 1);
+    MarkTransfer(s, s + kTitleMarkedBytes);
   }
 }
 
-// The masked bits of ReadBuffer into the image over first..last, their mask bytes cleared.
-void MergeRange(int first, int last) {
-  for (int i = first; i <= last; ++i) {
+// The masked bits of ReadBuffer into the image over first .. end - 1, their mask bytes cleared.
+void MergeRange(int first, int end) {
+  for (int i = first; i < end; ++i) {
     const std::uint8_t m = TransferMask[i];
     if (m == 0) continue;
     PagerImage[i] = static_cast<std::uint8_t>((PagerImage[i] & ~m) | (ReadBuffer[i] & m));
@@ -42,11 +42,10 @@ void MergeRange(int first, int last) {
   }
 }
 
-void CopyFromReadBuffer(int first, int last) {
-  std::memcpy(PagerImage + first, ReadBuffer + first, last - first + 1);
+void CopyFromReadBuffer(int first, int end) {
+  std::memcpy(PagerImage + first, ReadBuffer + first, static_cast<std::size_t>(end - first));
 }
 
-bool ImageIsLargePager() { return PagerImage[image::MemoryByte] >= kLargeMemoryMark; }
 
 // The frame every read shares: the question, the marks, the read, the operation's taking rule,
 // then the information-service rule and the character set of the language just read.
@@ -62,7 +61,6 @@ void RunRead(int comPortIndex, MarkRule mark, TakeRule take) {
   ProgressClose();
 }
 
-void ClearMask() { std::memset(TransferMask, 0, kImageBytes); }
 
 }  // namespace
 
@@ -83,7 +81,7 @@ void CopyReceiverTitles() {
 }
 
 void ApplyMask7BRule() {
-  if (ImageIsLargePager() && image::SoftwareId < kFirstSoftwareIdWithServices) {
+  if (image::LargeMemory() && image::SoftwareId < kFirstSoftwareIdWithServices) {
     PagerImage[image::InfoServicesPresent] &= 0xF0;
   }
 }
@@ -91,18 +89,18 @@ void ApplyMask7BRule() {
 void ReadEditableData(int comPortIndex) {
   RunRead(comPortIndex,
       [] {
-        ClearMask();
-        Mark(0, 31);
-        Mark(image::LanguageCode, image::LanguageCode);
-        Mark(image::SwitchOnMessage, image::SwitchOnMessage + image::MessageLength - 1);
-        Mark(image::SerialPortMessage, image::SerialPortMessage + image::MessageLength - 1);
-        Mark(kServiceBytes, kServiceBytesEnd);
-        Mark(kServiceArea, kServiceAreaEnd);
+        image::ClearTransferMask();
+        MarkTransfer(0, 32);
+        MarkTransfer(image::LanguageCode, image::LanguageCode + 1);
+        MarkTransfer(image::SwitchOnMessage, image::SwitchOnMessage + image::MessageLength);
+        MarkTransfer(image::SerialPortMessage, image::SerialPortMessage + image::MessageLength);
+        MarkTransfer(kServiceBytes, kServiceBytesEnd);
+        MarkTransfer(kServiceArea, kServiceAreaEnd);
         MarkTitles();
       },
       [] {
         MergeRange(0, kServiceBytesEnd);  // byte 65 included: the image is now the pager's size
-        if (ImageIsLargePager()) MergeRange(kServiceArea, kServiceAreaEnd);
+        if (image::LargeMemory()) MergeRange(kServiceArea, kServiceAreaEnd);
         CopyReceiverTitles();
       });
 }
@@ -110,12 +108,12 @@ void ReadEditableData(int comPortIndex) {
 void ReadOptions(int comPortIndex) {
   RunRead(comPortIndex,
       [] {
-        ClearMask();
-        Mark(0, 15);
-        Mark(28, 31);
-        Mark(image::LanguageCode, image::LanguageCode);
-        Mark(image::SwitchOnMessage, image::SwitchOnMessage + image::MessageLength - 1);
-        Mark(image::SerialPortMessage, image::SerialPortMessage + image::MessageLength - 1);
+        image::ClearTransferMask();
+        MarkTransfer(0, 16);
+        MarkTransfer(28, 32);
+        MarkTransfer(image::LanguageCode, image::LanguageCode + 1);
+        MarkTransfer(image::SwitchOnMessage, image::SwitchOnMessage + image::MessageLength);
+        MarkTransfer(image::SerialPortMessage, image::SerialPortMessage + image::MessageLength);
       },
       [] { image::MergeRead(); });
 }
@@ -123,10 +121,10 @@ void ReadOptions(int comPortIndex) {
 void ReadRicFunc(int comPortIndex) {
   RunRead(comPortIndex,
       [] {
-        ClearMask();
-        Mark(kRicDigits, kRicDigitsEnd);
-        Mark(kServiceBytes, kServiceBytesEnd);
-        Mark(kServiceArea, kServiceAreaEnd);
+        image::ClearTransferMask();
+        MarkTransfer(kRicDigits, kRicDigitsEnd);
+        MarkTransfer(kServiceBytes, kServiceBytesEnd);
+        MarkTransfer(kServiceArea, kServiceAreaEnd);
         MarkTitles();
       },
       [] {
@@ -135,28 +133,28 @@ void ReadRicFunc(int comPortIndex) {
         // The service area is taken only where it was read: a 2 KB pager's read stops at 2048
         // and clears the marks above it, leaving the ReadBuffer there stale.
         const bool serviceAreaRead = TransferMask[kServiceArea] != 0;
-        if (ImageIsLargePager() && (PagerImage[image::InfoServicesPresent] & 0x0F) != 0 && serviceAreaRead) {
+        if (image::LargeMemory() && (PagerImage[image::InfoServicesPresent] & 0x0F) != 0 && serviceAreaRead) {
           CopyFromReadBuffer(kServiceArea, kServiceAreaEnd);
         }
         CopyFromReadBuffer(kRicDigits, kRicDigitsEnd);
-        Unmark(kRicDigits, kRicDigitsEnd);
+        UnmarkTransfer(kRicDigits, kRicDigitsEnd);
       });
 }
 
 void ReadAllButMessages(int comPortIndex) {
   RunRead(comPortIndex,
       [] {
-        Mark(0, 1023);
-        Unmark(1024, 1535);
-        Mark(1536, 2047);
-        Unmark(2048, kServiceArea - 1);
-        Mark(kServiceArea, kServiceAreaEnd);
+        MarkTransfer(0, 1024);
+        UnmarkTransfer(1024, 1536);
+        MarkTransfer(1536, 2048);
+        UnmarkTransfer(2048, kServiceArea);
+        MarkTransfer(kServiceArea, kServiceAreaEnd);
       },
       [] { image::MergeRead(); });
 }
 
 void ReadFullPager(int comPortIndex) {
-  RunRead(comPortIndex, [] { Mark(0, kImageBytes - 1); }, [] { image::MergeRead(); });
+  RunRead(comPortIndex, [] { MarkTransfer(0, kImageBytes); }, [] { image::MergeRead(); });
 }
 
 }  // namespace zlink

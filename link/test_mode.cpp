@@ -1,7 +1,6 @@
 #include "link/test_mode.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -36,7 +35,7 @@ class SavedRecord {
     image::TheDataFileRecord() = *copy_;
     // The screen follows the working configuration's language again.
     image::SelectCharacterSet(PagerImage[image::LanguageCode]);
-    std::memset(TransferMask, 0, kImageBytes);
+    image::ClearTransferMask();
     ProgressClose();
   }
   SavedRecord(const SavedRecord&) = delete;
@@ -47,8 +46,8 @@ class SavedRecord {
 };
 
 void MarkConfiguration() {
-  std::memset(TransferMask, 0xFF, kConfigEnd);
-  std::memset(TransferMask + kConfigEnd, 0, kImageBytes - kConfigEnd);
+  image::MarkTransfer(0, kConfigEnd);
+  image::UnmarkTransfer(kConfigEnd, kImageBytes);
 }
 
 // The loaded file's identity bytes (200, 222, 223, 230-239) may be another pager's. The read cleared

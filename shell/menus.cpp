@@ -17,13 +17,11 @@
 namespace shell {
 namespace {
 
-
 // Where "COM1" ... "COM4" goes in the Comms port text.
 constexpr int kComPortTextColumn = 14;
 
 // The Comms port item's text: "Comms port", eight blanks, and room for its NUL.
 char ComPortText[19] = "Comms port        ";
-static_assert(sizeof ComPortText == 19);
 
 void ReadSubMenu() { RunReadMenu(); }
 void EditSubMenu() { RunEditMenu(); }
@@ -31,8 +29,21 @@ void ProgSubMenu() { RunProgMenu(); }
 void UtilSubMenu() { RunUtilMenu(); }
 void NextComPortItem() { NextComPort(); }
 
+int RunSubMenu(const MenuRecord* records) {
+  kit::MenuDef menu = BuildMenu(records);
+  kit::EscSwitch = true;
+  const int result = kit::RunMenu(menu);
+  if (result != 0 && static_cast<int>(kit::LastError()) > 1) ui::FatalWindowError();
+  kit::EscSwitch = false;
+  return result;
+}
+
+}  // namespace
+
+namespace {
 constexpr kit::Key kNoHotkey = 0;
 constexpr std::uint16_t kPopUp = kit::kMenuVertical;
+}  // namespace
 
 // Header: anchor row and column, the menu's name, menu type, open routine. Items: row and column
 // in the window, text, hot letter ('?': the first upper-case letter), tag, flags, handler (null:
@@ -89,23 +100,14 @@ const MenuRecord UtilMenu[] = {
     {0, 0,  nullptr,                     0,   0,   0,      nullptr,                             kNoHotkey,  0},
 };
 
+const MenuRecord* const MenuTree[kMenuCount] = {MainMenu, ReadMenu, EditMenu, ProgMenu, UtilMenu};
+
 char HotLetterOf(const MenuRecord& item) {
   if (item.hotLetter != '?') return item.hotLetter;
   for (const char* p = item.text; *p; ++p)
     if (std::isupper(static_cast<unsigned char>(*p))) return *p;
   return 0;
 }
-
-int RunSubMenu(const MenuRecord* records) {
-  kit::MenuDef menu = BuildMenu(records);
-  kit::EscSwitch = true;
-  const int result = kit::RunMenu(menu);
-  if (result != 0 && static_cast<int>(kit::LastError()) > 1) ui::FatalWindowError();
-  kit::EscSwitch = false;
-  return result;
-}
-
-}  // namespace
 
 void ResetMenuState() {
   std::memcpy(ComPortText, "Comms port        ", sizeof ComPortText);

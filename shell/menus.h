@@ -24,6 +24,19 @@ struct MenuRecord {
   std::uint16_t helpCategory;
 };
 
+// The menu tables, each a header, its items and the null-text record; MenuTree lists them all,
+// the main menu first.
+extern const MenuRecord MainMenu[];
+extern const MenuRecord ReadMenu[];
+extern const MenuRecord EditMenu[];
+extern const MenuRecord ProgMenu[];
+extern const MenuRecord UtilMenu[];
+inline constexpr int kMenuCount = 5;
+extern const MenuRecord* const MenuTree[kMenuCount];
+
+// An item's hot letter: its own, or for '?' the first upper-case letter of its text (0: none).
+char HotLetterOf(const MenuRecord& item);
+
 // The kit menu for a record list: window from (row + 2, column - 1) to (row + 3 + R, column + 2 + W)
 // with R the item rows and W the widest text; attributes from the ui::kMenu... roles.
 kit::MenuDef BuildMenu(const MenuRecord* records);

@@ -80,144 +80,173 @@ int Usage(const char* problem) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   sim::Config config;
   std::string link_path, load_path, save_path, trace_path;
   bool pace = false;
+};
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    const char* arg = i + 1 < argc ? argv[i + 1] : nullptr;
-    long v = 0;
-    std::vector<long> list;
-    if (opt == "--help" || opt == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (opt == "--link" && arg) {
-      link_path = arg;
-      ++i;
-    } else if (opt == "--load" && arg) {
-      load_path = arg;
-      ++i;
-    } else if (opt == "--save" && arg) {
-      save_path = arg;
-      ++i;
-    } else if (opt == "--trace" && arg) {
-      trace_path = arg;
-      ++i;
-    } else if (opt == "--id" && ParseNumber(arg, 16, 0, 255, &v)) {
-      config.id = static_cast<std::uint8_t>(v);
-      ++i;
-    } else if (opt == "--small") {
+enum class Parsed { kRun, kHelp, kBad };
+
+// The option at argv[i] and, for one that takes a value, argv[i + 1] (i is moved past it).
+bool ParseOption(int argc, char** argv, int& i, Options& o) {
+  const std::string opt = argv[i];
+  const char* arg = i + 1 < argc ? argv[i + 1] : nullptr;
+  long v = 0;
+  std::vector<long> list;
+  sim::Config& config = o.config;
+  bool takesValue = true;
+  if (opt == "--link" && arg) {
+    o.link_path = arg;
+  } else if (opt == "--load" && arg) {
+    o.load_path = arg;
+  } else if (opt == "--save" && arg) {
+    o.save_path = arg;
+  } else if (opt == "--trace" && arg) {
+    o.trace_path = arg;
+  } else if (opt == "--id" && ParseNumber(arg, 16, 0, 255, &v)) {
+    config.id = static_cast<std::uint8_t>(v);
+  } else if (opt == "--latency" && ParseNumber(arg, 10, 0, 10000, &v)) {
+    config.latency_us = v * 1000;
+  } else if (opt == "--write-time" && ParseNumber(arg, 10, 0, 1000, &v)) {
+    config.write_us_per_byte = v * 1000;
+  } else if (opt == "--lose" && ParseList(arg, 1, 1L << 30, &list)) {
+    config.faults.lose = list;
+  } else if (opt == "--stray" && ParseNumber(arg, 10, 0, 1000, &v)) {
+    config.faults.stray = static_cast<int>(v);
+  } else if (opt == "--stuck" && ParseList(arg, 0, sim::kEepromSize - 1, &list)) {
+    config.faults.stuck.assign(list.begin(), list.end());
+  } else if (opt == "--pull-after" && ParseNumber(arg, 10, 0, 1L << 30, &v)) {
+    config.faults.pull_after = v;
+  } else {
+    takesValue = false;
+    if (opt == "--small") {
       config.small = true;
     } else if (opt == "--pace") {
-      pace = true;
-    } else if (opt == "--latency" && ParseNumber(arg, 10, 0, 10000, &v)) {
-      config.latency_us = v * 1000;
-      ++i;
-    } else if (opt == "--write-time" && ParseNumber(arg, 10, 0, 1000, &v)) {
-      config.write_us_per_byte = v * 1000;
-      ++i;
+      o.pace = true;
     } else if (opt == "--no-pager") {
       config.faults.no_pager = true;
-    } else if (opt == "--lose" && ParseList(arg, 1, 1L << 30, &list)) {
-      config.faults.lose = list;
-      ++i;
-    } else if (opt == "--stray" && ParseNumber(arg, 10, 0, 1000, &v)) {
-      config.faults.stray = static_cast<int>(v);
-      ++i;
-    } else if (opt == "--stuck" && ParseList(arg, 0, sim::kEepromSize - 1, &list)) {
-      config.faults.stuck.assign(list.begin(), list.end());
-      ++i;
-    } else if (opt == "--pull-after" && ParseNumber(arg, 10, 0, 1L << 30, &v)) {
-      config.faults.pull_after = v;
-      ++i;
     } else {
-      return Usage(("bad option or argument: " + opt).c_str());
+      return false;
     }
   }
+  if (takesValue) ++i;
+  return true;
+}
 
-  sim::PagerFile file;
-  file.eeprom = config.small ? sim::PlausibleSmallPager() : sim::PlausiblePager();
-  std::string error;
-  if (!load_path.empty() && !sim::LoadPagerFile(load_path, &file, &error)) {
-    std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
-    return 1;
-  }
-  sim::Adaptor adaptor(config, file.eeprom);
-
-  std::FILE* trace = nullptr;
-  if (!trace_path.empty() && (trace = std::fopen(trace_path.c_str(), "w")) == nullptr) {
-    std::fprintf(stderr, "zel830-sim: %s: %s\n", trace_path.c_str(), std::strerror(errno));
-    return 1;
-  }
-
-  sim::PtyServer server(adaptor, pace);
-  if (!server.Open(&error)) {
-    std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
-    if (trace) std::fclose(trace);
-    return 1;
-  }
-  server.SetTrace(trace);
-  if (!link_path.empty()) {
-    unlink(link_path.c_str());  // a link left by an earlier run
-    if (symlink(server.SlavePath().c_str(), link_path.c_str()) != 0) {
-      std::fprintf(stderr, "zel830-sim: %s: %s\n", link_path.c_str(), std::strerror(errno));
-      if (trace) std::fclose(trace);
-      return 1;
+Parsed ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--help" || opt == "-h") return Parsed::kHelp;
+    if (!ParseOption(argc, argv, i, o)) {
+      Usage(("bad option or argument: " + opt).c_str());
+      return Parsed::kBad;
     }
   }
+  return Parsed::kRun;
+}
 
-  // The signals are blocked except inside the wait, so none slips in between a check and a sleep.
+// Our handlers for the stop and save signals. They stay blocked except inside the server's wait
+// (waitMask), so none slips in between a check and a sleep.
+void InstallSignals(sigset_t* waitMask) {
   struct sigaction stop {}, save {};
   stop.sa_handler = OnStop;
   save.sa_handler = OnSave;
   sigemptyset(&stop.sa_mask);
   sigemptyset(&save.sa_mask);
-  sigaction(SIGINT, &stop, nullptr);
-  sigaction(SIGTERM, &stop, nullptr);
-  sigaction(SIGHUP, &stop, nullptr);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
   sigaction(SIGUSR1, &save, nullptr);
   signal(SIGPIPE, SIG_IGN);
-  sigset_t blocked, wait_mask;
+  sigset_t blocked;
   sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
-  sigaddset(&blocked, SIGUSR1);
-  sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
-  sigdelset(&wait_mask, SIGINT);
-  sigdelset(&wait_mask, SIGTERM);
-  sigdelset(&wait_mask, SIGHUP);
-  sigdelset(&wait_mask, SIGUSR1);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&blocked, sig);
+  sigprocmask(SIG_BLOCK, &blocked, waitMask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigdelset(waitMask, sig);
+}
 
+// The EEPROM to PATH of --save (nothing without it); false after saying why it failed.
+bool SaveEeprom(const Options& o, const sim::Adaptor& adaptor, sim::PagerFile& file) {
+  if (o.save_path.empty()) return true;
+  file.eeprom = adaptor.Memory();
+  std::string error;
+  if (sim::SavePagerFile(o.save_path, file, &error)) return true;
+  std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
+  return false;
+}
+
+// Serves frames until a stop signal, saving on SIGUSR1 and at the end. The exit status.
+int Serve(const Options& o, sim::PtyServer& server, const sim::Adaptor& adaptor, sim::PagerFile& file) {
+  sigset_t waitMask;
+  InstallSignals(&waitMask);
   std::printf("%s\n", server.SlavePath().c_str());
   std::fflush(stdout);
-
-  auto save_now = [&] {
-    if (save_path.empty()) return 1;
-    file.eeprom = adaptor.Memory();
-    if (sim::SavePagerFile(save_path, file, &error)) return 1;
-    std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
-    return 0;
-  };
-
   int status = 0;
   while (!g_stop) {
     if (g_save) {
       g_save = 0;
-      save_now();
+      SaveEeprom(o, adaptor, file);
     }
-    if (server.Step(&wait_mask) < 0) {
+    if (server.Step(&waitMask) < 0) {
       std::fprintf(stderr, "zel830-sim: the pseudo-terminal failed\n");
       status = 1;
       break;
     }
   }
-  if (!save_now()) status = 1;
-  if (!link_path.empty()) unlink(link_path.c_str());
-  if (trace) std::fclose(trace);
+  if (!SaveEeprom(o, adaptor, file)) status = 1;
+  return status;
+}
+
+// The trace file, closed on every way out.
+struct Trace {
+  std::FILE* file = nullptr;
+  ~Trace() {
+    if (file) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  switch (ParseOptions(argc, argv, o)) {
+    case Parsed::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Parsed::kBad:
+      return 2;
+    case Parsed::kRun:
+      break;
+  }
+
+  sim::PagerFile file;
+  file.eeprom = o.config.small ? sim::PlausibleSmallPager() : sim::PlausiblePager();
+  std::string error;
+  if (!o.load_path.empty() && !sim::LoadPagerFile(o.load_path, &file, &error)) {
+    std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
+    return 1;
+  }
+  sim::Adaptor adaptor(o.config, file.eeprom);
+
+  Trace trace;
+  if (!o.trace_path.empty() && (trace.file = std::fopen(o.trace_path.c_str(), "w")) == nullptr) {
+    std::fprintf(stderr, "zel830-sim: %s: %s\n", o.trace_path.c_str(), std::strerror(errno));
+    return 1;
+  }
+
+  sim::PtyServer server(adaptor, o.pace);
+  if (!server.Open(&error)) {
+    std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
+    return 1;
+  }
+  server.SetTrace(trace.file);
+  if (!o.link_path.empty()) {
+    unlink(o.link_path.c_str());  // a link left by an earlier run
+    if (symlink(server.SlavePath().c_str(), o.link_path.c_str()) != 0) {
+      std::fprintf(stderr, "zel830-sim: %s: %s\n", o.link_path.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  const int status = Serve(o, server, adaptor, file);
+  if (!o.link_path.empty()) unlink(o.link_path.c_str());
   return status;
 }

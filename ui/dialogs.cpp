@@ -50,11 +50,7 @@ Box CentredBox(int h, int w) {
 }
 
 void CloseNoticeWindow() {
-  if (g_notice == 0) return;
-  if (kit::WindowIsOpen(g_notice)) {
-    if (kit::ActiveWindow() != g_notice) kit::ActivateWindow(g_notice);
-    kit::CloseWindow();
-  }
+  kit::CloseWindowIfOpen(g_notice);
   g_notice = 0;
 }
 

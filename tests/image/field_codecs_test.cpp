@@ -71,6 +71,16 @@ TEST_F(ImageTest, SetFieldWritesOnlyItsBits) {
   EXPECT_EQ(GetField(OptionTable[5]), 3);
 }
 
+TEST_F(ImageTest, GetFieldReadsTheImageOrAnotherCopyOfItsBytes) {
+  const FieldDescriptor field{"x", nullptr, 3, 28, 0x30};
+  std::uint8_t pager[kImageSize] = {};
+  pager[28] = 0xEF;  // bits 4-5: 2
+  PagerImage[28] = 0x1F;  // bits 4-5: 1
+  EXPECT_EQ(GetField(field), 1);
+  EXPECT_EQ(GetField(field, pager), 2);
+  EXPECT_EQ(GetField(FieldDescriptor{"x", nullptr, 0, 28, 0}, pager), 0);  // no bits: no value
+}
+
 TEST(FieldTables, ValueTextsEndWithTheirLists) {
   struct Case { const FieldDescriptor& field; int value; const char* text; } cases[] = {
       {OptionTable[7], 10, "5 mins"},  {OptionTable[7], 11, ""},      {OptionTable[7], 15, ""},

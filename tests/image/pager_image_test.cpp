@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "image/character_code.h"
@@ -165,6 +166,27 @@ TEST_F(ImageTest, TransferMaskIsClearAfterFinalise) {
   std::memset(TransferMask, 0xFF, kImageSize);
   FinaliseImage();
   for (int i = 0; i < kImageSize; ++i) ASSERT_EQ(TransferMask[i], 0) << i;
+}
+
+TEST_F(ImageTest, TransferRangesTakeTheFirstByteAndStopBeforeTheEnd) {
+  MarkTransfer(16, 28);
+  UnmarkTransfer(20, 22);
+  MarkTransfer(8191, 8192);
+  MarkTransfer(100, 100);  // an empty range marks nothing
+  const struct {
+    int offset;
+    std::uint8_t mask;
+  } cases[] = {{15, 0x00}, {16, 0xFF}, {19, 0xFF}, {20, 0x00}, {21, 0x00}, {22, 0xFF},
+               {27, 0xFF}, {28, 0x00}, {100, 0x00}, {8190, 0x00}, {8191, 0xFF}};
+  for (const auto& c : cases) EXPECT_EQ(TransferMask[c.offset], c.mask) << c.offset;
+  ClearTransferMask();
+  for (const auto& c : cases) EXPECT_EQ(TransferMask[c.offset], 0) << c.offset;
+}
+
+TEST_F(ImageTest, TheLargeMemoryMarkIsByte65From0x40) {
+  for (const auto& [byte, large] : {std::pair<std::uint8_t, bool>{0x00, false}, {0x3F, false}, {0x40, true},
+                                    {0x41, true}, {0xFF, true}})
+    EXPECT_EQ(LargeMemory(byte), large) << int{byte};
 }
 
 TEST_F(ImageTest, ApplyPresetsForcesOnlyTheMaskedBits) {

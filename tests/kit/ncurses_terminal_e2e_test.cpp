@@ -5,67 +5,38 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
+#include <memory>
 #include <set>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/common/tmux_session.h"
+
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0, end;
-  while ((end = text.find('\n', start)) != std::string::npos) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using e2e::Lines;
+using e2e::Shell;
 
 class NcursesTerminalE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux not installed";
+    if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
   }
   // The probe in a pane of cols x rows under TERM term, with the probe's options.
   void Start(const std::string& term, int cols, int rows, const std::string& options) {
-    session_ = "kitprobe" + std::to_string(getpid());
-    std::string run = "env TERM=" + term + " LANG=C.UTF-8 " + KIT_PROBE_PATH + " " + options;
-    Shell("tmux new-session -d -s " + session_ + " -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-          " '" + run + "'");
-    Shell("tmux set -t " + session_ + " status off");
-    Shell("tmux set -s -t " + session_ + " escape-time 10");
-    Shell("tmux set -s -t " + session_ + " extended-keys on");
+    session_ = std::make_unique<e2e::TmuxSession>();
+    ASSERT_TRUE(session_->Start(dir_.Path(), std::string(KIT_PROBE_PATH) + " " + options, {cols, rows, term}));
     ASSERT_TRUE(WaitFor("READY")) << Screen();
   }
-  void TearDown() override {
-    if (!session_.empty()) Shell("tmux kill-session -t " + session_ + " 2>/dev/null");
-  }
-  std::string Screen() { return Shell("tmux capture-pane -p -t " + session_); }
-  std::string ScreenWithColours() { return Shell("tmux capture-pane -e -p -t " + session_); }
-  void Send(const std::string& keys) { Shell("tmux send-keys -t " + session_ + " " + keys); }
-  bool WaitFor(const std::string& text, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  void Stop() { session_.reset(); }
+  std::string Screen() { return session_->Screen(); }
+  std::string ScreenWithColours() { return session_->ScreenWithColours(); }
+  void Send(const std::string& keys) { session_->Send(keys); }
+  bool WaitFor(const std::string& text, int ms = 5000) { return session_->WaitFor(text, ms); }
 
-  std::string session_;
+  e2e::ScratchDir dir_;
+  std::unique_ptr<e2e::TmuxSession> session_;
 };
 
 TEST_F(NcursesTerminalE2E, KeysArriveAsPcCodesAndGlyphsShowThroughTheCodePage) {
@@ -110,8 +81,7 @@ TEST_F(NcursesTerminalE2E, KeysArriveUnderTerminalDescriptionsThatLackSomeSequen
                                                                                                   << Screen();
     }
     Send("q");
-    TearDown();
-    session_.clear();
+    Stop();
   }
 }
 
@@ -180,8 +150,7 @@ TEST_F(NcursesTerminalE2E, AttributesUseTheColoursTheTerminalHas) {
     EXPECT_EQ(SgrBefore(ScreenWithColours(), " Probe "), c.codes) << ScreenWithColours().substr(0, 400);
     EXPECT_NE(Screen().find(c.display), std::string::npos) << Screen();
     Send("q");
-    TearDown();
-    session_.clear();
+    Stop();
   }
 }
 
@@ -202,7 +171,7 @@ TEST_F(NcursesTerminalE2E, ScreenIsPannedOnASmallerPaneAndCentredOnALargerOne) {
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0].substr(0, 3), "\u2554") << Screen();  // the view starts at the window's corner
   // Grown beyond 80x25, the pane shows the whole screen in its middle.
-  Shell("tmux resize-window -t " + session_ + " -x 100 -y 30");
+  session_->Resize(100, 30);
   bool centred = false;
   for (int waited = 0; waited < 5000 && !centred; waited += 20) {
     rows = Lines(Screen());

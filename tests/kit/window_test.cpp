@@ -87,6 +87,24 @@ TEST_F(WindowTest, RefusedWindowsSetTheErrorCode) {
   EXPECT_NE(OpenWindow(0, 0, 24, 79, kBoxSingle, 0x07, 0x07), 0);  // the whole screen is fine
 }
 
+TEST_F(WindowTest, CloseWindowIfOpenClosesOneWindowWhereverItStands) {
+  const WindowHandle low = OpenWindow(1, 1, 5, 20, kBoxSingle, 0x1F, 0x1E);
+  const WindowHandle middle = OpenWindow(3, 3, 8, 30, kBoxSingle, 0x2F, 0x2E);
+  const WindowHandle top = OpenWindow(6, 6, 10, 40, kBoxSingle, 0x3F, 0x3E);
+  ASSERT_NE(low, 0);
+  ASSERT_NE(middle, 0);
+  ASSERT_NE(top, 0);
+  EXPECT_TRUE(CloseWindowIfOpen(middle));
+  EXPECT_FALSE(WindowIsOpen(middle));
+  EXPECT_TRUE(WindowIsOpen(low));
+  EXPECT_TRUE(WindowIsOpen(top));
+  EXPECT_EQ(Attr(4, 4), 0x1E);  // what the middle window covered is the low window's again
+  EXPECT_FALSE(CloseWindowIfOpen(middle));
+  EXPECT_FALSE(CloseWindowIfOpen(0));
+  EXPECT_TRUE(CloseWindowIfOpen(top));
+  EXPECT_EQ(ActiveWindow(), low);
+}
+
 TEST_F(WindowTest, TooManyWindowsIsAMemoryError) {
   for (int i = 0; i < kMaxWindows; ++i) ASSERT_NE(OpenWindow(0, 0, 2, 2, kBoxSingle, 7, 7), 0);
   EXPECT_EQ(OpenWindow(0, 0, 2, 2, kBoxSingle, 7, 7), 0);

@@ -1,7 +1,6 @@
 #include "link/block_map.h"
 
 #include "link_fixture.h"
-#include "ui/colour_table.h"
 
 namespace linktest {
 namespace {
@@ -29,23 +28,24 @@ TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
   EXPECT_EQ(g.right, 57);
   EXPECT_EQ(kit::ScreenCell(2, 22).ch, 0xC9);  // double-line box
   EXPECT_EQ(kit::ScreenCell(20, 57).ch, 0xBC);
-  EXPECT_EQ(kit::ScreenCell(2, 22).attr, ui::Attr(ui::kFileBorder));
+  EXPECT_EQ(kit::ScreenCell(2, 22).attr, 0x1F);
   // " Reading from ZEL " or "Reading from ZEL", centred in the 34-column top border.
   std::string top;
   for (int c = 23; c < 57; ++c) top += static_cast<char>(kit::ScreenCell(2, c).ch);
   const std::size_t at = top.find("Reading from ZEL");
   ASSERT_NE(at, std::string::npos) << top;
   EXPECT_LE(std::abs(static_cast<int>(at) - (34 - 16) / 2), 1);
-  EXPECT_EQ(kit::ScreenCell(2, 23 + static_cast<int>(at)).attr, ui::Attr(ui::kFileTitle));
+  EXPECT_EQ(kit::ScreenCell(2, 23 + static_cast<int>(at)).attr, 0x1F);
 
   EXPECT_EQ(MapText(0, 2, 32), "0123456789ABCDEF0123456789ABCDEF");
   EXPECT_EQ(MapCell(0, 2).attr, 0x1E);
+  // Each row maps 512 bytes (32 blocks of 16); its label is the high byte of its first offset.
+  const char* const labels[16] = {"00", "02", "04", "06", "08", "0A", "0C", "0E",
+                                  "10", "12", "14", "16", "18", "1A", "1C", "1E"};
   for (int row = 1; row <= 16; ++row) {
-    char label[3];
-    std::snprintf(label, sizeof label, "%02X", 2 * (row - 1));
-    EXPECT_EQ(MapText(row, 0, 2), label);
+    EXPECT_EQ(MapText(row, 0, 2), labels[row - 1]) << row;
     EXPECT_EQ(MapCell(row, 1).attr, 0x1E);
-    EXPECT_EQ(MapCell(row, 5).attr, ui::Attr(ui::kFileText));
+    EXPECT_EQ(MapCell(row, 5).attr, 0x1E);
   }
   for (std::int16_t s : zlink::BlockState) ASSERT_EQ(s, -1);
   zlink::ProgressClose();
@@ -69,7 +69,7 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
     EXPECT_EQ(zlink::BlockState[block], c.state) << block;
     const kit::Cell cell = MapCell(zlink::BlockCellRow(block), zlink::BlockCellCol(block));
     EXPECT_EQ(cell.ch, c.ch) << block;
-    EXPECT_EQ(cell.attr, ui::Attr(ui::kFileText));
+    EXPECT_EQ(cell.attr, 0x1E);
     block += 61;
   }
   zlink::ProgressMark(1, 8191);

@@ -218,6 +218,20 @@ TEST_F(DosShellTest, ShellWithoutComspec) {
   EXPECT_EQ(ReadBytes("shell-ran"), (Bytes{'l', 'o', 'g', 'i', 'n', '\n'}));
 }
 
+TEST_F(DosShellTest, F10InTheFileNameWindowRunsTheShellOnceOnACleanScreenAndTheWindowStays) {
+  setenv("COMSPEC", Script("window").c_str(), 1);
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kF3}, Typed("ab"), {kit::kF10}, {kit::kEsc}, Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 6u);
+  EXPECT_EQ(ReadBytes("shell-ran"), (Bytes{'w', 'i', 'n', 'd', 'o', 'w', '\n'}));
+  EXPECT_EQ(term_.SuspendCount(), 1);
+  EXPECT_EQ(term_.SuspendedClearCount(), 1);
+  EXPECT_EQ(term_.SuspendedClearAttr(), 0x07);  // the colour set's screen clear
+  EXPECT_EQ(Wait(4).rows, Wait(3).rows);        // the name window as it was, "ab" in its field
+  EXPECT_EQ(Wait(4).Text(13, 13, 2), "ab") << Wait(4).Dump();
+  EXPECT_NE(stdout_.find("Type EXIT to return....\n"), std::string::npos);
+}
+
 TEST_F(DosShellTest, NeitherSetRunsNothing) {
   unsetenv("SHELL");
   RunShellFromMenu();

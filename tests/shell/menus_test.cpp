@@ -10,7 +10,6 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"
-#include "ui/colour_table.h"
 
 namespace shell_test {
 namespace {
@@ -40,14 +39,16 @@ TEST(BuildMenuTest, WindowFromTheAnchorAndTheItems) {
   EXPECT_EQ(menu.items[1].helpCategory, 32);
   EXPECT_FALSE(static_cast<bool>(menu.items[1].handler));  // ends the menu with its tag
   EXPECT_EQ(menu.items[1].tag, 9);
-  EXPECT_EQ(menu.borderAttr, ui::Attr(ui::kMenuBorder));
-  EXPECT_EQ(menu.barAttr, ui::Attr(ui::kMenuBar));
+  EXPECT_EQ(menu.borderAttr, 0x1F);  // the colour set's menu border
+  EXPECT_EQ(menu.barAttr, 0x3F);     // and its selection bar
 }
 
 using ComPortTest = ShellTest;
 
 TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
   const int next[] = {1, 2, 3, 0};
+  const char* const shown[] = {"Comms port    COM2", "Comms port    COM3", "Comms port    COM4",
+                               "Comms port    COM1"};
   for (int from = 0; from < 4; ++from) {
     shell::Settings.ComPortIndex = static_cast<std::uint8_t>(from);
     shell::Settings.SettingsChanged = 0;
@@ -56,8 +57,8 @@ TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
     EXPECT_EQ(shell::Settings.ComPortIndex, next[from]);
     EXPECT_EQ(shell::Settings.SettingsChanged, 1);
     EXPECT_EQ(zlink::LinkLive, 0);
+    EXPECT_STREQ(shell::UtilMenu[3].text, shown[from]);  // the item's text, with no menu running
   }
-  shell::ComPortItemText();  // no menu runs: nothing to change
 }
 
 TEST_F(ComPortTest, NextComPortOpensTheNewPort) {
@@ -152,6 +153,22 @@ TEST_F(EditorKeysTest, AnEditorScreenClosedByF2ReopensAfterTheReadMenu) {
   EXPECT_EQ(g_screenOpened, 2);
   ASSERT_EQ(waits_.size(), 1u);
   EXPECT_TRUE(Wait(0).BoxAt(7, 44, 13, 68)) << Wait(0).Dump();  // the Read sub-menu between the two
+}
+
+TEST_F(EditorKeysTest, KeyLineKeepsTheWindowsCursorAndAttribute) {
+  ASSERT_NE(kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70), 0);
+  kit::SetWindowAttr(0x1E);
+  kit::WindowGoto(3, 5);
+  shell::ShowKeyLine(20, "ab\ncd");
+  int row = -1, col = -1;
+  kit::WindowWhere(row, col);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(kit::WindowAttr(), 0x1E);
+  kit::Refresh();
+  EXPECT_EQ(term_.TextAt(21, 1, 2), "ab");
+  EXPECT_EQ(term_.TextAt(22, 1, 2), "cd");
+  EXPECT_EQ(term_.AttrAt(22, 1), 0x70);
 }
 
 }  // namespace

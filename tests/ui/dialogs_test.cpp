@@ -9,26 +9,35 @@
 #include "kit/terminal.h"
 #include "kit/text.h"
 #include "kit/window.h"
-#include "shell/menus.h"
-#include "shell/program_exit.h"
-#include "shell/program_run.h"
-#include "shell/settings.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/common/screen_steps.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
+#include "ui/program_end.h"
 
-namespace shell_test {
+namespace ui_test {
+
+using test_common::Keys;
+using test_common::Pause;
+using test_common::Snapshot;
+using test_common::Typed;
+
 namespace {
 
-class DialogTest : public ShellTest {
+class DialogTest : public test_common::ScreenStepsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ScreenStepsTest::SetUp();
+    kit::ResetKitState();
+    ui::ResetColourTable();
+    ui::ResetDialogState();
+    ui::ClearExitMessages();
+    ui::NoteTerminationSignal(0);
     kit::Init(term_);
   }
   void TearDown() override {
     kit::Shutdown();
-    ShellTest::TearDown();
+    kit::ResetKitState();
+    ScreenStepsTest::TearDown();
   }
   // What the screen shows now.
   Snapshot Now() {
@@ -300,21 +309,5 @@ TEST_F(DialogTest, NoShadowInTheMonochromeSet) {
   EXPECT_EQ(s.Attr(14, 38), 0x07);
 }
 
-TEST_F(DialogTest, KeyLineKeepsTheWindowsCursorAndAttribute) {
-  ASSERT_NE(kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70), 0);
-  kit::SetWindowAttr(0x1E);
-  kit::WindowGoto(3, 5);
-  shell::ShowKeyLine(20, "ab\ncd");
-  int row = -1, col = -1;
-  kit::WindowWhere(row, col);
-  EXPECT_EQ(row, 3);
-  EXPECT_EQ(col, 5);
-  EXPECT_EQ(kit::WindowAttr(), 0x1E);
-  const Snapshot s = Now();
-  EXPECT_EQ(s.Text(21, 1, 2), "ab");
-  EXPECT_EQ(s.Text(22, 1, 2), "cd");
-  EXPECT_EQ(s.Attr(22, 1), 0x70);
-}
-
 }  // namespace
-}  // namespace shell_test
+}  // namespace ui_test
