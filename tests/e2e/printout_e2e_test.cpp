@@ -16,7 +16,7 @@
 #include "files/hex_dump.h"
 #include "files/printout_sheet.h"
 #include "image/pager_image.h"
-#include "tests/e2e/tmux_session.h"
+#include "tests/e2e/e2e_harness.h"
 
 namespace {
 

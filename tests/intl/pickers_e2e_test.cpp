@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/e2e/tmux_session.h"
+#include "tests/common/tmux_session.h"
 
 namespace {
 
