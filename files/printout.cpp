@@ -35,7 +35,7 @@ struct CommentField {
 
 template <std::size_t N>
 CommentField Field(int row, const char* label, char (&text)[N], int length) {
-  static_assert(N >= 11);
+  static_assert(N > 10, "every comments field holds at least 10 characters and its terminator");
   return {row, label, text, N, length};
 }
 
@@ -56,55 +56,52 @@ void CentreText(int row, const char* text, int attr) {
 }  // namespace
 
 void PrintSheet() {
-  kit::Key ended = kit::kNoKey;
-  {
-    ScreenStateGuard state;
-    kit::SetGlobalKeysEnabled(false);
-    kit::EscSwitch = false;
-    kit::SetCursorVisible(false);
+  ScreenStateGuard state;
+  kit::SetGlobalKeysEnabled(false);
+  kit::EscSwitch = false;
+  kit::SetCursorVisible(false);
 
-    const kit::WindowHandle window = kit::OpenWindow(kCommentsTop, kCommentsLeft, kCommentsBottom, kCommentsRight,
-                                                     kit::kBoxNone, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
-    if (window == 0) ui::FatalWindowError();
-    OpenWindowGuard open(window);
-    kit::WindowHorizontalLine(kSeparatorRow, 0, 76, ui::Attr(ui::kBackdropBorder));
-    CentreText(0, kCommentsTitle, ui::Attr(ui::kPanelBorder));
-    ui::ShowKeyLine(kKeyLineRow, kPrintKeyLine);
+  const kit::WindowHandle window = kit::OpenWindow(kCommentsTop, kCommentsLeft, kCommentsBottom, kCommentsRight,
+                                                   kit::kBoxNone, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
+  if (window == 0) ui::FatalWindowError();
+  OpenWindowGuard open(window);
+  kit::WindowHorizontalLine(kSeparatorRow, 0, 76, ui::Attr(ui::kBackdropBorder));
+  CentreText(0, kCommentsTitle, ui::Attr(ui::kPanelBorder));
+  ui::ShowKeyLine(kKeyLineRow, kPrintKeyLine);
 
-    image::PrintComments& c = image::TheDataFileRecord().printComments;
-    const CommentField fields[] = {
-        Field(4, "Operator Name:", c.operatorName, 20),
-        Field(7, "Date:", c.date, 10),
-        Field(10, "File Reference:", c.fileReference, 10),
-        Field(13, "Comments:", c.comments[0], 40),
-        Field(14, "", c.comments[1], 40),
-        Field(15, "", c.comments[2], 40),
-        Field(16, "", c.comments[3], 40),
-        Field(17, "", c.comments[4], 40),
-    };
-    kit::FormDef form;
-    for (const CommentField& f : fields) {
-      // A field of a loaded file without its terminator keeps what fits and gets one.
-      f.text[f.size - 1] = '\0';
-      if (*f.label) kit::WindowPrintAt(f.row, kLabelCol, ui::Attr(ui::kPanelText), f.label);
-      kit::FormField field;
-      field.row = f.row;
-      field.col = kFieldCol;
-      field.picture = std::string(static_cast<std::size_t>(f.length), kit::kPictureNational);
-      field.buffer = kit::FieldBuffer(f.text, f.size);
-      field.helpCategory = kCommentsHelp;
-      field.trimTrailingBlanks = true;
-      form.fields.push_back(std::move(field));
-    }
-    form.fieldAttr = ui::Attr(ui::kFormField);
-    form.activeAttr = ui::Attr(ui::kFieldEdited);
-    form.keyReader = CommentsKey;
-
-    kit::FormEnding ending;
-    if (kit::RunForm(form, &ending) < 0) ui::FatalWindowError();
-    ended = ending.key;
-    if (ended == kit::kF5) PrintThroughPrinter(ComposeSheet);
+  image::PrintComments& c = image::TheDataFileRecord().printComments;
+  const CommentField fields[] = {
+      Field(4, "Operator Name:", c.operatorName, 20),
+      Field(7, "Date:", c.date, 10),
+      Field(10, "File Reference:", c.fileReference, 10),
+      Field(13, "Comments:", c.comments[0], 40),
+      Field(14, "", c.comments[1], 40),
+      Field(15, "", c.comments[2], 40),
+      Field(16, "", c.comments[3], 40),
+      Field(17, "", c.comments[4], 40),
+  };
+  kit::FormDef form;
+  for (const CommentField& f : fields) {
+    // A field of a loaded file without its terminator keeps what fits and gets one.
+    f.text[f.size - 1] = '\0';
+    if (*f.label) kit::WindowPrintAt(f.row, kLabelCol, ui::Attr(ui::kPanelText), f.label);
+    kit::FormField field;
+    field.row = f.row;
+    field.col = kFieldCol;
+    field.picture = std::string(static_cast<std::size_t>(f.length), kit::kPictureNational);
+    field.buffer = kit::FieldBuffer(f.text, f.size);
+    field.helpCategory = kCommentsHelp;
+    field.trimTrailingBlanks = true;
+    form.fields.push_back(std::move(field));
   }
+  form.fieldAttr = ui::Attr(ui::kFormField);
+  form.activeAttr = ui::Attr(ui::kFieldEdited);
+  form.keyReader = CommentsKey;
+
+  kit::FormEnding ending;
+  if (kit::RunForm(form, &ending) < 0) ui::FatalWindowError();
+  // Printed while the form's window still stands, as the sheet is printed from it.
+  if (ending.key == kit::kF5) PrintThroughPrinter(ComposeSheet);
 }
 
 void PrintHexDump() { PrintThroughPrinter(ComposeHexDump); }

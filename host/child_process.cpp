@@ -134,7 +134,8 @@ ChildResult WaitForChildWithin(pid_t pid, int timeoutMs) {
   }
   if (got < 0) return -1;
   if (got == pid) return Decode(status);
-  // The child's descriptor becomes readable when it ends: one poll, no loop of short sleeps.
+  // The child's descriptor becomes readable when it ends: one poll. Where pidfds are not to be had
+  // (an old kernel, a sandbox that refuses the call) the child is looked at every 50 ms instead.
   const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (fd >= 0) {
     pollfd p{fd, POLLIN, 0};
@@ -142,7 +143,12 @@ ChildResult WaitForChildWithin(pid_t pid, int timeoutMs) {
     }
     ::close(fd);
   } else {
-    ::poll(nullptr, 0, timeoutMs);  // a kernel without pidfd: wait the time out once
+    constexpr int kLookEveryMs = 50;
+    for (int waited = 0; waited < timeoutMs; waited += kLookEveryMs) {
+      ::poll(nullptr, 0, kLookEveryMs < timeoutMs - waited ? kLookEveryMs : timeoutMs - waited);
+      if ((got = ::waitpid(pid, &status, WNOHANG)) == pid) return Decode(status);
+      if (got < 0 && errno != EINTR) return -1;
+    }
   }
   while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/hex_dump.h"
 #include "files/printout.h"
 #include "files/printout_sheet.h"
 #include "files_fixture.h"
@@ -153,6 +154,20 @@ TEST_F(PrintoutScreenTest, AbortAtTheFaultPromptEndsThePrintoutQuietly) {
   EXPECT_FALSE(Shown({"Printer"})) << AllShown();
   EXPECT_NE(files::CriticalErrorFlag, 0);
   EXPECT_EQ(ui::NoticeWindow(), 0);
+}
+
+TEST_F(PrintoutScreenTest, ARetriedFaultSendsTheBlockAgainAndThenNothingMore) {
+  image::PagerImage[image::MemoryByte] = 0xFF;  // the 8 KB dump: many blocks
+  host::InjectFault({host::FileOp::kWrite, prn_, EIO, 1});
+  TypeAtWaits({{kit::KeyForChar('r')}});
+  files::PrintHexDump();
+  EXPECT_TRUE(Shown({"Write Fault error on " + prn_, "Abort or Retry ? "})) << AllShown();
+  const std::string dump = CrLf(files::HexDumpText());
+  const std::string printed = FileText(prn_);
+  EXPECT_GT(printed.size(), 4096u);
+  EXPECT_LT(printed.size(), dump.size() / 2);
+  EXPECT_EQ(printed, dump.substr(0, printed.size()));
+  EXPECT_FALSE(Shown({"Printer"})) << AllShown();
 }
 
 TEST_F(PrintoutScreenTest, ACommandThatFailsIsToldWithItsStatus) {
