@@ -55,7 +55,7 @@ void PrintThroughPrinter(ComposeRoutine compose) {
   if (printer.Close() != 0 && error == 0) error = errno;
   ui::CloseNotice();
 
-  if (CriticalErrorFlag != 0) return;  // the fault prompt has told it, and Abort was the answer
+  if (CriticalErrorFlag != 0) return;  // the fault prompt has told it
   if (printer.CommandStatus() != 0)
     ui::ShowMessage(kPrinterCommandFailed, place.c_str(), printer.CommandStatus());
   else if (error != 0)
