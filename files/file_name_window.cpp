@@ -4,12 +4,12 @@
 
 #include "files/data_file.h"
 #include "files/files_state.h"
+#include "files/screen_guards.h"
 #include "kit/file_picker.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "kit/window.h"
-#include "ui/colour_table.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 
@@ -28,39 +28,6 @@ constexpr const char* kPrompt = "Enter name of file or press F9 for directory";
 constexpr const char* kNotTypable = "File name has characters\nthat cannot be typed";
 
 bool pickerOpen = false;
-
-// Puts the Esc switch, the global keys and the cursor back on every way out.
-class WindowStateGuard {
- public:
-  WindowStateGuard()
-      : escSwitch_(kit::EscSwitch),
-        globalKeys_(kit::GlobalKeysEnabled()),
-        cursorShown_(kit::CursorVisible()) {}
-  ~WindowStateGuard() {
-    kit::EscSwitch = escSwitch_;
-    kit::SetGlobalKeysEnabled(globalKeys_);
-    kit::SetCursorVisible(cursorShown_);
-  }
-  WindowStateGuard(const WindowStateGuard&) = delete;
-  WindowStateGuard& operator=(const WindowStateGuard&) = delete;
-
- private:
-  bool escSwitch_;
-  bool globalKeys_;
-  bool cursorShown_;
-};
-
-// The name window, closed on every way out.
-class OpenWindowGuard {
- public:
-  explicit OpenWindowGuard(kit::WindowHandle window) : window_(window) {}
-  ~OpenWindowGuard() { kit::CloseWindowIfOpen(window_); }
-  OpenWindowGuard(const OpenWindowGuard&) = delete;
-  OpenWindowGuard& operator=(const OpenWindowGuard&) = delete;
-
- private:
-  kit::WindowHandle window_;
-};
 
 // The keys of the name field. The window's own hotkeys are served here while the program's global
 // keys are put aside: F9 opens the picker and is used up, F10 runs the global F10's action (the DOS
@@ -89,7 +56,7 @@ bool Typable(const std::string& name) {
 
 int AskFileName(const char* title) {
   {
-    WindowStateGuard state;
+    ScreenStateGuard state;
     kit::SetGlobalKeysEnabled(false);
     kit::SetCursorVisible(false);
 

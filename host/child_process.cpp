@@ -1,6 +1,8 @@
 #include "host/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,7 @@ int StartPipedCommand(const std::string& command, PipedCommand& child) {
   }
   if (pid == 0) {
     DefaultSignals();
+    ::setpgid(0, 0);
     // dup2 onto itself would keep close-on-exec: the read end is standard input already.
     if (ends[0] == STDIN_FILENO ? ::fcntl(ends[0], F_SETFD, 0) < 0 : ::dup2(ends[0], STDIN_FILENO) < 0)
       ::_exit(kChildNotExecuted);
@@ -108,6 +111,7 @@ int StartPipedCommand(const std::string& command, PipedCommand& child) {
     ::execl(kShell, kShell, "-c", command.c_str(), static_cast<char*>(nullptr));
     CannotStart(kShell);
   }
+  ::setpgid(pid, pid);  // also here: either call may come first
   ::close(ends[0]);
   child.pid = pid;
   child.fd = ends[1];
@@ -121,6 +125,44 @@ ChildResult WaitForChild(pid_t pid) {
   }
   if (got < 0) return -1;
   return Decode(status);
+}
+
+ChildResult WaitForChildWithin(pid_t pid, int timeoutMs) {
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got < 0) return -1;
+  if (got == pid) return Decode(status);
+  // The child's descriptor becomes readable when it ends: one poll. Where pidfds are not to be had
+  // (an old kernel, a sandbox that refuses the call) the child is looked at every 50 ms instead.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, timeoutMs) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+  } else {
+    constexpr int kLookEveryMs = 50;
+    for (int waited = 0; waited < timeoutMs; waited += kLookEveryMs) {
+      ::poll(nullptr, 0, kLookEveryMs < timeoutMs - waited ? kLookEveryMs : timeoutMs - waited);
+      if ((got = ::waitpid(pid, &status, WNOHANG)) == pid) return Decode(status);
+      if (got < 0 && errno != EINTR) return -1;
+    }
+  }
+  while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got < 0) return -1;
+  return got == pid ? Decode(status) : kChildStillRunning;
+}
+
+ChildResult EndPipedCommand(pid_t pid) {
+  constexpr int kGraceMs = 1000;
+  ::kill(-pid, SIGTERM);
+  const ChildResult ended = WaitForChildWithin(pid, kGraceMs);
+  if (ended != kChildStillRunning) return ended;
+  ::kill(-pid, SIGKILL);
+  return WaitForChild(pid);
 }
 
 }  // namespace host

@@ -21,7 +21,8 @@ ChildResult RunProgramInteractive(const std::string& program);
 ChildResult RunShellCommand(const std::string& command);
 
 // A command started through "/bin/sh -c" with its standard input on a pipe we write to. Its own
-// output and messages go to /dev/null: the screen is ours while it runs.
+// output and messages go to /dev/null: the screen is ours while it runs. It runs in a process group
+// of its own, so what it starts can be ended with it.
 struct PipedCommand {
   pid_t pid = -1;
   int fd = -1;  // the pipe's write end (close-on-exec); the caller writes and closes it
@@ -30,5 +31,11 @@ struct PipedCommand {
 int StartPipedCommand(const std::string& command, PipedCommand& child);
 // Waits for a child started by StartPipedCommand (close its pipe first, or it may wait for more).
 ChildResult WaitForChild(pid_t pid);
+// The same, for at most timeoutMs: kChildStillRunning when it has not ended by then.
+inline constexpr ChildResult kChildStillRunning = -2;
+ChildResult WaitForChildWithin(pid_t pid, int timeoutMs);
+// Ends a piped command that will not end by itself: SIGTERM to its process group, SIGKILL a second
+// later if it is still there. How it ended.
+ChildResult EndPipedCommand(pid_t pid);
 
 }  // namespace host

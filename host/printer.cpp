@@ -4,10 +4,19 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "host/child_process.h"
+#include "host/disk_faults.h"
 
 namespace host {
+namespace {
+
+int timeoutMs = kPrinterTimeoutMs;
+
+}  // namespace
+
+void SetPrinterTimeout(int ms) { timeoutMs = ms < 0 ? kPrinterTimeoutMs : ms; }
 
 std::string PrinterSetting() {
   const char* value = std::getenv(kPrinterVariable);
@@ -25,14 +34,16 @@ int Printer::Open() {
     PipedCommand child;
     if (StartPipedCommand(setting.substr(1), child) != 0) return -1;
     file_.Adopt(child.fd, setting.substr(1), true);
+    file_.SetWriteTimeout(timeoutMs);
     command_ = child.pid;
+    status_ = 0;
     return 0;
   }
   // Without O_NONBLOCK a FIFO nobody reads would hold the open for ever; it is a printer that is
-  // not ready (ENXIO). Once open the stream blocks as a printer does.
+  // not ready (ENXIO). Once open the stream waits as a printer does, up to the time-out.
   if (file_.Open(setting, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK) != 0) return -1;
-  const int flags = ::fcntl(file_.Fd(), F_GETFL);
-  if (flags >= 0) ::fcntl(file_.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+  file_.SetWriteTimeout(timeoutMs);
+  status_ = 0;
   return 0;
 }
 
@@ -52,14 +63,24 @@ int Printer::Close() {
     errno = EBADF;
     return -1;
   }
+  const std::string place = file_.Place();
   int result = file_.Close();
   int error = errno;
   if (command_ > 0) {
-    const ChildResult ended = WaitForChild(command_);
-    command_ = -1;
+    const pid_t pid = std::exchange(command_, -1);
+    ChildResult ended = kChildStillRunning;
+    const long waited = RunGuarded(FileOp::kClose, place, true, true, [&]() -> long {
+      ended = WaitForChildWithin(pid, timeoutMs);
+      if (ended != kChildStillRunning) return 0;
+      errno = ETIMEDOUT;
+      return -1;
+    });
+    const int waitError = errno;
+    if (waited < 0 && ended == kChildStillRunning) ended = EndPipedCommand(pid);
+    status_ = ended;
     if (result == 0 && ended != 0) {
       result = -1;
-      error = EIO;
+      error = waited < 0 ? waitError : EIO;
     }
   }
   errno = error;

@@ -20,6 +20,12 @@ inline constexpr const char* kDefaultPrinter = "|lp";
 // The printer in force: ZEL830_PRN, or kDefaultPrinter when it is unset or empty.
 std::string PrinterSetting();
 
+// How long the printer may take no data, or its command take to end once the stream is closed,
+// before it counts as Not Ready (the fault prompt then offers Retry, which waits as long again).
+inline constexpr int kPrinterTimeoutMs = 20000;
+// For tests: another time-out; < 0 restores kPrinterTimeoutMs.
+void SetPrinterTimeout(int ms);
+
 class Printer {
  public:
   Printer() = default;
@@ -32,8 +38,11 @@ class Printer {
   // Sends the text, each '\n' as "\r\n": the text's length, or -1 with errno.
   long Write(std::string_view text);
   // Closes the stream and, for a command, waits for it. 0, or -1 with errno (EIO: the command
-  // ended with a failure).
+  // ended with a failure). A command that has not ended within the time-out is a Not Ready fault;
+  // Abort ends it (its status is then 128 + SIGTERM or SIGKILL).
   int Close();
+  // How the command of the last Close ended (child_process.h); 0 for a path.
+  int CommandStatus() const { return status_; }
 
   bool IsOpen() const { return file_.IsOpen(); }
   // The path or the command, as the fault messages name it.
@@ -42,6 +51,7 @@ class Printer {
  private:
   HostFile file_;
   pid_t command_ = -1;
+  int status_ = 0;
 };
 
 }  // namespace host

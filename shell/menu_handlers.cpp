@@ -1,38 +1,29 @@
-// Menu handlers of other modules. To wire a routine when it lands, replace its placeholder line
-// with the call (and include its header), e.g.
-//   void PrintSheet() { files::PrintSheet(); }
-// (the link module's namespace is zlink).
-// One line each (the link's commands also name themselves in the link trace); nothing else in the
-// shell needs to change. Routines that return a result have it dropped here: the menu only runs
-// them. An editor screen returns the key that closed it and runs through the shell, which serves
-// the function keys and reopens it:
-//   void OptionsEditor() { RunEditorScreen(editors::OptionsEditor); }
-// The link's operations take the port they talk on: Settings.ComPortIndex.
+// Menu handlers of other modules: one call each (the link's commands also name themselves in the
+// link trace). Routines that return a result have it dropped here: the menu only runs them. An
+// editor screen returns the key that closed it and runs through the shell, which serves the
+// function keys and reopens it. The link's operations take the port they talk on:
+// Settings.ComPortIndex.
 #include "shell/menu_handlers.h"
 
 #include "editors/options_editor.h"
 #include "editors/ric_function_editor.h"
 #include "files/file_commands.h"
 #include "files/file_name_window.h"
+#include "files/hex_display.h"
+#include "files/mail_hand_off.h"
+#include "files/printout.h"
 #include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
+#include "link/serial_driver.h"
 #include "link/test_mode.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
-#include "ui/dialogs.h"
 
 namespace shell::handlers {
-namespace {
-
-// What an item does until its routine exists: says so, and the menu goes on.
-void NotAvailable(const char* item) { ui::ShowMessage("%s\nis not available yet", item); }
-
-}  // namespace
-
 void LoadFileCommand() { files::LoadFileCommand(); }
 void SaveFileCommand() { files::SaveFileCommand(); }
-void PrintSheet() { NotAvailable("prinT ZEL details"); }
+void PrintSheet() { files::PrintSheet(); }
 
 void ReadEditableData() {
   const zlink::TracedOperation traced("read Editable data");
@@ -59,7 +50,7 @@ void OptionsEditor() {
   RunEditorScreen([] { return editors::OptionsEditor(files::CurrentFileName.c_str()); });
 }
 void RicFunctionEditor() { RunEditorScreen(editors::RicFunctionEditor); }
-void HexDisplay() { NotAvailable("Hex Display"); }
+void HexDisplay() { files::HexDisplay(); }
 
 void BlockProgram() {
   const zlink::TracedOperation traced("Block Program", true);
@@ -87,6 +78,10 @@ void RestorePager() {
 }
 
 void DeleteFileCommand() { files::DeleteFileCommand(); }
-void MailHandOff() { NotAvailable("E-Mail"); }
+// Bytes the adaptor may have sent meanwhile are not waited for.
+void MailHandOff() {
+  files::MailHandOff();
+  zlink::LinkLive = 0;
+}
 
 }  // namespace shell::handlers

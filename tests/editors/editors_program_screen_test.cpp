@@ -3,6 +3,7 @@
 // bytes a save writes after editing through both screens, and the question Quit asks.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "files/data_file.h"
 #include "files/file_name_window.h"
+#include "host/printer.h"
 #include "image/data_file_record.h"
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
@@ -203,6 +205,55 @@ TEST_F(EditorsInProgramTest, SavedFileHoldsTheEditedFieldsAsThePagerStoresThem) 
   EXPECT_EQ(Bytes(img + text.offset, img + text.offset + text.length), Bytes(text.text.begin(), text.text.begin() + text.length));
   EXPECT_EQ(image::DataEditedFlag, 0);  // saved
 }
+
+// F5 inside either editor reaches the printout: the comments form opens over the editor, F5 in
+// the form sends the sheet with what was typed to the printer, and the editor comes back as it was.
+struct PrintCase {
+  const char* name;
+  const char* item;   // its hot letter in the Edit menu
+  const char* shown;  // a text of the editor's screen
+};
+
+class EditorPrintTest : public EditorsInProgramTest, public ::testing::WithParamInterface<PrintCase> {
+ protected:
+  void SetUp() override {
+    EditorsInProgramTest::SetUp();
+    printer_ = scratch_.Path() + "/printer.out";
+    setenv(host::kPrinterVariable, printer_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv(host::kPrinterVariable);
+    EditorsInProgramTest::TearDown();
+  }
+  std::string printer_;
+};
+
+TEST_P(EditorPrintTest, F5OpensTheCommentsFormAndItsF5PrintsTheSheet) {
+  const PrintCase& c = GetParam();
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed(c.item), {kit::kF5}, Then(Typed("Sam"), {kit::kF5}),
+                         {kit::kEsc}, {kit::kEsc}, Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 8u);
+  EXPECT_TRUE(Wait(3).Shows(c.shown)) << Wait(3).Dump();
+  EXPECT_FALSE(Wait(3).Shows("Enter comments for printout or press F5"));
+  EXPECT_TRUE(Wait(4).Shows("Enter comments for printout or press F5")) << Wait(4).Dump();
+  const Snapshot& back = Wait(5);
+  EXPECT_FALSE(back.Shows("Enter comments for printout or press F5")) << back.Dump();
+  EXPECT_EQ(back.rows, Wait(3).rows);  // the editor as it was before F5
+  EXPECT_TRUE(Wait(6).Shows("ZEL options")) << Wait(6).Dump();  // Esc: back in the Edit menu
+
+  const Bytes printed = test_common::ReadBytes(printer_);
+  const std::string text(printed.begin(), printed.end());
+  EXPECT_NE(text.find("\r\nOperator Name:       Sam\r\n"), std::string::npos) << text;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\f');
+  EXPECT_STREQ(image::TheDataFileRecord().printComments.operatorName, "Sam");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorPrintTest,
+                         ::testing::Values(PrintCase{"RicFunctionEditor", "r", "RIC 1 Function Code 0"},
+                                           PrintCase{"OptionsEditor", "z", "Switch on Message"}),
+                         [](const ::testing::TestParamInfo<PrintCase>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace editors_test

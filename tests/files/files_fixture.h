@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/data_file.h"
@@ -71,6 +72,30 @@ class FilesTest : public ::testing::Test {
     return all;
   }
 
+  using Keys = std::vector<kit::Key>;
+  // Types one step at each wait for a key not typed yet, in order; past the last step nothing.
+  void TypeAtWaits(std::vector<Keys> steps) {
+    steps_ = std::move(steps);
+    nextStep_ = 0;
+    respond_ = [this](kit::HeadlessTerminal& t, const std::string&) {
+      if (nextStep_ >= steps_.size()) return;
+      for (const kit::Key k : steps_[nextStep_]) t.PushKey(k);
+      ++nextStep_;
+    };
+  }
+  std::size_t StepsTyped() const { return nextStep_; }
+  // Each byte as the key that types it.
+  static Keys Typed(std::string_view text) {
+    Keys keys;
+    for (const char c : text) keys.push_back(kit::KeyForChar(static_cast<std::uint8_t>(c)));
+    return keys;
+  }
+  static Keys Join(std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const Keys& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+
   static bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(name)); }
   static Bytes RecordBytes() {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord());
@@ -83,6 +108,10 @@ class FilesTest : public ::testing::Test {
   std::vector<std::string> screens_;
   // Called with the screen whenever the program waits for a key not typed yet; may type some.
   std::function<void(kit::HeadlessTerminal&, const std::string&)> respond_;
+
+ private:
+  std::vector<Keys> steps_;
+  std::size_t nextStep_ = 0;
 };
 
 }  // namespace files_test

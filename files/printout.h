@@ -1,0 +1,20 @@
+// "prinT ZEL details": the comments form over PrintComments of the working record, F5 printing
+// the configuration sheet; and the hex dump that F5 prints from the Hex Display.
+#pragma once
+
+namespace files {
+
+// The comments form; F5 prints the sheet, any other ending key (Esc included) keeps what was
+// typed and prints nothing. The comments stay in the record either way.
+void PrintSheet();
+// Prints the hex dump of the whole image.
+void PrintHexDump();
+
+// Layout of the comments form.
+inline constexpr int kCommentsTop = 2, kCommentsLeft = 2, kCommentsBottom = 23, kCommentsRight = 77;
+inline constexpr const char* kCommentsTitle = "Enter comments for printout or press F5";
+inline constexpr const char* kPrintKeyLine =
+    "F1:Help          F5:Print                                    Esc:Exit";
+inline constexpr int kCommentsHelp = 51;
+
+}  // namespace files
