@@ -1,6 +1,7 @@
 #include "link/link_state.h"
 
 #include "link/block_map.h"
+#include "link/programming_journal.h"
 #include "link/serial_driver.h"
 
 namespace zlink {
@@ -8,6 +9,7 @@ namespace zlink {
 void ResetLinkState() {
   ResetSerialState();
   ResetBlockMapState();
+  ResetProgrammingJournal();
 }
 
 }  // namespace zlink

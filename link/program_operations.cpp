@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_name_window.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/programming_journal.h"
 #include "link/serial_driver.h"
 #include "ui/dialogs.h"
 #include "ui/program_end.h"
@@ -117,15 +119,22 @@ std::string MessageMemoryReport(bool* wipe) {
 int ProgramAndVerify(int comPortIndex) {
   ProgressTitle(kProgrammingTitle);
   LinkLive = 0;
-  if (!StartLink(comPortIndex)) return 0;
+  if (!StartLink(comPortIndex)) {
+    JournalFailed("link not started for writing");
+    return 0;
+  }
 
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
-    if (ui::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) {
+      JournalInterrupted();
+      return 0;
+    }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
+    JournalWrite(first, last - first + 1);
     ProgressMark(kBlockWritten, b);
   }
 
@@ -135,13 +144,17 @@ int ProgramAndVerify(int comPortIndex) {
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    if (ui::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) {
+      JournalInterrupted();
+      return 0;
+    }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     const int count = last - first + 1;
     if (!ReadBlock(scratch, first, count) ||
         std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
       ProgressMark(kBlockFailed, b);
+      JournalBlockFailed(b);
       failed = true;
     } else {
       ProgressMark(kBlockVerified, b);
@@ -153,6 +166,7 @@ int ProgramAndVerify(int comPortIndex) {
   }
   image::DataEditedFlag = 0;
   LinkLive = 1;
+  JournalVerified();
   return 1;
 }
 
@@ -176,9 +190,11 @@ int PrepareProgramming(int comPortIndex) {
     ProgressClose();
     return 0;
   }
+  JournalPagerRead();
   // The pre-read put the pager's own byte 200 into the image.
   const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
   if (pagerStandard != wantStandard && !ui::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
+    JournalAborted(kSafetyConflictQuestion);
     ProgressClose();
     return 0;
   }
@@ -207,6 +223,7 @@ int PrepareProgramming(int comPortIndex) {
   ProgressClose();
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
+  JournalRefused(text);
   ui::ErrorBox(text);
   return 0;
 }
@@ -234,6 +251,7 @@ int CheckHardwareOptions() {
   if (report.empty()) return 1;
   report += kContinueQuestion;
   if (ui::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
+  JournalAborted(kHardwareHeading);
   ProgressClose();
   return 0;
 }
@@ -244,8 +262,10 @@ long NextBatchRic(long ric) {
 }
 
 void BlockProgram(int comPortIndex) {
+  JournalRun journal(kJournalBlockProgram, files::CurrentFileName);
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
     ClearMask();
     ProgressClose();
@@ -263,7 +283,7 @@ void BlockProgram(int comPortIndex) {
     ProgressClose();
     return;
   }
-  WipeMessages();
+  if (WipeMessages()) JournalWiped();
   ClearMask();
 
   char ric[24];  // room for any long, though an address has seven digits
@@ -278,8 +298,10 @@ void BlockProgram(int comPortIndex) {
 }
 
 void ProgramOptionsAndRicFunc(int comPortIndex) {
+  JournalRun journal(kJournalProgramOptions, files::CurrentFileName);
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s", kNoServicesText);
     ClearMask();
     ProgressClose();
@@ -294,6 +316,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     wipe = true;
     report += kWipeQuestion;
     if (!ui::AskYesNo(report.c_str(), 0, kContinueHelp)) {
+      JournalAborted(kWipeQuestion);
       ProgressClose();
       return;
     }
@@ -314,7 +337,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     ProgressClose();
     return;
   }
-  if (wipe) WipeMessages();
+  if (wipe && WipeMessages()) JournalWiped();
   ClearMask();
   ui::ShowMessage("%s", kProgrammingComplete);
   ProgressClose();
@@ -324,13 +347,16 @@ void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
   if (!messagesRead && !ui::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
+  JournalRun journal(kJournalProgramFull, files::CurrentFileName);
   Mark(0, kImageBytes);
   if (!ReadPager(comPortIndex, 1)) {
     ClearMask();
     ProgressClose();
     return;
   }
+  JournalPagerRead();
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s", kNoServicesText);
     ClearMask();
     ProgressClose();
@@ -347,11 +373,13 @@ void ProgramFullPager(int comPortIndex) {
 }
 
 void WipeMessagesCommand() {
+  JournalRun journal(kJournalWipe, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
     ui::ErrorBox(kCantOpenPortText);
     return;
   }
+  JournalWiped();
   ui::ShowMessage("%s", kMessagesCleared);
 }
 

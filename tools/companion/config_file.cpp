@@ -1,0 +1,126 @@
+#include "tools/companion/config_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "files/data_file.h"
+
+namespace companion {
+namespace {
+
+using image::DataFileRecord;
+using image::kRecordSize;
+
+constexpr std::size_t kChecksummed = 8682;
+constexpr std::size_t kOldShortLength = 8611;
+constexpr std::size_t kOldLongLength = 8678;  // the present layout without the 6 reserved bytes
+
+std::uint8_t* Bytes(DataFileRecord& r) { return reinterpret_cast<std::uint8_t*>(&r); }
+
+std::uint16_t Word(const std::uint8_t (&field)[2]) { return static_cast<std::uint16_t>(field[0] | (field[1] << 8)); }
+void PutWord(std::uint8_t (&field)[2], std::uint16_t value) {
+  field[0] = static_cast<std::uint8_t>(value & 0xFF);
+  field[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::string Hex4(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
+  return text;
+}
+
+}  // namespace
+
+bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* error) {
+  *file = ConfigFile{};
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
+  // A pipe or a device could hold the tool for ever.
+  if (!S_ISREG(st.st_mode)) {
+    *error = "not a regular file";
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  DataFileRecord& r = file->record;
+  if (size >= static_cast<std::size_t>(kRecordSize)) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(Bytes(r)), kRecordSize)) {
+      *error = in.is_open() ? "read error" : std::strerror(errno != 0 ? errno : EIO);
+      return false;
+    }
+    if (size > static_cast<std::size_t>(kRecordSize))
+      file->findings.push_back({"length", std::to_string(size) + " bytes; only the first 8684 are the record"});
+  } else if (size == kOldShortLength || (size >= kOldLongLength && size < static_cast<std::size_t>(kRecordSize))) {
+    if (!files::ReadOldDataFile(path, r)) {
+      *error = "read error";
+      return false;
+    }
+    file->findings.push_back({"layout", "an older layout of " + std::to_string(size) +
+                                            " bytes; a save writes the present one of 8684"});
+  } else {
+    *error = "not a .830 file: " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
+    return false;
+  }
+  if (std::memcmp(r.signature, "ZEL830", sizeof r.signature) != 0)
+    file->findings.push_back({"signature", "not \"ZEL830\""});
+  bool loadable = true;
+  if (r.version != 1) {
+    file->findings.push_back({"version", std::to_string(r.version) + ", not 1"});
+    loadable = false;
+  }
+  if (Word(r.length) != kRecordSize) {
+    file->findings.push_back({"length", "the record says " + std::to_string(Word(r.length)) + ", not 8684"});
+    loadable = false;
+  }
+  const std::uint16_t sum = files::FileChecksum(Bytes(r), kChecksummed);
+  if (sum != Word(r.checksum)) {
+    file->findings.push_back({"checksum", "stored " + Hex4(Word(r.checksum)) + ", the record sums to " + Hex4(sum)});
+    loadable = false;
+  }
+  file->loadable = loadable;
+  return true;
+}
+
+bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
+  std::memcpy(r.signature, "ZEL830", sizeof r.signature);
+  r.version = 1;
+  PutWord(r.length, static_cast<std::uint16_t>(kRecordSize));
+  PutWord(r.checksum, files::FileChecksum(Bytes(r), kChecksummed));
+  const std::string temporary = path + ".tmp";
+  // Plain calls: a full disk is an error to report here, not a fault to ask about.
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  const ssize_t put = write(fd, &r, kRecordSize);
+  int failure = put < 0 ? errno : put != kRecordSize ? ENOSPC : 0;
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    *error = temporary + ": " + std::strerror(failure);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace companion
