@@ -69,6 +69,7 @@ int ClassifyFault(int error, bool writing, bool printerPipe) {
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
+    case ETIMEDOUT:
       return kFaultNotReady;
     case EMEDIUMTYPE:
       return kFaultMedia;

@@ -8,6 +8,7 @@
 //   EROFS, on a call that writes       Write Protect (0)   (asking whether a file may be written
 //                                                          gets its answer, as from DOS)
 //   ENXIO, ENODEV, ENOMEDIUM           Not Ready (2)       a device or medium that is not there
+//   ETIMEDOUT                          Not Ready (2)       a printer that takes no data in time
 //   EMEDIUMTYPE                        Media (7)           a medium of the wrong kind
 //   EIO                                Read Fault (11) on a read, Write Fault (10) on a write
 //   ENOSPC, EDQUOT                     Write Fault (10)    disk or quota full

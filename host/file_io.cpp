@@ -1,6 +1,7 @@
 #include "host/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -63,6 +64,7 @@ int HostFile::Open(const std::string& path, int flags, mode_t mode) {
   }
   place_ = path;
   pipe_ = false;
+  writeTimeoutMs_ = -1;
   writing_ = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
   const long fd = RunGuarded(FileOp::kOpen, place_, writing_, false, [&]() -> long {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -75,9 +77,17 @@ int HostFile::Open(const std::string& path, int flags, mode_t mode) {
 void HostFile::Adopt(int fd, std::string name, bool printerPipe) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  writeTimeoutMs_ = -1;
   place_ = std::move(name);
   pipe_ = printerPipe;
   writing_ = true;
+}
+
+void HostFile::SetWriteTimeout(int ms) {
+  writeTimeoutMs_ = ms;
+  if (fd_ < 0) return;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, ms >= 0 ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
 }
 
 long HostFile::Read(void* buffer, std::size_t n) {
@@ -108,7 +118,17 @@ long HostFile::Write(const void* buffer, std::size_t n) {
   while (done < n) {
     const long put = RunGuarded(FileOp::kWrite, place_, true, pipe_, [&]() -> long {
       SigpipeHold hold(pipe_);
-      return static_cast<long>(::write(fd_, bytes + done, n - done));
+      for (;;) {
+        const long wrote = static_cast<long>(::write(fd_, bytes + done, n - done));
+        if (wrote >= 0 || errno != EAGAIN || writeTimeoutMs_ < 0) return wrote;
+        pollfd p{fd_, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, writeTimeoutMs_);
+        if (ready < 0) return -1;  // EINTR: the call is made again
+        if (ready == 0) {
+          errno = ETIMEDOUT;
+          return -1;
+        }
+      }
     });
     if (put < 0) return -1;
     if (put == 0) {  // a device that takes nothing: as DOS, a device full

@@ -30,6 +30,10 @@ class HostFile {
   long Read(void* buffer, std::size_t n);
   // Writes all n bytes (going on after short writes): n, or -1.
   long Write(const void* buffer, std::size_t n);
+  // A device or pipe that takes no byte for ms fails the write with ETIMEDOUT (a printer that is
+  // not ready); the descriptor is made non-blocking for that. < 0, the start value, waits as long
+  // as it takes.
+  void SetWriteTimeout(int ms);
   // fsync(2); a descriptor that cannot be synced (a pipe, a terminal) counts as synced.
   int Sync();
   // The file's length, -1 on failure.
@@ -46,6 +50,7 @@ class HostFile {
   std::string place_;
   bool pipe_ = false;
   bool writing_ = false;
+  int writeTimeoutMs_ = -1;
 };
 
 // unlink(2).

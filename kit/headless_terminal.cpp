@@ -67,6 +67,12 @@ void HeadlessTerminal::Suspend() {
 
 void HeadlessTerminal::Resume() { suspended_ = false; }
 
+void HeadlessTerminal::ClearSuspended(std::uint8_t attr) {
+  if (!suspended_) return;
+  ++suspendedClears_;
+  suspendedClearAttr_ = attr;
+}
+
 std::uint8_t HeadlessTerminal::CharAt(int row, int col) const {
   if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return ' ';
   return cells_[static_cast<std::size_t>(row * kScreenCols + col)].ch;

@@ -57,6 +57,9 @@ class HeadlessTerminal : public Terminal {
   int PresentCount() const { return presents_; }
   int BellCount() const { return bells_; }
   int SuspendCount() const { return suspends_; }
+  // ClearSuspended calls, and the attribute of the last one.
+  int SuspendedClearCount() const { return suspendedClears_; }
+  std::uint8_t SuspendedClearAttr() const { return suspendedClearAttr_; }
   bool Suspended() const { return suspended_; }
   void SetCanShowUnicode(bool on) { unicode_ = on; }
   void SetMonochrome(bool on) { mono_ = on; }
@@ -67,6 +70,7 @@ class HeadlessTerminal : public Terminal {
   void DiscardTyped() override;
   void Suspend() override;
   void Resume() override;
+  void ClearSuspended(std::uint8_t attr) override;
   void Bell() override { ++bells_; }
   bool CanShowUnicode() const override { return unicode_; }
   bool Monochrome() const override { return mono_; }
@@ -85,6 +89,8 @@ class HeadlessTerminal : public Terminal {
   int bells_ = 0;
   int suspends_ = 0;
   bool suspended_ = false;
+  int suspendedClears_ = 0;
+  std::uint8_t suspendedClearAttr_ = 0;
   bool unicode_ = true;
   bool mono_ = false;
 };

@@ -53,6 +53,17 @@ int CapabilityKey(const char* capname) {
   return code > 0 ? code : 0;
 }
 
+// Writes a terminfo string capability to standard output; nothing when the terminal lacks it.
+void PutCapability(const char* capname) {
+  const char* seq = tigetstr(capname);
+  if (seq != nullptr && seq != reinterpret_cast<char*>(-1)) putp(seq);
+}
+
+void PutColour(const char* capname, int colour) {
+  const char* seq = tigetstr(capname);
+  if (seq != nullptr && seq != reinterpret_cast<char*>(-1)) putp(tiparm(seq, colour));
+}
+
 void DefineIfMissing(const char* seq, int code) {
   if (code > 0 && key_defined(seq) == 0) define_key(seq, code);
 }
@@ -153,6 +164,22 @@ class NcursesTerminal : public Terminal {
     SendModifyKeys(true);
     clearok(curscr, TRUE);
     Repaint();
+  }
+
+  // The PC's normal text (0x07) is the terminal's own default colours; any other attribute is set
+  // as colours where the terminal has them. The colours are reset afterwards, so what the next
+  // program writes is in its own.
+  void ClearSuspended(std::uint8_t attr) override {
+    if (!suspended_) return;
+    std::fflush(stdout);
+    PutCapability("sgr0");
+    if (attr != 0x07 && mode_ != ColourMode::kNone) {
+      PutColour("setab", kCursesColour[attr >> 4 & 7]);
+      PutColour("setaf", kCursesColour[attr & 0x0F] % (COLORS >= 16 ? 16 : 8));
+    }
+    PutCapability("clear");
+    PutCapability("sgr0");
+    std::fflush(stdout);
   }
 
   void Bell() override { beep(); }

@@ -1,6 +1,8 @@
 // The terminal that shows the virtual screen and delivers keys, and the kit's start and end.
 // Backends: ncurses (ncurses_terminal.h, the program) and headless (headless_terminal.h, tests).
 #pragma once
+#include <cstdint>
+
 #include "kit/code_page.h"
 #include "kit/keys.h"
 #include "kit/screen.h"
@@ -42,6 +44,9 @@ class Terminal {
   // Hands the real terminal back (for a shell) and takes it again; Resume shows the last frame.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended: clears the real terminal in a PC attribute, the cursor at its top left, so
+  // what stood there before the program took the screen does not reappear above another program.
+  virtual void ClearSuspended(std::uint8_t attr) = 0;
   virtual void Bell() = 0;
   // Whether the terminal shows UTF-8, so national glyphs can appear ("EGA/VGA present").
   virtual bool CanShowUnicode() const = 0;

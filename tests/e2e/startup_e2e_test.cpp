@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -55,6 +56,31 @@ TEST(StartupE2E, EscOnTheWelcomeScreenEndsWith255) {
   int status = -1;
   ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
   EXPECT_EQ(status, 255);
+}
+
+TEST(StartupE2E, F10GivesTheShellACleanScreenAndTheMenuComesBack) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), "env -u COMSPEC SHELL=/bin/sh " + Command("-n")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Type EXIT to return....")) << tmux.Screen();
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "Type EXIT to return....") << tmux.Screen();  // nothing of the start-up above it
+  EXPECT_EQ(tmux.Screen().find("Quorvanta"), std::string::npos) << tmux.Screen();
+
+  tmux.Type("exit");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The printed hex dump of the whole working image: a heading, then 16 bytes a row in hexadecimal
+// and as plain 7-bit characters, ending in a form feed.
+#pragma once
+#include <string>
+
+#include "files/print_text.h"
+
+namespace files {
+
+// Bytes the dump covers: 8192 when bit 6 (0x40) of the memory size byte is set, else 2048. (The
+// hex display decides by "64 or more" instead; they differ for 128 to 191.)
+int HexDumpSize();
+
+void ComposeHexDump(PrintTarget& target);
+// The dump as text.
+std::string HexDumpText();
+
+}  // namespace files

@@ -1,0 +1,133 @@
+#include "files/printout_sheet.h"
+
+#include <cstring>
+
+#include "image/data_file_record.h"
+#include "image/editor_texts.h"
+#include "image/field_tables.h"
+
+namespace files {
+namespace {
+
+constexpr const char* kRule = "\n=========================================================================\n";
+constexpr const char* kBlankLabel = "";
+
+// The function-code table's two heading lines, without and with the information services.
+constexpr const char* kHeadings[2][2] = {
+    {" Decode  Beep                                           ",
+     "Function Type           Receiver Stored Message         "},
+    {" Decode  Beep  Service  Receiver Stored Message  Service",
+     "Function Type  Max Len  **>Information Title<**  Enable "},
+};
+static_assert(sizeof(" Decode  Beep  Service  Receiver Stored Message  Service") == 57);
+
+constexpr const char* kAddressNames[4] = {"1st Address", "2nd Address", "3rd Address", "4th Address"};
+
+// Operator name, date and file reference, then the five comment lines: true when any was printed.
+bool PrintComments(PrintTarget& out) {
+  const image::PrintComments& c = image::TheDataFileRecord().printComments;
+  // A field of a loaded file may lack its terminator: none is read past its own bytes.
+  const struct {
+    const char* label;
+    const char* text;
+    int size;
+  } heads[] = {
+      {"Operator Name:", c.operatorName, sizeof c.operatorName},
+      {"Date:", c.date, sizeof c.date},
+      {"File Reference:", c.fileReference, sizeof c.fileReference},
+  };
+  bool printed = false;
+  for (const auto& h : heads) {
+    if (h.text[0] == '\0') continue;
+    PrintText(out, "%-20s %.*s\n", h.label, h.size, h.text);
+    printed = true;
+  }
+  for (int line = 0; line < 5; ++line) {
+    const char* text = c.comments[line];
+    if (text[0] == '\0') continue;
+    PrintText(out, "%-20s %.*s\n", line == 0 ? "Comments:" : kBlankLabel,
+              static_cast<int>(sizeof c.comments[line]), text);
+    printed = true;
+  }
+  return printed;
+}
+
+void PrintOption(PrintTarget& out, int n) {
+  PrintText(out, "%-20s%-12s", image::OptionTable[n].name, image::FieldTexts[n]);
+}
+
+void PrintOptions(PrintTarget& out) {
+  image::LoadOptionFields();
+  for (int n = 0; n < image::HardwareOptionCount; ++n) {
+    PrintOption(out, n);
+    if (n % 2 == 1) PrintText(out, "\n");
+  }
+  PrintText(out, "\n");
+  PrintText(out, "%-20s %s\n", "Switch on Message", image::SwitchOnText);
+  PrintText(out, "%-20s %s\n", "Serial Port Message", image::SerialPortText);
+  PrintText(out, "\n");
+
+  constexpr int kOverride = image::HardwareOptionCount;
+  PrintText(out, "%-31s %s\n", image::OptionTable[kOverride].name,
+            image::FieldTexts[kOverride][0] == ' ' ? "No" : "Yes");
+  for (int ric = 0; ric < 4; ++ric) {
+    PrintText(out, "%-20s%-12s", kAddressNames[ric], image::RicDigitTexts[ric]);
+    if (ric % 2 == 1) PrintText(out, "\n");
+  }
+  PrintText(out, "\n");
+  for (int n = kOverride + 1; n < image::OptionCount; ++n) {
+    PrintOption(out, n);
+    if (n % 2 == 0) PrintText(out, "\n");
+  }
+  PrintText(out, "%-20s%-12s\n", "Serial No-Mask", image::SerialNumberText);
+}
+
+void PrintFunctionCodes(PrintTarget& out) {
+  image::LoadRicFunctionFields();
+  const bool services = image::ServicesAvailable();
+  for (const char* heading : kHeadings[services ? 1 : 0]) PrintText(out, "%-20s%s\n", kBlankLabel, heading);
+
+  for (int ric = 1; ric <= 4; ++ric) {
+    for (int fc = 0; fc < 4; ++fc) {
+      const int k = 4 * (ric - 1) + fc;
+      const char* decode = image::FieldTexts[2 * k];
+      if (fc == 0)
+        PrintText(out, "RIC %d ", ric);
+      else
+        PrintText(out, "      ");
+      PrintText(out, "Function Code %d   %-5s %-5s ", fc, decode, image::FieldTexts[2 * k + 1]);
+
+      const char* title = image::TitleTexts[ric - 1][fc];
+      const bool service = ric >= 2 && services && std::strcmp(decode, "S") == 0;
+      if (!service) {
+        PrintText(out, "       ");
+        PrintText(out, "%-24s\n", title);
+        continue;
+      }
+      const int s = 4 * (ric - 2) + fc;
+      char* maxLength = image::FieldTexts[image::ServiceTextsEntry + 2 * s];
+      if (maxLength[0] == '\0') std::memcpy(maxLength, " 90", 4);
+      PrintText(out, "%-6s ", maxLength);
+      PrintText(out, "**> %-16s <**   %s\n", title, image::FieldTexts[image::ServiceTextsEntry + 2 * s + 1]);
+    }
+  }
+}
+
+}  // namespace
+
+void ComposeSheet(PrintTarget& out) {
+  PrintText(out, "%s V%s %s\n\n", kProductTitle, kProductVersion, kProductDate);
+  if (PrintComments(out)) PrintText(out, "%s", kRule);
+  PrintOptions(out);
+  PrintText(out, "%s", kRule);
+  PrintFunctionCodes(out);
+  PrintText(out, "\f");
+}
+
+std::string SheetText() {
+  TextTarget text;
+  ComposeSheet(text);
+  return text.Text();
+}
+
+}  // namespace files

@@ -1,0 +1,8 @@
+#include "intl/character_popups.h"
+
+namespace intl {
+
+void LanguageCharactersPopup() {}
+void AlphabetPopup() {}
+
+}  // namespace intl
