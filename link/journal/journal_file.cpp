@@ -75,7 +75,8 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
     return false;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A file, or a device such as /dev/null; not a pipe or a socket that could stop taking data.
+  if (fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))) {
     close(fd);
     *error = where.path + ": not a regular file";
     return false;
@@ -86,7 +87,9 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
   bool ok = put == static_cast<ssize_t>(text.size());
   if (!ok) {
     // Half a record would spoil the line after it; what was there before stays.
-    if (put > 0 && ftruncate(fd, st.st_size) != 0) { /* the reader skips a broken line */ }
+    if (put > 0 && S_ISREG(st.st_mode) && ftruncate(fd, st.st_size) != 0) {
+      // The reader skips a broken line.
+    }
     *error = Reason(where.path, put < 0 ? writeError : ENOSPC);
   }
   if (close(fd) != 0 && ok) {

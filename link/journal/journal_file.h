@@ -23,7 +23,7 @@ struct JournalLocation {
 JournalLocation FindJournal();
 
 // Appends line and a line feed in one write. A standard place gets its directories (mode 0700)
-// first. Only a regular file is written (a pipe could hold the program). A short write is cut back,
+// first. Only a file or a character device is written (a pipe could hold the program). A short write is cut back,
 // so the file never ends in half a record. true, or false with *error as "PATH: reason".
 bool AppendJournalLine(const JournalLocation& where, const std::string& line, std::string* error);
 

@@ -87,7 +87,8 @@ bool Text(const json& j, const char* key, std::string* out, std::string* error, 
 }  // namespace
 
 std::string JournalLine(const JournalRecord& r) {
-  json j = json::object();
+  // In the order a reader looks for them: when, what, which pager, what became of it.
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["time"] = r.time;
   j["operation"] = r.operation;
   j["serial"] = r.serial.empty() ? json(nullptr) : json(r.serial);
@@ -98,7 +99,7 @@ std::string JournalLine(const JournalRecord& r) {
   } else {
     j["software_id"] = nullptr;
   }
-  j["ric"] = json::array({r.rics[0], r.rics[1], r.rics[2], r.rics[3]});
+  j["ric"] = nlohmann::ordered_json::array({r.rics[0], r.rics[1], r.rics[2], r.rics[3]});
   if (r.language >= 0) {
     j["language"] = r.languageName;
     j["language_code"] = r.language;
@@ -110,16 +111,21 @@ std::string JournalLine(const JournalRecord& r) {
   j["result"] = r.result;
   if (!r.detail.empty()) j["detail"] = r.detail;
   if (!r.failedBlocks.empty()) {
-    json blocks = json::array();
+    nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
     for (int b : r.failedBlocks) blocks.push_back(HexOffset(b));
     j["failed_blocks"] = blocks;
   }
   j["wiped"] = r.wiped;
-  json writes = json::array();
-  for (const WrittenRun& w : r.writes)
-    writes.push_back({{"offset", HexOffset(w.offset)}, {"old", HexBytes(w.before)}, {"new", HexBytes(w.after)}});
+  nlohmann::ordered_json writes = nlohmann::ordered_json::array();
+  for (const WrittenRun& w : r.writes) {
+    nlohmann::ordered_json run = nlohmann::ordered_json::object();
+    run["offset"] = HexOffset(w.offset);
+    run["old"] = HexBytes(w.before);
+    run["new"] = HexBytes(w.after);
+    writes.push_back(run);
+  }
   j["writes"] = writes;
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error) {
