@@ -93,7 +93,8 @@ std::vector<Finding> CheckConfig() {
   if (values[1] > 0 && values[3] > 0 && values[1] % 8 != values[3] % 8)
     out.push_back({kAddressNames[1], "Addresses 2 & 4 should be in same frame!"});
   for (int r = 0; r < 4; ++r) {
-    if (values[r] <= 0) continue;
+    // A refused address is told once, as refused.
+    if (values[r] <= 0 || AddressRefused(values[r])) continue;
     PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
     image::CheckCodewordWeight(digits[r], r + 1);
     if (PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)

@@ -94,11 +94,15 @@ bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* erro
   return true;
 }
 
-bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
+void CompleteRecord(DataFileRecord& r) {
   std::memcpy(r.signature, "ZEL830", sizeof r.signature);
   r.version = 1;
   PutWord(r.length, static_cast<std::uint16_t>(kRecordSize));
   PutWord(r.checksum, files::FileChecksum(Bytes(r), kChecksummed));
+}
+
+bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
+  CompleteRecord(r);
   const std::string temporary = path + ".tmp";
   // Plain calls: a full disk is an error to report here, not a fault to ask about.
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

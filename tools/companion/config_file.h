@@ -25,7 +25,9 @@ struct ConfigFile {
 // file: 12 bytes") when nothing usable was read; otherwise true, with what was found in *file.
 bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* error);
 
-// Completes the record (signature, version, length, checksum) and writes it to path through
+// The fields every save writes: signature, version, length, checksum.
+void CompleteRecord(image::DataFileRecord& record);
+// Completes the record and writes it to path through
 // path + ".tmp", which takes its place only when written in full. false with *error.
 bool WriteConfigFile(const std::string& path, image::DataFileRecord& record, std::string* error);
 

@@ -59,8 +59,10 @@ bool FromUtf8(const std::string& text, std::string* bytes, std::size_t* bad) {
 }
 
 void UseRecord(const image::DataFileRecord& record) {
+  // The record may be the working record itself, which the reset clears.
+  const image::DataFileRecord copy = record;
   image::ResetImageState();
-  image::TheDataFileRecord() = record;
+  image::TheDataFileRecord() = copy;
   image::SelectCharacterSet(PagerImage[image::LanguageCode]);
 }
 
