@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/data_file.h"
+#include "files/file_name_window.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
@@ -14,6 +16,7 @@
 #include "link/journal/journal_record.h"
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
+#include "link/test_mode.h"
 #include "programming_fixture.h"
 #include "tests/common/scratch_dir.h"
 
@@ -252,6 +255,46 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
       ExpectNoWindowLeft();
     }
   }
+}
+
+TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
+  files::ResetFilesState();
+  files::CurrentFileName = "WARD7.830";
+  const image::DataFileRecord working = image::TheDataFileRecord();
+  std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
+  ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0), 1);
+  image::TheDataFileRecord() = working;
+  PlugPager();
+  zlink::TestModeProgram(0);
+  ASSERT_TRUE(Shown("Test Mode Set"));
+  zlink::RestorePager(0);
+  ASSERT_TRUE(Shown("Test Mode Reset"));
+  zlink::WipeMessagesCommand();
+  ASSERT_TRUE(Shown("Messages Cleared"));
+
+  const std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].operation, "Test Mode Program");
+  EXPECT_EQ(records[0].file, "SERVICE.830");
+  EXPECT_EQ(records[0].result, "verified");
+  ASSERT_EQ(records[0].writes.size(), 2u);  // the switch-on message spans two blocks
+  EXPECT_EQ(records[0].writes[0].offset, 768);
+  EXPECT_EQ(records[1].operation, "Restore ZEL");
+  EXPECT_EQ(records[1].file, "LASTPAGE.830");
+  EXPECT_EQ(records[1].result, "verified");
+  // Restoring writes back exactly what test mode replaced.
+  ASSERT_EQ(records[1].writes.size(), records[0].writes.size());
+  for (std::size_t i = 0; i < records[0].writes.size(); ++i) {
+    EXPECT_EQ(records[1].writes[i].offset, records[0].writes[i].offset);
+    EXPECT_EQ(records[1].writes[i].after, records[0].writes[i].before);
+  }
+  EXPECT_EQ(records[2].operation, "Wipe messages");
+  EXPECT_EQ(records[2].file, "WARD7.830");
+  EXPECT_EQ(records[2].result, "sent");
+  EXPECT_TRUE(records[2].wiped);
+  EXPECT_EQ(records[2].serial, "") << "the wipe reads nothing from the pager";
+  EXPECT_EQ(records[2].softwareId, -1);
+  files::CurrentFileName.clear();
 }
 
 TEST_F(JournalTest, OffWritesNothing) {
