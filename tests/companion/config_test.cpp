@@ -283,6 +283,49 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
             (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
 }
 
+// A new language and a title in its national letters, in one document: the options editor's
+// change, then the RIC function editor's title.
+TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
+  const DataFileRecord start = Record();
+  companion::UseRecord(start);
+  std::string json = companion::ExportConfig();
+  json = Replace(json, R"("Language Status": "English")", R"("Language Status": "German")");
+  json = Replace(json, R"("RIC 1 Function Code 1": {
+      "beep": "2",
+      "decode": "T",
+      "title": "")", R"("RIC 1 Function Code 1": {
+      "beep": "2",
+      "decode": "T",
+      "title": "Bäckerei")");
+  DataFileRecord imported{};
+  std::vector<std::string> problems;
+  ASSERT_TRUE(companion::ImportConfig(json, &imported, &problems)) << problems[0];
+  companion::CompleteRecord(imported);
+
+  companion::UseRecord(start);
+  image::LoadOptionFields();
+  PagerImage[image::LanguageCode] = 4;
+  image::SelectCharacterSet(4);
+  std::strcpy(image::FieldTexts[image::LanguageOption], "German");
+  image::StoreOptionFields();
+  image::LoadRicFunctionFields();
+  image::StoreRicFunctionFields();
+  std::strcpy(image::TitleTexts[0][1], "B\x84" "ckerei");
+  image::StoreRicFunctionFields();
+  image::LoadOptionFields();
+  image::FinaliseImage();
+  image::StoreOptionFields();
+  companion::CompleteRecord(image::TheDataFileRecord());
+  EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
+  EXPECT_EQ(PagerImage[image::ReceiverTitleSlot(1, 1) + 2], 0x7B) << "the German a-umlaut's pager code";
+
+  // The same title under English has no pager code for the letter.
+  json = Replace(json, R"("Language Status": "German")", R"("Language Status": "English")");
+  EXPECT_FALSE(companion::ImportConfig(json, &imported, &problems));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "functions.RIC 1 Function Code 1.title: character 2 cannot be shown in the pager's language"}));
+}
+
 TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
   companion::UseRecord(Record());
   const std::string json = companion::ExportConfig();

@@ -171,24 +171,11 @@ bool RecordText(Reader& in, const std::string& name, const std::string& text, st
   return true;
 }
 
-void PutField(char* field, std::size_t size, const std::string& bytes) {
-  std::memset(field, 0, size);
-  std::memcpy(field, bytes.data(), std::min(bytes.size(), size - 1));
-}
-
+// A text into a buffer or record field of `size` bytes: terminated, the rest zero.
 void CopyText(char* to, std::size_t size, const std::string& bytes) {
   std::memset(to, 0, size);
   std::memcpy(to, bytes.data(), std::min(bytes.size(), size - 1));
 }
-
-// A text field of the record, named, with where it lives.
-struct RecordField {
-  const char* name;
-  char* (*place)(DataFileRecord&);
-  std::size_t size;
-  std::string CommentTexts::*comment;
-  std::string SalesTexts::*sales;
-};
 
 }  // namespace
 
@@ -545,7 +532,7 @@ void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFi
     }
     std::string bytes;
     if (text == old || !RecordText(in, name, text, size, &bytes)) return;
-    PutField(place, size, bytes);
+    CopyText(place, size, bytes);
   };
   for (const Field& f : fields) apply(std::string(f.group) == "comments" ? comments : sales, f.group, f.name, f.place, f.size, *f.old, nullptr);
   if (comments) {
@@ -614,18 +601,26 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   UseRecord(start);
   const ConfigTexts was = DecodeConfig();
   Changes c;
-  // Pager texts are read in the language the document sets.
+  // Pager texts are read in the language the document sets: its character set and its national
+  // characters (which follow the image's language byte).
   ReadOptions(in, doc, was, c);
-  if (c.language >= 0) image::SelectCharacterSet(c.language);
+  const std::uint8_t language = image::PagerImage[image::LanguageCode];
+  if (c.language >= 0) {
+    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+    image::SelectCharacterSet(c.language);
+  }
   ReadMessagesAndAddresses(in, doc, was, c);
   ReadFunctions(in, doc, was, c);
-  image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
+  image::PagerImage[image::LanguageCode] = language;
+  image::SelectCharacterSet(language);
   DataFileRecord& working = image::TheDataFileRecord();
   ReadRecordTexts(in, doc, was, working);
   if (!problems->empty()) return false;
 
-  if (c.functions) ApplyFunctions(c);
+  // The options first: a new language is in force when the titles are stored, as when the user
+  // changes it in the options editor and then types the titles.
   if (c.options) ApplyOptions(c);
+  if (c.functions) ApplyFunctions(c);
   *record = working;
   return true;
 }
