@@ -167,6 +167,7 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
   WriteFile("array.json", "[1, 2]");
   WriteFile("types.json", "{\"raw\": {\"image\": \"zz\"}}");
   WriteFile("binary.json", garbage);
+  WriteFile("deep.json", std::string(1000000, '[') + std::string(1000000, ']'));
 
   const struct {
     const char* args;
@@ -185,6 +186,7 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
       {"import array.json out.830", 1, "zel830-tool: array.json: JSON: not an object"},
       {"import types.json out.830", 1, "zel830-tool: types.json: raw.image: not a list of 512 lines"},
       {"import binary.json out.830", 1, "zel830-tool: binary.json: JSON: parse error"},
+      {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: not an object"},
       {"import dir.830 out.830", 1, "zel830-tool: dir.830: Is a directory"},
       {"import huge.830 out.830", 1, "zel830-tool: huge.830: 1073741824 bytes, too large for a configuration"},
       {"frobnicate", 2, "zel830-tool: 'frobnicate' is not a command"},
