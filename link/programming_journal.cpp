@@ -79,6 +79,7 @@ JournalRun::~JournalRun() {
   std::string error;
   if (!AppendJournalLine(FindJournal(), JournalLine(r), &error) && !FailureTold) {
     FailureTold = true;
+    // The message window keeps a long path inside the screen.
     ui::ShowMessage(kJournalNotWrittenFormat, error.c_str());
   }
 }

@@ -239,7 +239,8 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
     std::string path;
   } places[] = {{"a directory", scratch_.Path()},
                 {"a missing directory", scratch_.Path() + "/none/journal.jsonl"},
-                {"a full disk", "/dev/full"}};
+                {"a full disk", "/dev/full"},
+                {"a long missing path", scratch_.Path() + "/" + std::string(150, 'd') + "/journal.jsonl"}};
   for (const auto& place : places) {
     SCOPED_TRACE(place.name);
     Fresh();
