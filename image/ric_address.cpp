@@ -19,8 +19,8 @@ constexpr std::uint8_t DigitMask(int position) { return position == RicDigits - 
 
 Nibble Next(Nibble n) { return n.high ? Nibble{n.offset + 1, false} : Nibble{n.offset, true}; }
 
-int ReadNibble(Nibble n, std::uint8_t mask) {
-  const int byte = PagerImage[n.offset];
+int ReadNibble(const std::uint8_t* bytes, Nibble n, std::uint8_t mask) {
+  const int byte = bytes[n.offset];
   return (n.high ? byte >> 4 : byte) & mask;
 }
 
@@ -37,11 +37,13 @@ constexpr std::uint32_t kGenerator = 0xED200000;  // x^10+x^9+x^8+x^6+x^5+x^3+1 
 
 }  // namespace
 
-int DecodeRic(int ric, char* text) {
+int DecodeRic(int ric, char* text) { return DecodeRicFrom(PagerImage, ric, text); }
+
+int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text) {
   if (!ValidRic(ric)) return 1;
   Nibble n = kRicStart[ric - 1];
   for (int position = 0; position < RicDigits; ++position, n = Next(n))
-    text[RicDigits - 1 - position] = static_cast<char>('0' + ReadNibble(n, DigitMask(position)));
+    text[RicDigits - 1 - position] = static_cast<char>('0' + ReadNibble(bytes, n, DigitMask(position)));
   text[RicDigits] = '\0';
   return 0;
 }
@@ -63,7 +65,7 @@ bool RicAddressIsZero(int ric) {
   if (!ValidRic(ric)) return true;
   Nibble n = kRicStart[ric - 1];
   for (int position = 0; position < RicDigits; ++position, n = Next(n))
-    if (ReadNibble(n, DigitMask(position)) != 0) return false;
+    if (ReadNibble(PagerImage, n, DigitMask(position)) != 0) return false;
   return true;
 }
 

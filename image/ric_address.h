@@ -11,6 +11,9 @@ inline constexpr int RicDigits = 7;
 // Writes the seven digit characters of RIC `ric` (1..4), most significant first, and a NUL into
 // `text` (room for 8). A nibble above 9 shows as ':' to '?'. Result 0, or 1 for a RIC outside 1..4.
 int DecodeRic(int ric, char* text);
+// The same for the RIC as it stands in another copy of the pager's bytes (offsets 0..13 are read),
+// such as the ReadBuffer.
+int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text);
 // Stores the seven characters of `text` as (character - '0') masked to the nibble (2 bits for the
 // most significant digit), so a blank stores 0. A shorter text counts as right-aligned behind
 // blanks. Result 0, or 1 for a RIC outside 1..4.

@@ -2,6 +2,7 @@
 
 #include "link/block_map.h"
 #include "link/link_trace.h"
+#include "link/programming_journal.h"
 #include "link/serial_driver.h"
 
 namespace zlink {
@@ -10,6 +11,7 @@ void ResetLinkState() {
   ResetSerialState();
   ResetBlockMapState();
   ResetLinkTrace();
+  ResetProgrammingJournal();
 }
 
 }  // namespace zlink

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_name_window.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
@@ -13,6 +14,7 @@
 #include "link/block_map.h"
 #include "link/link_trace.h"
 #include "link/port_failure.h"
+#include "link/programming_journal.h"
 #include "link/serial_driver.h"
 #include "ui/dialogs.h"
 #include "ui/program_end.h"
@@ -106,15 +108,22 @@ std::string MessageMemoryReport(bool* wipe) {
 int ProgramAndVerify(int comPortIndex) {
   ProgressTitle(kProgrammingTitle);
   LinkLive = 0;
-  if (!StartLink(comPortIndex)) return 0;
+  if (!StartLink(comPortIndex)) {
+    JournalFailed("link not started for writing");
+    return 0;
+  }
 
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
-    if (ui::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) {
+      JournalInterrupted();
+      return 0;
+    }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
+    JournalWrite(first, last - first + 1);
     ProgressMark(kBlockWritten, b);
   }
 
@@ -124,7 +133,10 @@ int ProgramAndVerify(int comPortIndex) {
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    if (ui::TerminationRequested()) return 0;
+    if (ui::TerminationRequested()) {
+      JournalInterrupted();
+      return 0;
+    }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     const int count = last - first + 1;
@@ -132,6 +144,7 @@ int ProgramAndVerify(int comPortIndex) {
         std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
       ProgressMark(kBlockFailed, b);
       TraceVerifyFailure(first, count);
+      JournalBlockFailed(b);
       failed = true;
     } else {
       ProgressMark(kBlockVerified, b);
@@ -143,6 +156,7 @@ int ProgramAndVerify(int comPortIndex) {
   }
   image::DataEditedFlag = 0;
   LinkLive = 1;
+  JournalVerified();
   return 1;
 }
 
@@ -166,9 +180,11 @@ int PrepareProgramming(int comPortIndex) {
     ProgressClose();
     return 0;
   }
+  JournalPagerRead();
   // The pre-read put the pager's own byte 200 into the image.
   const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
   if (pagerStandard != wantStandard && !ui::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
+    JournalAborted(kSafetyConflictQuestion);
     ProgressClose();
     return 0;
   }
@@ -197,6 +213,7 @@ int PrepareProgramming(int comPortIndex) {
   ProgressClose();
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
+  JournalRefused(text);
   ui::ErrorBox(text);
   return 0;
 }
@@ -224,6 +241,7 @@ int CheckHardwareOptions() {
   if (report.empty()) return 1;
   report += kContinueQuestion;
   if (ui::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
+  JournalAborted(kHardwareHeading);
   ProgressClose();
   return 0;
 }
@@ -234,8 +252,10 @@ long NextBatchRic(long ric) {
 }
 
 void BlockProgram(int comPortIndex) {
+  JournalRun journal(kJournalBlockProgram, files::CurrentFileName);
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
     image::ClearTransferMask();
     ProgressClose();
@@ -253,7 +273,7 @@ void BlockProgram(int comPortIndex) {
     ProgressClose();
     return;
   }
-  WipeMessages();
+  if (WipeMessages()) JournalWiped();
   image::ClearTransferMask();
 
   char ric[24];  // room for any long, though an address has seven digits
@@ -268,8 +288,10 @@ void BlockProgram(int comPortIndex) {
 }
 
 void ProgramOptionsAndRicFunc(int comPortIndex) {
+  JournalRun journal(kJournalProgramOptions, files::CurrentFileName);
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s", kNoServicesText);
     image::ClearTransferMask();
     ProgressClose();
@@ -284,6 +306,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     wipe = true;
     report += kWipeQuestion;
     if (!ui::AskYesNo(report.c_str(), 0, kContinueHelp)) {
+      JournalAborted(kWipeQuestion);
       ProgressClose();
       return;
     }
@@ -304,7 +327,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     ProgressClose();
     return;
   }
-  if (wipe) WipeMessages();
+  if (wipe && WipeMessages()) JournalWiped();
   image::ClearTransferMask();
   ui::ShowMessage("%s", kProgrammingComplete);
   ProgressClose();
@@ -314,13 +337,16 @@ void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
   if (!messagesRead && !ui::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
+  JournalRun journal(kJournalProgramFull, files::CurrentFileName);
   MarkTransfer(0, kImageBytes);
   if (!ReadPager(comPortIndex, 1)) {
     image::ClearTransferMask();
     ProgressClose();
     return;
   }
+  JournalPagerRead();
   if (ServicesRefused()) {
+    JournalRefused(kNoServicesText);
     ui::ShowMessage("%s", kNoServicesText);
     image::ClearTransferMask();
     ProgressClose();
@@ -337,11 +363,13 @@ void ProgramFullPager(int comPortIndex) {
 }
 
 void WipeMessagesCommand() {
+  JournalRun journal(kJournalWipe, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
     ui::ErrorBox(CantOpenPortMessage().c_str());
     return;
   }
+  JournalWiped();
   ui::ShowMessage("%s", kMessagesCleared);
 }
 

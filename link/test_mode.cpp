@@ -11,6 +11,7 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/program_operations.h"
+#include "link/programming_journal.h"
 #include "ui/dialogs.h"
 
 namespace zlink {
@@ -80,12 +81,21 @@ void TestModeProgram(int comPortIndex) {
     ui::ErrorBox(kNoServiceFileText);
     return;
   }
+  // The record is written after the working configuration is back.
+  JournalRun journal(kJournalTestMode, kServiceFile);
   SavedRecord saved;
   MarkConfiguration();
   if (!ReadPager(comPortIndex, 1)) return;
+  JournalPagerRead();
   // What is kept is the working configuration with the identity bytes just read.
-  if (!files::SaveDataFile(kLastPageFile, 0)) return;
-  if (!files::LoadDataFile(kServiceFile)) return;
+  if (!files::SaveDataFile(kLastPageFile, 0)) {
+    JournalFailed("LASTPAGE.830 not saved");
+    return;
+  }
+  if (!files::LoadDataFile(kServiceFile)) {
+    JournalFailed("SERVICE.830 not loaded");
+    return;
+  }
   KeepPagerIdentity();
   UnmarkEqualConfiguration();
   KeepPagerHardwareOptions();
@@ -100,9 +110,15 @@ void RestorePager(int comPortIndex) {
     ui::ErrorBox(text);
     return;
   }
+  JournalRun journal(kJournalRestore, kLastPageFile);
   SavedRecord saved;
   MarkConfiguration();
-  if (!ReadPager(comPortIndex, 1) || !files::LoadDataFile(kLastPageFile)) return;
+  if (!ReadPager(comPortIndex, 1)) return;
+  JournalPagerRead();
+  if (!files::LoadDataFile(kLastPageFile)) {
+    JournalFailed("LASTPAGE.830 not loaded");
+    return;
+  }
   KeepPagerIdentity();
   UnmarkEqualConfiguration();
   // The file stays until a restore verified, so a failed one can be tried again.

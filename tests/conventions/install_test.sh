@@ -21,7 +21,8 @@ grep -q 'cmake --install $(BUILD) --prefix "$(PREFIX)"' "$src/Makefile" || say "
 cp "$build/install_manifest.txt" "$work/manifest.before" 2>/dev/null
 DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { say "cmake --install failed"; cat "$work/install.log"; }
 manifest=$build/install_manifest.txt
-for f in bin/zel830 bin/zel830-sim share/man/man1/zel830.1 share/man/man1/zel830-sim.1; do
+for f in bin/zel830 bin/zel830-sim bin/zel830-tool share/man/man1/zel830.1 share/man/man1/zel830-sim.1 \
+  share/man/man1/zel830-tool.1; do
   [ -f "$stage/usr/$f" ] || say "usr/$f not installed"
   grep -qx "/usr/$f" "$manifest" || say "usr/$f not in the manifest"
 done
@@ -36,6 +37,7 @@ export PATH="$stage/usr/bin:$PATH"
 case "$(zel830 --version)" in "zel830 (ZEL830 Programmer for Linux) "*) ;; *) say "installed zel830 --version" ;; esac
 case "$(zel830-sim --version)" in "zel830-sim (ZEL830 Programmer for Linux) "*) ;; *) say "installed zel830-sim --version" ;; esac
 MANPATH=$stage/usr/share/man man -w zel830 >/dev/null 2>&1 || say "man does not find the installed zel830(1)"
+MANPATH=$stage/usr/share/man man -w zel830-tool >/dev/null 2>&1 || say "man does not find the installed zel830-tool(1)"
 if command -v tmux >/dev/null 2>&1; then
   mkdir -p "$work/run"
   zel830-sim --link "$work/com1" --save "$work/pager.830" >"$work/sim.out" &

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
 
 namespace {
@@ -189,6 +191,37 @@ TEST(BlockProgramE2E, ThreePagersInARowGetSteppedRicsWipedMessagesAndKeepTheirId
     EXPECT_EQ(wipes, 1);
     for (const WriteFrame& w : writes) {
       for (int i : kIdentity) EXPECT_FALSE(w.offset <= i && i < w.offset + w.count) << "Write " << w.offset << "+" << w.count;
+    }
+  }
+
+  // The journal: one record per pager, written as each one was done.
+  std::vector<zlink::JournalRecord> records;
+  std::string error;
+  ASSERT_TRUE(zlink::ReadJournal(
+      dir.File("journal.jsonl"), [&](const zlink::JournalRecord& r) { records.push_back(r); },
+      [](long line, const std::string& reason) { ADD_FAILURE() << line << ": " << reason; }, &error))
+      << error;
+  ASSERT_EQ(records.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const zlink::JournalRecord& r = records[static_cast<std::size_t>(k)];
+    std::string serial;
+    for (int i = 230; i < 240; ++i) serial += static_cast<char>('0' + (i + k) % 10);
+    EXPECT_EQ(r.operation, "Block Program");
+    EXPECT_EQ(r.serial, serial);
+    EXPECT_EQ(std::stol(r.rics[0]), first + k);
+    EXPECT_EQ(r.result, "verified");
+    EXPECT_TRUE(r.wiped);
+    // Every run written is in the record, with the bytes the pager held before.
+    const Bytes& in = before[static_cast<std::size_t>(k)];
+    int wipes = 0;
+    const std::vector<WriteFrame> writes = TracedWrites(dir.File("pager" + std::to_string(k) + ".trace"), &wipes);
+    ASSERT_EQ(r.writes.size(), writes.size());
+    for (std::size_t w = 0; w < writes.size(); ++w) {
+      EXPECT_EQ(r.writes[w].offset, writes[w].offset);
+      ASSERT_EQ(static_cast<int>(r.writes[w].before.size()), writes[w].count);
+      for (int i = 0; i < writes[w].count; ++i)
+        EXPECT_EQ(r.writes[w].before[static_cast<std::size_t>(i)], in[static_cast<std::size_t>(writes[w].offset + i)]);
     }
   }
 }

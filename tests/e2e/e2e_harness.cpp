@@ -77,7 +77,9 @@ void Simulator::Stop() {
 }
 
 std::string ProgramCommand(const std::string& port, const std::string& args) {
-  std::string cmd = "env ZEL830_COM1=" + Quote(port) + " ZEL830_PRN=./printer.txt " + ZEL830_PATH;
+  // The journal stays in the scratch directory, away from the home of whoever runs the tests.
+  std::string cmd = "env ZEL830_COM1=" + Quote(port) + " ZEL830_PRN=./printer.txt ZEL830_JOURNAL=./journal.jsonl " +
+                    ZEL830_PATH;
   if (!args.empty()) cmd += " " + args;
   return cmd;
 }

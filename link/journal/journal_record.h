@@ -1,0 +1,59 @@
+// One record of the programming journal: what a programming run did to one pager, enough to tell
+// afterwards which pager got which address and to put every byte it wrote back as it was. A record
+// is one JSON object on one line; the readable form is what `zel830-tool journal` prints.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zlink {
+
+// The results a run ends with.
+inline constexpr const char* kResultVerified = "verified";       // every run written read back equal
+inline constexpr const char* kResultFailed = "failed";           // a block did not verify, or the link broke
+inline constexpr const char* kResultAborted = "aborted";         // the user said No to a question (detail)
+inline constexpr const char* kResultRefused = "refused";         // a check stopped the run (detail)
+inline constexpr const char* kResultInterrupted = "interrupted"; // the program was told to end
+inline constexpr const char* kResultSent = "sent";               // a wipe frame went out (nothing to verify)
+
+// Bytes written in one Write frame: from offset on, what the pager held and what it was given.
+struct WrittenRun {
+  int offset = 0;
+  std::vector<std::uint8_t> before;
+  std::vector<std::uint8_t> after;
+  friend bool operator==(const WrittenRun&, const WrittenRun&) = default;
+};
+
+struct JournalRecord {
+  std::string time;       // UTC, ISO 8601 to the second: 2026-12-24T03:04:10Z
+  std::string operation;  // the menu item of the run: "Block Program", "Restore ZEL", ...
+  std::string serial;     // the pager's serial number as read; empty when the pager was not read
+  int softwareId = -1;    // as the adaptor reported it; -1 when unknown
+  std::array<std::string, 4> rics;  // RIC 1-4 in the pager after the run (seven digits each)
+  int language = -1;      // LanguageCode in the pager after the run; -1 when unknown
+  std::string languageName;
+  std::string file;       // the configuration file in use
+  std::string result;     // one of the results above
+  std::string detail;     // the question answered No, or why the run stopped
+  std::vector<int> failedBlocks;  // start offsets of the blocks that did not verify
+  bool wiped = false;     // the message memory was wiped
+  std::vector<WrittenRun> writes;
+  friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
+};
+
+// The record as one line of JSON (no line feed at the end). Texts that are not valid UTF-8 (a
+// serial number of stray bytes) are written with their invalid bytes replaced.
+std::string JournalLine(const JournalRecord& record);
+// Reads one line back. true on success; false with *error saying which field is wrong.
+bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error);
+
+// The record for a reader: a heading line (time, operation, serial, result) and indented lines for
+// the addresses, the language, the file, the failed blocks and every write ("0x0000: 01 15 -> 02 15").
+std::string ReadableRecord(const JournalRecord& record);
+
+// The UTC time of now (or of the seconds since the epoch given), as the record keeps it.
+std::string JournalTimeNow();
+std::string JournalTime(long long secondsSinceEpoch);
+
+}  // namespace zlink

@@ -1,0 +1,43 @@
+// The journal record of the programming run in progress. A run opens it with a JournalRun; the
+// engine and the checks note what happens; when the JournalRun goes (on every path) the record is
+// appended to the journal (link/journal/), after the pager and never in the way of programming: a
+// journal that cannot be written is told once a program run and the work goes on. A run that never
+// reached a pager (no port, no pager, a No before the read) leaves no record.
+#pragma once
+#include <string>
+
+namespace zlink {
+
+// The operations, as their menu items name them.
+inline constexpr const char* kJournalBlockProgram = "Block Program";
+inline constexpr const char* kJournalProgramOptions = "Program options & RIC func";
+inline constexpr const char* kJournalProgramFull = "program Full ZEL";
+inline constexpr const char* kJournalWipe = "Wipe messages";
+inline constexpr const char* kJournalTestMode = "Test Mode Program";
+inline constexpr const char* kJournalRestore = "Restore ZEL";
+
+inline constexpr const char* kJournalNotWrittenFormat = "Programming journal not written\n%s";
+
+class JournalRun {
+ public:
+  JournalRun(const char* operation, const std::string& file);
+  ~JournalRun();
+  JournalRun(const JournalRun&) = delete;
+  JournalRun& operator=(const JournalRun&) = delete;
+};
+
+// Notes of the run in progress; without one they do nothing.
+void JournalPagerRead();                    // the pre-read came through: the pager as it was
+void JournalWrite(int first, int count);    // a Write frame of PagerImage bytes over the ReadBuffer's
+void JournalBlockFailed(int block);         // the block starting there did not verify
+void JournalVerified();
+void JournalFailed(const char* reason);
+void JournalAborted(const char* question);  // the user said No
+void JournalRefused(const char* reason);
+void JournalInterrupted();
+void JournalWiped();
+
+// Start-up values: no run open, the journal's failure not yet told.
+void ResetProgrammingJournal();
+
+}  // namespace zlink

@@ -1,0 +1,373 @@
+// The companion's view of a configuration: the check's findings, the diff by field name, and the
+// JSON export and import against the editors' own store routines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/character_code.h"
+#include "image/editor_texts.h"
+#include "image/field_tables.h"
+#include "image/language_blocks.h"
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "tests/image/image_fixture.h"
+#include "tools/companion/config_check.h"
+#include "tools/companion/config_diff.h"
+#include "tools/companion/config_file.h"
+#include "tools/companion/config_json.h"
+#include "tools/companion/config_texts.h"
+
+namespace {
+
+using image::DataFileRecord;
+using image::PagerImage;
+
+class ConfigTest : public image::testing::ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    BuildDefaults();
+  }
+  // The working record with its fixed fields as a save completes them.
+  static DataFileRecord Record() {
+    DataFileRecord r = image::TheDataFileRecord();
+    companion::CompleteRecord(r);
+    return r;
+  }
+  static std::vector<std::string> Findings() {
+    std::vector<std::string> out;
+    for (const companion::Finding& f : companion::CheckConfig()) out.push_back(f.field + ": " + f.message);
+    return out;
+  }
+  static void SetTitle(int ric, int fc, const char* title) {
+    const int slot = image::ReceiverTitleSlot(ric, fc);
+    std::memset(PagerImage + slot, 0, image::ReceiverTitleSlotSize);
+    PagerImage[slot] = image::TitleStoredMark;
+    std::memcpy(PagerImage + slot + 1, title, std::strlen(title));
+    PagerImage[slot + 1 + std::strlen(title)] = image::EndOfLine;
+  }
+  static void MakeService(int ric, int fc, std::uint8_t maxLength, const char* title) {
+    const int s = 4 * (ric - 2) + fc;
+    image::SetField(image::InfoServicesPresent, 0x0F, 1);
+    image::SetField(image::ServiceFlagTable[s], 1);
+    image::SetField(image::RicFunctionTable[2 * (4 * (ric - 1) + fc)], 3);
+    PagerImage[image::ServiceMaxLength + s] = maxLength;
+    const int slot = image::ServiceTitleSlot(ric, fc);
+    std::memset(PagerImage + slot, ' ', image::ServiceTitleSlotSize);
+    std::memcpy(PagerImage + slot, title, std::strlen(title));
+    if (std::strlen(title) < 16) PagerImage[slot + std::strlen(title)] = image::EndOfLine;
+  }
+  // Export of the record, imported again.
+  static DataFileRecord RoundTrip(const DataFileRecord& r, std::vector<std::string>* problems) {
+    companion::UseRecord(r);
+    const std::string json = companion::ExportConfig();
+    DataFileRecord back{};
+    EXPECT_TRUE(companion::ImportConfig(json, &back, problems)) << (problems->empty() ? "" : (*problems)[0]);
+    companion::CompleteRecord(back);
+    return back;
+  }
+  static std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+};
+
+TEST_F(ConfigTest, TheDefaultConfigurationHasNothingToReport) { EXPECT_TRUE(Findings().empty()); }
+
+TEST_F(ConfigTest, EachWarningNamesItsField) {
+  const struct {
+    const char* name;
+    void (*setup)();
+    const char* finding;
+  } cases[] = {
+      {"address too high", [] { image::EncodeRic(3, "2097152"); },
+       "3rd Address: 2097152 is refused: Invalid address used"},
+      {"address too low", [] { image::EncodeRic(1, "0000007"); }, "1st Address: 0000007 is refused: Invalid address used"},
+      {"idle codeword", [] { image::EncodeRic(4, "2007664"); }, "4th Address: 2007664 is refused: Invalid address used"},
+      {"sync codeword", [] { image::EncodeRic(2, "2045063"); }, "2nd Address: 2045063 is refused: Invalid address used"},
+      {"not digits", [] { PagerImage[0] = 0x0A; }, "1st Address: 001150: is not seven decimal digits"},
+      {"frames", [] {
+         image::EncodeRic(2, "0001230");
+         image::EncodeRic(4, "0001231");
+       },
+       "2nd Address: Addresses 2 & 4 should be in same frame!"},
+      {"weak codeword", [] { image::EncodeRic(1, "0000008"); },
+       "1st Address: weak codeword: the pager may not receive this address reliably"},
+      {"message", [] { PagerImage[image::SwitchOnMessage + 2] = 0x07; },
+       "Switch on Message: character 3 (code 0x07) cannot be shown in English"},
+      {"title", [] { SetTitle(2, 1, "AB\x01"); },
+       "RIC 2 Function Code 1 title: character 3 (code 0x01) cannot be shown in English"},
+      {"services on 2 KB", [] {
+         image::SetField(image::ServiceFlagTable[0], 1);
+         PagerImage[image::MemoryByte] = 0x3F;
+       },
+       "MEMORY: information services are set on a 2 KB pager (1k), which cannot hold them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::ResetImageState();
+    BuildDefaults();
+    c.setup();
+    const std::uint8_t before = PagerImage[image::WeakCodewordByte];
+    EXPECT_EQ(Findings(), (std::vector<std::string>{c.finding}));
+    EXPECT_EQ(PagerImage[image::WeakCodewordByte], before) << "the check changes nothing";
+  }
+}
+
+TEST_F(ConfigTest, AFileAgainstItselfHasNoDifference) {
+  SetTitle(1, 0, "FIRE ALARM");
+  const DataFileRecord r = Record();
+  EXPECT_TRUE(companion::DiffConfigs(r, r).empty());
+}
+
+TEST_F(ConfigTest, OneOptionOneTitleAndOneByteAreExactlyThreeDifferences) {
+  SetTitle(1, 0, "FIRE ALARM");
+  const DataFileRecord a = Record();
+  image::SetField(image::OptionTable[5], 3);  // Out of Range: Visual + Audio
+  SetTitle(1, 0, "FIRE DRILL");
+  PagerImage[0x1234] = 0x5A;
+  const DataFileRecord b = Record();
+  EXPECT_EQ(companion::DiffConfigs(a, b),
+            (std::vector<std::string>{"Out of Range: None -> Visual + Audio",
+                                      "RIC 1 Function Code 0 title: \"FIRE ALARM\" -> \"FIRE DRILL\"",
+                                      "byte 0x1234: 00 -> 5A"}));
+}
+
+TEST_F(ConfigTest, TheDiffNamesAddressesMessagesServicesCommentsAndRecordBytes) {
+  const DataFileRecord a = Record();
+  image::EncodeRic(2, "0001230");
+  std::memcpy(PagerImage + image::SwitchOnMessage, "Hello", 5);
+  MakeService(3, 2, 6, "NEWS");
+  DataFileRecord b = Record();
+  std::strcpy(b.printComments.operatorName, "Sam");
+  b.reserved[2] = 7;
+  const std::vector<std::string> lines = companion::DiffConfigs(a, b);
+  const std::vector<std::string> want = {
+      "Switch on Message: \"Quorvanta\" -> \"Helloanta\"",
+      "2nd Address: 0000000 -> 0001230",
+      "RIC 3 Function Code 2 decode: T -> S",
+      "RIC 3 Function Code 2 title: \"\" -> \"NEWS\"",
+      "RIC 3 Function Code 2 max len:  -> 180",
+      "RIC 3 Function Code 2 enable:  -> Yes",
+      "Operator Name: \"\" -> \"Sam\"",
+      "record byte 9: 00 -> 07",
+  };
+  EXPECT_EQ(lines, want);
+}
+
+TEST_F(ConfigTest, ExportThenImportGivesBackEveryByte) {
+  const struct {
+    const char* name;
+    void (*setup)();
+  } cases[] = {
+      {"defaults", [] {}},
+      {"titles and comments",
+       [] {
+         SetTitle(1, 0, "FIRE ALARM");
+         SetTitle(4, 3, "THIRTY-ONE CHARACTERS OF TITLE!");
+         std::strcpy(image::TheDataFileRecord().printComments.comments[2], "third line \x84\x94");
+         std::strcpy(image::TheDataFileRecord().salesSpecification.customerName, "Quorvanta Ltd");
+         image::TheDataFileRecord().reserved[0] = 0xEE;
+       }},
+      {"services",
+       [] {
+         MakeService(2, 1, 3, "NEWS");
+         MakeService(4, 3, 15, "SIXTEEN CHARS 16");
+       }},
+      {"2 KB pager", [] { PagerImage[image::MemoryByte] = 0x3F; }},
+      {"garbage after a title's end", [] {
+         SetTitle(2, 0, "AB");
+         PagerImage[image::ReceiverTitleSlot(2, 0) + 10] = 0x77;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::ResetImageState();
+    BuildDefaults();
+    c.setup();
+    const DataFileRecord r = Record();
+    std::vector<std::string> problems;
+    const DataFileRecord back = RoundTrip(r, &problems);
+    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+  }
+  for (int code = 0; code < image::LanguageListCount; ++code) {
+    if (image::LanguageName(code)[0] == '\0') continue;
+    SCOPED_TRACE(image::LanguageName(code));
+    image::ResetImageState();
+    BuildDefaults();
+    PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
+    image::FinaliseImage();
+    SetTitle(1, 1, "WARD\x7B\x60");  // national positions
+    const DataFileRecord r = Record();
+    std::vector<std::string> problems;
+    const DataFileRecord back = RoundTrip(r, &problems);
+    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+  }
+}
+
+// Each edit made in the JSON gives what the options editor's own passage makes of it: load the
+// texts, change the one field, store them.
+TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
+  const struct {
+    const char* from;
+    const char* to;
+    int option;            // -1: not an option
+    const char* text;      // the editor's field text
+  } cases[] = {
+      {R"("VIBRATE": "Yes")", R"("VIBRATE": "No")", 0, "No"},
+      {R"("OOR Timeout": "5 mins")", R"("OOR Timeout": "32 secs")", 7, "32 secs"},
+      {R"("Language Status": "English")", R"("Language Status": "german")", image::LanguageOption, "German"},
+      {R"("2nd Address Silent Override": "No")", R"("2nd Address Silent Override": "Yes")", 4, "\xFB"},
+  };
+  SetTitle(1, 0, "FIRE ALARM");
+  const DataFileRecord start = Record();
+  companion::UseRecord(start);
+  const std::string json = companion::ExportConfig();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    DataFileRecord imported{};
+    std::vector<std::string> problems;
+    ASSERT_TRUE(companion::ImportConfig(Replace(json, c.from, c.to), &imported, &problems)) << problems[0];
+    companion::CompleteRecord(imported);
+
+    companion::UseRecord(start);
+    image::LoadOptionFields();
+    if (c.option == image::LanguageOption) {
+      PagerImage[image::LanguageCode] = 4;
+      image::SelectCharacterSet(4);
+    }
+    std::strcpy(image::FieldTexts[c.option], c.text);
+    image::StoreOptionFields();
+    companion::CompleteRecord(image::TheDataFileRecord());
+    EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
+    EXPECT_NE(std::memcmp(&imported, &start, sizeof imported), 0);
+  }
+}
+
+TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
+  const DataFileRecord start = Record();
+  companion::UseRecord(start);
+  const std::string json = companion::ExportConfig();
+  const std::string from = R"("RIC 2 Function Code 1": {
+      "beep": "2",
+      "decode": "T",
+      "title": "")";
+  const std::string to = R"("RIC 2 Function Code 1": {
+      "beep": "12",
+      "decode": "S",
+      "title": "NEWS")";
+  DataFileRecord imported{};
+  std::vector<std::string> problems;
+  ASSERT_TRUE(companion::ImportConfig(Replace(json, from, to), &imported, &problems)) << problems[0];
+  companion::CompleteRecord(imported);
+
+  companion::UseRecord(start);
+  image::LoadRicFunctionFields();
+  image::StoreRicFunctionFields();
+  std::strcpy(image::FieldTexts[2 * 5], "S");
+  std::strcpy(image::FieldTexts[2 * 5 + 1], "12");
+  std::strcpy(image::FieldTexts[image::ServiceTextsEntry + 2 * 1], " 90");
+  std::strcpy(image::TitleTexts[1][1], "NEWS");
+  image::StoreRicFunctionFields();
+  image::LoadOptionFields();
+  image::FinaliseImage();
+  image::StoreOptionFields();
+  companion::CompleteRecord(image::TheDataFileRecord());
+  EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
+  companion::UseRecord(imported);
+  EXPECT_EQ(companion::DecodeConfig().functions[5],
+            (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
+}
+
+// A new language and a title in its national letters, in one document: the options editor's
+// change, then the RIC function editor's title.
+TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
+  const DataFileRecord start = Record();
+  companion::UseRecord(start);
+  std::string json = companion::ExportConfig();
+  json = Replace(json, R"("Language Status": "English")", R"("Language Status": "German")");
+  json = Replace(json, R"("RIC 1 Function Code 1": {
+      "beep": "2",
+      "decode": "T",
+      "title": "")", R"("RIC 1 Function Code 1": {
+      "beep": "2",
+      "decode": "T",
+      "title": "Bäckerei")");
+  DataFileRecord imported{};
+  std::vector<std::string> problems;
+  ASSERT_TRUE(companion::ImportConfig(json, &imported, &problems)) << problems[0];
+  companion::CompleteRecord(imported);
+
+  companion::UseRecord(start);
+  image::LoadOptionFields();
+  PagerImage[image::LanguageCode] = 4;
+  image::SelectCharacterSet(4);
+  std::strcpy(image::FieldTexts[image::LanguageOption], "German");
+  image::StoreOptionFields();
+  image::LoadRicFunctionFields();
+  image::StoreRicFunctionFields();
+  std::strcpy(image::TitleTexts[0][1], "B\x84" "ckerei");
+  image::StoreRicFunctionFields();
+  image::LoadOptionFields();
+  image::FinaliseImage();
+  image::StoreOptionFields();
+  companion::CompleteRecord(image::TheDataFileRecord());
+  EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
+  EXPECT_EQ(PagerImage[image::ReceiverTitleSlot(1, 1) + 2], 0x7B) << "the German a-umlaut's pager code";
+
+  // The same title under English has no pager code for the letter.
+  json = Replace(json, R"("Language Status": "German")", R"("Language Status": "English")");
+  EXPECT_FALSE(companion::ImportConfig(json, &imported, &problems));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "functions.RIC 1 Function Code 1.title: character 2 cannot be shown in the pager's language"}));
+}
+
+TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
+  companion::UseRecord(Record());
+  const std::string json = companion::ExportConfig();
+  const struct {
+    std::string from, to;
+    const char* problem;
+  } cases[] = {
+      {R"("OOR Timeout": "5 mins")", R"("OOR Timeout": "7 mins")",
+       "options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2 mins, 5 mins"},
+      {R"("VIBRATE": "Yes")", R"("VIBRATE": 1)", "options.VIBRATE: not a text"},
+      {R"("VIBRATE": "Yes")", R"("VIBRATO": "Yes")", "options.VIBRATO: no such field"},
+      {R"("2nd Address": "0000000")", R"("2nd Address": "2097152")",
+       "addresses.2nd Address: 2097152 is refused: Invalid address used"},
+      {R"("2nd Address": "0000000")", R"("2nd Address": "12a")",
+       "addresses.2nd Address: \"12a\" is not an address of up to seven digits"},
+      {R"("Switch on Message": "Quorvanta")", R"("Switch on Message": "twenty-five characters...")",
+       "messages.Switch on Message: longer than 24 characters"},
+      {R"("Switch on Message": "Quorvanta")", R"("Switch on Message": "\u20ac")",
+       "messages.Switch on Message: character 1 has no place in the language's character set"},
+      {R"("decode": "N")", R"("decode": "D")", "functions.RIC 1 Function Code 0.decode: \"D\" is not one of: N, A"},
+      {R"("beep": "1")", R"("beep": "16")", "functions.RIC 1 Function Code 0.beep: \"16\" is not a beep type from 0 to 15"},
+      {R"("serial_number": "XXXXXXXXXX")", R"("serial_number": "1234567890")",
+       "serial_number: the pager's own, read from it: edit the raw image to change it"},
+      {R"("Operator Name": "")", R"("Operator Name": "twenty-one characters")",
+       "comments.Operator Name: longer than 20 characters"},
+      {R"("format": "zel830-configuration")", R"("format": "other")", "format: not \"zel830-configuration\""},
+      {R"("0000: )", R"("0001: )", "raw.image: line 0000: is not its offset and 16 bytes in hexadecimal"},
+      {R"("image": [)", R"("image": 5, "x": [)", "raw.image: not a list of 512 lines of 16 bytes"},
+      {R"("reserved": "00 00 00 00 00 00")", R"("reserved": "00")", "raw.reserved: not 6 bytes in hexadecimal"},
+      {"{", "[", "JSON: parse error at line 2, column 14: syntax error while parsing array - unexpected ':'; expected ']'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    DataFileRecord out{};
+    std::vector<std::string> problems;
+    EXPECT_FALSE(companion::ImportConfig(Replace(json, c.from, c.to), &out, &problems));
+    EXPECT_EQ(problems, (std::vector<std::string>{c.problem}));
+  }
+  std::vector<std::string> problems;
+  DataFileRecord out{};
+  EXPECT_FALSE(companion::ImportConfig("{}", &out, &problems));
+  EXPECT_EQ(problems, (std::vector<std::string>{"raw: missing: the raw image is where an import starts"}));
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// zel830-tool as a script drives it: what each command prints, its exit status, and one clear line
+// for every kind of bad input.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/hex_dump.h"
+#include "files/printout_sheet.h"
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "kit/code_page.h"
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/image/image_fixture.h"
+#include "tools/companion/config_file.h"
+#include "tools/companion/config_texts.h"
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the tool with the arguments (already quoted for sh) in the current directory.
+Result Tool(const std::string& args, const std::string& input = "") {
+  std::string command = std::string(ZEL830_TOOL_PATH) + " " + args + " >out.txt 2>err.txt";
+  if (!input.empty()) command += " <" + input;
+  const int raw = std::system(command.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = Slurp("out.txt");
+  r.err = Slurp("err.txt");
+  return r;
+}
+
+int Lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class ToolTest : public image::testing::ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    BuildDefaults();
+  }
+  // The working record saved as a .830 file.
+  void Save(const std::string& path) {
+    image::DataFileRecord r = image::TheDataFileRecord();
+    std::string error;
+    ASSERT_TRUE(companion::WriteConfigFile(path, r, &error)) << error;
+  }
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  test_common::ScratchCwd scratch_{"zel830_tool"};
+};
+
+TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
+  std::strcpy(image::TheDataFileRecord().printComments.operatorName, "Sam \x84");  // ä
+  image::PagerImage[image::LanguageCode] = 4;
+  image::FinaliseImage();
+  Save("job.830");
+  const image::DataFileRecord saved = image::TheDataFileRecord();
+  companion::UseRecord(saved);
+  const std::string sheet = files::SheetText();
+  companion::UseRecord(saved);
+  const std::string dump = files::HexDumpText();
+
+  const Result show = Tool("show job.830");
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_EQ(show.err, "");
+  EXPECT_EQ(show.out.rfind("Quorvanta K930S ZEL830 Programmer V01.13 20-03-97\n\n"
+                           "Operator Name:       Sam \xC3\xA4\n",
+                           0),
+            0u)
+      << show.out;
+  EXPECT_NE(show.out.find("\nVIBRATE             Yes         BAUD                512         \n"), std::string::npos);
+  EXPECT_NE(show.out.find("Language Status     German      "), std::string::npos);
+  // The printout's sheet, byte for byte where it is ASCII, ending in its form feed.
+  std::string ascii;
+  for (char c : sheet) ascii += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  std::string shown;
+  for (std::size_t i = 0; i < show.out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(show.out[i]);
+    if (c >= 0x80 && (c & 0xC0) == 0x80) continue;
+    shown += c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  EXPECT_EQ(shown, ascii);
+  EXPECT_EQ(show.out.back(), '\f');
+
+  const Result hex = Tool("hex job.830");
+  EXPECT_EQ(hex.status, 0) << hex.err;
+  EXPECT_EQ(hex.out, dump);
+  EXPECT_EQ(hex.out.rfind("Quorvanta K930S ZEL830 Programmer V01.13 20-03-97  -  Hex Display\n\nAddr    0  1  2", 0), 0u);
+  EXPECT_EQ(Lines(hex.out), 3 + 512);
+}
+
+TEST_F(ToolTest, DiffExitsOneWhenFilesDifferAndZeroWhenTheyAreTheSame) {
+  Save("a.830");
+  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  Save("b.830");
+  Result same = Tool("diff a.830 a.830");
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+  Result differ = Tool("diff a.830 b.830");
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_EQ(differ.out, "VIBRATE: Yes -> No\n");
+}
+
+TEST_F(ToolTest, ExportImportAndCheckThroughTheCommandLine) {
+  Save("a.830");
+  const Result exported = Tool("export a.830");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  WriteFile("a.json", exported.out);
+  const Result imported = Tool("import a.json b.830");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(Slurp("b.830"), Slurp("a.830"));
+  EXPECT_EQ(Tool("import - c.830", "a.json").status, 0);
+  EXPECT_EQ(Slurp("c.830"), Slurp("a.830"));
+
+  EXPECT_EQ(Tool("check a.830").out, "");
+  EXPECT_EQ(Tool("check a.830").status, 0);
+  image::EncodeRic(2, "0001230");
+  image::EncodeRic(4, "0001231");
+  Save("frames.830");
+  const Result check = Tool("check a.830 frames.830");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "frames.830: 2nd Address: Addresses 2 & 4 should be in same frame!\n");
+}
+
+TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
+  Save("good.830");
+  const std::string good = Slurp("good.830");
+  WriteFile("short.830", good.substr(0, 100));
+  WriteFile("empty.830", "");
+  std::string broken = good;
+  broken[500] ^= 1;
+  WriteFile("broken.830", broken);
+  std::string garbage(8684, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919) & 0xFF);
+  WriteFile("garbage.830", garbage);
+  ASSERT_EQ(::truncate("huge.830", 0), -1);
+  WriteFile("huge.830", "");
+  ASSERT_EQ(::truncate("huge.830", 1L << 30), 0);  // sparse: a gigabyte that takes no room
+  ASSERT_EQ(::mkdir("dir.830", 0700), 0);
+  ASSERT_EQ(::mkfifo("fifo.830", 0600), 0);
+  WriteFile("bad.json", "{\"raw\": ");
+  WriteFile("array.json", "[1, 2]");
+  WriteFile("types.json", "{\"raw\": {\"image\": \"zz\"}}");
+  WriteFile("binary.json", garbage);
+  WriteFile("deep.json", std::string(1000000, '[') + std::string(1000000, ']'));
+
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // the start of the one line on standard error
+  } cases[] = {
+      {"show short.830", 1, "zel830-tool: short.830: not a .830 file: 100 bytes"},
+      {"show empty.830", 1, "zel830-tool: empty.830: not a .830 file: 0 bytes"},
+      {"show missing.830", 1, "zel830-tool: missing.830: No such file or directory"},
+      {"hex dir.830", 1, "zel830-tool: dir.830: Is a directory"},
+      {"export fifo.830", 1, "zel830-tool: fifo.830: not a regular file"},
+      {"show broken.830", 1, "zel830-tool: broken.830: not a valid file (checksum: stored 0x"},
+      {"show garbage.830", 1, "zel830-tool: garbage.830: not a valid file (version: "},
+      {"diff good.830 short.830", 2, "zel830-tool: short.830: not a .830 file"},
+      {"import bad.json out.830", 1, "zel830-tool: bad.json: JSON: parse error at line 1, column 9"},
+      {"import array.json out.830", 1, "zel830-tool: array.json: JSON: not an object"},
+      {"import types.json out.830", 1, "zel830-tool: types.json: raw.image: not a list of 512 lines"},
+      {"import binary.json out.830", 1, "zel830-tool: binary.json: JSON: parse error"},
+      {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: not an object"},
+      {"import dir.830 out.830", 1, "zel830-tool: dir.830: Is a directory"},
+      {"import huge.830 out.830", 1, "zel830-tool: huge.830: 1073741824 bytes, too large for a configuration"},
+      {"frobnicate", 2, "zel830-tool: 'frobnicate' is not a command"},
+      {"show", 2, "zel830-tool: show: missing operand"},
+      {"show a b", 2, "zel830-tool: show: too many operands"},
+      {"diff --colour a b", 2, "zel830-tool: diff: unknown option '--colour'"},
+      {"journal --serial", 2, "zel830-tool: journal: option '--serial' needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Tool(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    // Usage errors add the synopsis and where to read more; every other problem is one line.
+    if (c.status == 1) {
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+  }
+  // A huge file holds a record in its first 8684 bytes at most: check says what it found.
+  const Result check = Tool("check short.830 huge.830 broken.830 dir.830");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("short.830: file: not a .830 file: 100 bytes\n"), std::string::npos);
+  EXPECT_NE(check.out.find("huge.830: length: 1073741824 bytes; only the first 8684 are the record\n"), std::string::npos);
+  EXPECT_NE(check.out.find("broken.830: checksum: stored 0x"), std::string::npos);
+  EXPECT_NE(check.out.find("dir.830: file: Is a directory\n"), std::string::npos);
+  EXPECT_FALSE(std::ifstream("out.830").good()) << "nothing written for a refused document";
+}
+
+TEST_F(ToolTest, HelpAndVersion) {
+  const Result help = Tool("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* command : {"show", "hex", "check", "diff", "export", "import", "journal"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  const Result showHelp = Tool("show --help");
+  EXPECT_EQ(showHelp.status, 0);
+  EXPECT_NE(showHelp.out.find("git config diff.zel830.textconv 'zel830-tool show'"), std::string::npos);
+  EXPECT_EQ(Tool("--version").out, "zel830-tool 1.13\n");
+  EXPECT_EQ(Tool("").status, 2);
+}
+
+TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
+  zlink::JournalRecord r;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "Block Program";
+  r.result = "verified";
+  r.rics = {"0011501", "0000000", "0000000", "0000000"};
+  zlink::JournalLocation where;
+  where.path = scratch_.Path() + "/journal.jsonl";
+  std::string error;
+  for (const char* serial : {"1000000001", "1000000002"}) {
+    r.serial = serial;
+    ASSERT_TRUE(zlink::AppendJournalLine(where, zlink::JournalLine(r), &error)) << error;
+  }
+  setenv(zlink::kJournalVariable, where.path.c_str(), 1);
+  const Result one = Tool("journal --serial 1000000002");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out,
+            "2026-12-24T03:04:10Z  Block Program  serial 1000000002  verified\n"
+            "    RIC 1-4: 0011501 0000000 0000000 0000000\n");
+  EXPECT_EQ(Lines(Tool("journal --json").out), 2);
+
+  std::ofstream(where.path, std::ios::app) << "{not a record\n";
+  const Result skipped = Tool("journal");
+  EXPECT_EQ(skipped.status, 1);
+  EXPECT_EQ(Lines(skipped.out), 4);
+  EXPECT_EQ(skipped.err, "zel830-tool: " + where.path + ":3: skipped, not JSON\n");
+
+  setenv(zlink::kJournalVariable, "off", 1);
+  EXPECT_EQ(Tool("journal").status, 1);
+  EXPECT_EQ(Tool("journal --file missing.jsonl").err, "zel830-tool: missing.jsonl: No such file or directory\n");
+  setenv(zlink::kJournalVariable, "off", 1);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The programming journal from the real program against zel830-sim: a write that does not stick
+// leaves a record that says so, and zel830-tool reads it back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
+#include "tests/e2e/e2e_harness.h"
+
+namespace {
+
+constexpr int kWaitMs = 120000;
+
+TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  const std::string com1 = dir.File("com1");
+  // The simulator's pager differs from the program's start-up image in its first bytes (RIC 1),
+  // and those writes do not stick.
+  e2e::Simulator sim;
+  ASSERT_TRUE(sim.Start({"--link", com1, "--stuck", "0,1,2"}));
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand(com1)));
+  ASSERT_TRUE(tmux.WaitFor("press F10 to continue")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details")) << tmux.Screen();
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("Program options & RIC func")) << tmux.Screen();
+  tmux.Send("Down");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Is this an Intrinsically Safe ZEL", 30000)) << tmux.Screen();
+  tmux.Send("n");
+  ASSERT_TRUE(tmux.WaitFor("ZEL has failed to program correctly", kWaitMs)) << tmux.Screen();
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitGone("ZEL has failed to program correctly", 30000)) << tmux.Screen();
+  sim.Stop();
+
+  std::vector<zlink::JournalRecord> records;
+  std::string error;
+  ASSERT_TRUE(zlink::ReadJournal(
+      dir.File("journal.jsonl"), [&](const zlink::JournalRecord& r) { records.push_back(r); },
+      [](long line, const std::string& reason) { ADD_FAILURE() << line << ": " << reason; }, &error))
+      << error;
+  ASSERT_EQ(records.size(), 1u);
+  const zlink::JournalRecord& r = records[0];
+  EXPECT_EQ(r.operation, "Program options & RIC func");
+  EXPECT_EQ(r.result, "failed");
+  EXPECT_EQ(r.detail, "did not verify");
+  ASSERT_FALSE(r.failedBlocks.empty());
+  EXPECT_EQ(r.failedBlocks[0], 0);
+  ASSERT_FALSE(r.writes.empty());
+  EXPECT_EQ(r.writes[0].offset, 0);
+  EXPECT_EQ(r.serial.size(), 10u);
+
+  const std::string shown = e2e::Shell("cd " + dir.Path() + " && ZEL830_JOURNAL=journal.jsonl " + ZEL830_TOOL_PATH +
+                                       " journal --serial " + r.serial);
+  EXPECT_NE(shown.find("Program options & RIC func  serial " + r.serial), std::string::npos) << shown;
+  EXPECT_NE(shown.find("failed: did not verify"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("    failed blocks: 0x0000"), std::string::npos) << shown;
+}
+
+}  // namespace

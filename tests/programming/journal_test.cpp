@@ -1,0 +1,312 @@
+// The programming journal: the record's JSON line, and what the programming runs leave in it
+// against the simulated pager in virtual time.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+#include "files/file_name_window.h"
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "link/adaptor_protocol.h"
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
+#include "link/program_operations.h"
+#include "link/programming_journal.h"
+#include "link/test_mode.h"
+#include "programming_fixture.h"
+#include "tests/common/scratch_dir.h"
+
+namespace progtest {
+namespace {
+
+using zlink::JournalRecord;
+using zlink::WrittenRun;
+
+TEST(JournalRecordTest, ALineReadsBackAsTheSameRecord) {
+  JournalRecord r;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "Block Program";
+  r.serial = "0012345678";
+  r.softwareId = 0x7B;
+  r.rics = {"0011501", "0000000", "1234567", "2097151"};
+  r.language = 16;
+  r.languageName = "Turkish";
+  r.file = "JOB.830";
+  r.result = zlink::kResultFailed;
+  r.detail = "did not verify";
+  r.failedBlocks = {0, 0x1FF0};
+  r.wiped = true;
+  r.writes = {{0, {0x01, 0x15}, {0x02, 0x15}}, {0x1FFF, {0xAA}, {0x55}}};
+  JournalRecord back;
+  std::string error;
+  ASSERT_TRUE(zlink::ParseJournalLine(zlink::JournalLine(r), &back, &error)) << error;
+  EXPECT_EQ(back, r);
+}
+
+TEST(JournalRecordTest, TheLineNamesEveryFieldWithBytesInHexadecimal) {
+  JournalRecord r;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "Program options & RIC func";
+  r.serial = "0012345678";
+  r.softwareId = 0x7B;
+  r.rics = {"0011502", "0000000", "0000000", "0000000"};
+  r.language = 0;
+  r.languageName = "English";
+  r.file = "JOB.830";
+  r.result = zlink::kResultVerified;
+  r.writes = {{0x10, {0x01, 0x15}, {0x02, 0x15}}};
+  EXPECT_EQ(zlink::JournalLine(r),
+            R"({"time":"2026-12-24T03:04:10Z","operation":"Program options & RIC func","serial":"0012345678",)"
+            R"("software_id":"7B","ric":["0011502","0000000","0000000","0000000"],"language":"English",)"
+            R"("language_code":0,"file":"JOB.830","result":"verified","wiped":false,)"
+            R"("writes":[{"offset":"0x0010","old":"01 15","new":"02 15"}]})");
+  EXPECT_EQ(zlink::ReadableRecord(r),
+            "2026-12-24T03:04:10Z  Program options & RIC func  serial 0012345678 (ID 7Bh)  verified\n"
+            "    RIC 1-4: 0011502 0000000 0000000 0000000\n"
+            "    language: English\n"
+            "    file: JOB.830\n"
+            "    0x0010: 01 15 -> 02 15\n");
+  EXPECT_EQ(zlink::JournalTime(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(zlink::JournalTime(1798081450), "2026-12-24T03:04:10Z");
+}
+
+TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
+  const std::string head = R"({"time":"t","operation":"o","result":"verified",)";
+  const struct {
+    std::string line;
+    const char* field;
+  } cases[] = {
+      {"{", "not JSON"},
+      {"[1]", "not a JSON object"},
+      {R"({"operation":"o","result":"r"})", "time"},
+      {head + R"("ric":["1","2"]})", "ric"},
+      {head + R"("software_id":"7G"})", "software_id"},
+      {head + R"("language_code":300})", "language_code"},
+      {head + R"("wiped":"yes"})", "wiped"},
+      {head + R"("failed_blocks":["0x2000"]})", "failed_blocks"},
+      {head + R"("writes":[{"offset":"0x1FFF","old":"00 00","new":"01 01"}]})", "writes"},
+      {head + R"("writes":[{"offset":"0x0000","old":"00","new":"01 01"}]})", "writes"},
+      {head + R"("writes":[{"offset":"0x0000","old":"0","new":"1"}]})", "writes"},
+      {head + R"("writes":[{"offset":16,"old":"00","new":"01"}]})", "writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    JournalRecord r;
+    std::string error;
+    EXPECT_FALSE(zlink::ParseJournalLine(c.line, &r, &error));
+    EXPECT_EQ(error.rfind(c.field, 0), 0u) << error;
+  }
+}
+
+// Runs against the simulated pager with the journal in a scratch directory.
+class JournalTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    setenv(zlink::kJournalVariable, (scratch_.Path() + "/journal.jsonl").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
+    ProgramTest::TearDown();
+  }
+  std::vector<JournalRecord> Records() const {
+    std::vector<JournalRecord> out;
+    std::string error;
+    zlink::ReadJournal(
+        scratch_.Path() + "/journal.jsonl", [&](const JournalRecord& r) { out.push_back(r); },
+        [](long line, const std::string& reason) { ADD_FAILURE() << "line " << line << ": " << reason; }, &error);
+    return out;
+  }
+  void SetSerial(const char* digits) { std::memcpy(pager_.data() + image::SerialNumber, digits, 10); }
+
+  test_common::ScratchCwd scratch_{"journal"};
+};
+
+TEST_F(JournalTest, ABatchOfThreePagersLeavesThreeRecordsWithTheirSerialsAndSteppedRics) {
+  const char* serials[3] = {"1000000001", "1000000002", "1000000003"};
+  image::PagerImage[768] ^= 0x01;  // the batch's message differs from the pagers'
+  char ric[8];
+  image::DecodeRic(1, ric);
+  const long first = std::strtol(ric, nullptr, 10);
+  std::vector<sim::Eeprom> before;
+  for (const char* serial : serials) {
+    SetSerial(serial);
+    before.push_back(pager_);
+    PlugPager();
+    zlink::BlockProgram(0);
+    ASSERT_TRUE(Shown("Block Programming complete"));
+    ASSERT_EQ(Records().size(), before.size()) << "written after each pager";
+  }
+  const std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const JournalRecord& r = records[k];
+    EXPECT_EQ(r.operation, "Block Program");
+    EXPECT_EQ(r.serial, serials[k]);
+    EXPECT_EQ(r.softwareId, 0x7B);
+    EXPECT_EQ(std::strtol(r.rics[0].c_str(), nullptr, 10), first + static_cast<long>(k));
+    EXPECT_EQ(r.languageName, "English");
+    EXPECT_EQ(r.result, "verified");
+    EXPECT_TRUE(r.wiped);
+    EXPECT_EQ(r.time.size(), 20u);
+    ASSERT_FALSE(r.writes.empty());
+    for (const WrittenRun& w : r.writes) {
+      for (std::size_t i = 0; i < w.before.size(); ++i)
+        EXPECT_EQ(w.before[i], before[k][static_cast<std::size_t>(w.offset) + i]) << w.offset + static_cast<int>(i);
+    }
+  }
+  // The first pager had RIC 1 already; the others got it written.
+  EXPECT_EQ(records[1].writes.front().offset, 0);
+}
+
+TEST_F(JournalTest, AFailedVerifySaysWhichBlockAndKeepsTheRunsWritten) {
+  image::PagerImage[9] ^= 0x22;
+  image::PagerImage[768] ^= 0x01;
+  config_.faults.stuck = {9};
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  ASSERT_TRUE(Shown("ZEL has failed to program correctly"));
+  const std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].result, "failed");
+  EXPECT_EQ(records[0].detail, "did not verify");
+  EXPECT_EQ(records[0].failedBlocks, (std::vector<int>{0}));
+  ASSERT_EQ(records[0].writes.size(), 2u);
+  EXPECT_EQ(records[0].writes[0].offset, 9);
+  EXPECT_EQ(records[0].writes[1].offset, 768);
+}
+
+TEST_F(JournalTest, TheOldBytesOfARecordPutThePagerBackAsItWas) {
+  const sim::Eeprom original = pager_;
+  image::PagerImage[4] ^= 0x11;
+  image::PagerImage[9] ^= 0x22;
+  image::EncodeRic(2, "0123456");
+  std::memcpy(image::PagerImage + 768, "Hello", 5);
+  std::memcpy(image::PagerImage + image::ReceiverTitleSlot(1, 0) + 1, "WARD 9\x0D", 7);
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  ASSERT_TRUE(Shown("Programming complete"));
+  const std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_GE(records[0].writes.size(), 3u);
+  bool changed = false;
+  for (int i = 0; i < zlink::kImageBytes; ++i) changed = changed || adaptor_->At(i) != original[static_cast<std::size_t>(i)];
+  ASSERT_TRUE(changed);
+
+  // Reversal from the record alone, through the simulator.
+  std::uint8_t old[zlink::kImageBytes] = {};
+  ASSERT_TRUE(zlink::StartLink(0));
+  for (const WrittenRun& w : records[0].writes) {
+    std::memcpy(old + w.offset, w.before.data(), w.before.size());
+    ASSERT_EQ(zlink::WriteBlock(old, w.offset, static_cast<int>(w.before.size())), 1);
+  }
+  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(adaptor_->At(i), original[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(JournalTest, NoToAQuestionIsRecordedAndNoPagerIsNot) {
+  image::PagerImage[28] ^= 0x40;
+  Reply("Hardware Based Option(s)", 'N');
+  PlugPager();
+  zlink::BlockProgram(0);
+  std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].result, "aborted");
+  EXPECT_EQ(records[0].detail, "Hardware Based Option(s)");
+  EXPECT_TRUE(records[0].writes.empty());
+  EXPECT_FALSE(records[0].wiped);
+
+  config_.faults.no_pager = true;
+  PlugPager();
+  bool asked = false;
+  OnKeyWait([&](kit::HeadlessTerminal& t) {
+    asked = asked || ScreenText().find("Insert ZEL into adaptor") != std::string::npos;
+    t.PushKey(asked ? kit::kEsc : kit::kSpace);
+  });
+  zlink::ProgramOptionsAndRicFunc(0);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Records().size(), 1u);
+  ExpectNoWindowLeft();
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
+  const struct {
+    const char* name;
+    std::string path;
+  } places[] = {{"a directory", scratch_.Path()},
+                {"a missing directory", scratch_.Path() + "/none/journal.jsonl"},
+                {"a full disk", "/dev/full"},
+                {"a long missing path", scratch_.Path() + "/" + std::string(150, 'd') + "/journal.jsonl"}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    Fresh();
+    setenv(zlink::kJournalVariable, place.path.c_str(), 1);
+    for (int run = 0; run < 2; ++run) {
+      screens_.clear();
+      image::PagerImage[768] ^= 0x01;
+      PlugPager();
+      zlink::ProgramOptionsAndRicFunc(0);
+      EXPECT_TRUE(Shown("Programming complete"));
+      EXPECT_EQ(adaptor_->At(768), image::PagerImage[768]);
+      EXPECT_EQ(Shown("Programming journal not written"), run == 0) << run;
+      ExpectNoWindowLeft();
+    }
+  }
+}
+
+TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
+  files::ResetFilesState();
+  files::CurrentFileName = "WARD7.830";
+  const image::DataFileRecord working = image::TheDataFileRecord();
+  std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
+  ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0).reason, 0);
+  image::TheDataFileRecord() = working;
+  PlugPager();
+  zlink::TestModeProgram(0);
+  ASSERT_TRUE(Shown("Test Mode Set"));
+  zlink::RestorePager(0);
+  ASSERT_TRUE(Shown("Test Mode Reset"));
+  zlink::WipeMessagesCommand();
+  ASSERT_TRUE(Shown("Messages Cleared"));
+
+  const std::vector<JournalRecord> records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].operation, "Test Mode Program");
+  EXPECT_EQ(records[0].file, "SERVICE.830");
+  EXPECT_EQ(records[0].result, "verified");
+  ASSERT_EQ(records[0].writes.size(), 2u);  // the switch-on message spans two blocks
+  EXPECT_EQ(records[0].writes[0].offset, 768);
+  EXPECT_EQ(records[1].operation, "Restore ZEL");
+  EXPECT_EQ(records[1].file, "LASTPAGE.830");
+  EXPECT_EQ(records[1].result, "verified");
+  // Restoring writes back exactly what test mode replaced.
+  ASSERT_EQ(records[1].writes.size(), records[0].writes.size());
+  for (std::size_t i = 0; i < records[0].writes.size(); ++i) {
+    EXPECT_EQ(records[1].writes[i].offset, records[0].writes[i].offset);
+    EXPECT_EQ(records[1].writes[i].after, records[0].writes[i].before);
+  }
+  EXPECT_EQ(records[2].operation, "Wipe messages");
+  EXPECT_EQ(records[2].file, "WARD7.830");
+  EXPECT_EQ(records[2].result, "sent");
+  EXPECT_TRUE(records[2].wiped);
+  EXPECT_EQ(records[2].serial, "") << "the wipe reads nothing from the pager";
+  EXPECT_EQ(records[2].softwareId, -1);
+  files::CurrentFileName.clear();
+}
+
+TEST_F(JournalTest, OffWritesNothing) {
+  setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
+  image::PagerImage[768] ^= 0x01;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  EXPECT_TRUE(Shown("Programming complete"));
+  EXPECT_FALSE(Shown("journal"));
+  EXPECT_TRUE(Records().empty());
+}
+
+}  // namespace
+}  // namespace progtest

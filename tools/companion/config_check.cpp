@@ -1,0 +1,124 @@
+#include "tools/companion/config_check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "image/character_code.h"
+#include "image/field_tables.h"
+#include "image/language_blocks.h"
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "tools/companion/config_texts.h"
+
+namespace companion {
+namespace {
+
+using image::PagerImage;
+
+constexpr long kIdleFirst = 2007664, kIdleLast = 2007671;
+constexpr long kSyncFirst = 2045056, kSyncLast = 2045063;
+constexpr int kMessageTexts[2] = {image::SwitchOnMessage, image::SerialPortMessage};
+constexpr const char* kMessageNames[2] = {kSwitchOnName, kSerialPortName};
+
+// The seven digits as a number; -1 when one is no decimal digit (a nibble above 9).
+long AddressValue(const char* digits) {
+  long value = 0;
+  for (int i = 0; i < image::RicDigits; ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return -1;
+    value = value * 10 + (digits[i] - '0');
+  }
+  return value;
+}
+
+std::string Code(std::uint8_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", code);
+  return text;
+}
+
+std::string LanguageText() {
+  const char* name = image::LanguageName(PagerImage[image::LanguageCode]);
+  return name[0] != '\0' ? name : "language " + std::to_string(PagerImage[image::LanguageCode]);
+}
+
+// The first byte of a text that the language shows nothing for, or -1. Texts end at end, 0x03,
+// 0x0D (and a 0 byte where stop0 says so); messages use only the low seven bits of a byte and also
+// end after a byte with bit 7 set.
+int UnshownByte(int offset, int length, bool message, int* at) {
+  for (int i = 0; i < length; ++i) {
+    const std::uint8_t raw = PagerImage[offset + i];
+    const std::uint8_t code = message ? static_cast<std::uint8_t>(raw & 0x7F) : raw;
+    if (code == image::EndOfText || code == image::EndOfLine || (!message && code == 0)) return -1;
+    if (image::PagerToPc(code) == image::NoEquivalent) {
+      *at = i;
+      return code;
+    }
+    if (message && (raw & image::LastCharacterBit)) return -1;
+  }
+  return -1;
+}
+
+void CheckText(std::vector<Finding>& out, const std::string& field, int offset, int length, bool message) {
+  int at = 0;
+  const int code = UnshownByte(offset, length, message, &at);
+  if (code < 0) return;
+  out.push_back({field, "character " + std::to_string(at + 1) + " (code " + Code(static_cast<std::uint8_t>(code)) +
+                            ") cannot be shown in " + LanguageText()});
+}
+
+}  // namespace
+
+bool AddressRefused(long a) {
+  if (a == 0) return false;
+  return a > image::HighestAddress || a < image::LowestAddress || (a >= kIdleFirst && a <= kIdleLast) ||
+         (a >= kSyncFirst && a <= kSyncLast);
+}
+
+std::vector<Finding> CheckConfig() {
+  std::vector<Finding> out;
+  const std::uint8_t savedWeak = PagerImage[image::WeakCodewordByte];
+
+  long values[4];
+  char digits[4][image::RicDigits + 1];
+  for (int r = 0; r < 4; ++r) {
+    image::DecodeRic(r + 1, digits[r]);
+    values[r] = AddressValue(digits[r]);
+    if (values[r] < 0) {
+      out.push_back({kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
+    } else if (AddressRefused(values[r])) {
+      out.push_back({kAddressNames[r], std::string(digits[r]) + " is refused: Invalid address used"});
+    }
+  }
+  if (values[1] > 0 && values[3] > 0 && values[1] % 8 != values[3] % 8)
+    out.push_back({kAddressNames[1], "Addresses 2 & 4 should be in same frame!"});
+  for (int r = 0; r < 4; ++r) {
+    // A refused address is told once, as refused.
+    if (values[r] <= 0 || AddressRefused(values[r])) continue;
+    PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
+    image::CheckCodewordWeight(digits[r], r + 1);
+    if (PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)
+      out.push_back({kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
+  }
+  PagerImage[image::WeakCodewordByte] = savedWeak;
+
+  for (int m = 0; m < 2; ++m) CheckText(out, kMessageNames[m], kMessageTexts[m], image::MessageLength, true);
+
+  const bool large = image::LargeMemory();
+  bool anyServiceFlag = false;
+  for (const image::FieldDescriptor& flag : image::ServiceFlagTable) anyServiceFlag = anyServiceFlag || image::GetField(flag) != 0;
+  for (int k = 0; k < 16; ++k) {
+    const int r = k / 4 + 1, f = k % 4;
+    const bool service = large && image::ServicesPresent() && r >= 2 && image::GetField(image::ServiceFlagTable[k - 4]) != 0;
+    if (service) {
+      CheckText(out, FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
+    } else if (PagerImage[image::ReceiverTitleSlot(r, f)] == image::TitleStoredMark) {
+      CheckText(out, FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
+    }
+  }
+  if (!large && (image::ServicesPresent() || anyServiceFlag))
+    out.push_back({"MEMORY", "information services are set on a 2 KB pager (1k), which cannot hold them"});
+  return out;
+}
+
+}  // namespace companion

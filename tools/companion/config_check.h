@@ -1,0 +1,19 @@
+// The program's own warnings about a configuration, for `zel830-tool check`: addresses the options
+// editor refuses, the frame warning for addresses 2 and 4, a weak address codeword, message and
+// title bytes the language has no character for, information services on a 2 KB pager.
+#pragma once
+#include <vector>
+
+#include "tools/companion/config_file.h"
+
+namespace companion {
+
+// The addresses the options editor refuses: above 2097151, 1 to 7, and the two ranges whose
+// codewords would look like the idle and the synchronisation codeword.
+bool AddressRefused(long address);
+
+// Findings about the working record's content, in the order of the options screen. The image is
+// left as it was.
+std::vector<Finding> CheckConfig();
+
+}  // namespace companion
