@@ -42,7 +42,7 @@ EOS
   ln -s "$(command -v env)" "$work/bin/env"
   chmod +x "$work/bin/"*
 }
-run() { PATH="$work/bin" /bin/sh "$script" >"$work/out" 2>"$work/err"; echo $? >"$work/rc"; }
+run() { PATH="$work/bin" ZEL830_EXTRA_PACKAGES= /bin/sh "$script" >"$work/out" 2>"$work/err"; echo $? >"$work/rc"; }
 log() { cat "$work/log" 2>/dev/null; }
 
 setup 0 no
@@ -69,6 +69,6 @@ check "user without sudo: prints the line" grep -qx "  apt-get install cmake tmu
 
 # The make targets and CI go through the script.
 check "make build uses it" grep -q "tools/install-deps.sh" "$src/Makefile"
-check "CI uses it" grep -q "^tools/install-deps.sh" "$src/.ci/run"
+check "CI uses it" grep -Eq "^(ZEL830_EXTRA_PACKAGES=[^ ]*( [^ ]*)* )?tools/install-deps.sh" "$src/.ci/run"
 check "CI has no package list of its own" bash -c "! grep -q 'apt-get' '$src/.ci/run'"
 exit $fail
