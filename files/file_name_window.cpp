@@ -4,11 +4,12 @@
 
 #include "files/data_file.h"
 #include "files/files_state.h"
-#include "files/screen_guards.h"
 #include "kit/file_picker.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
+#include "kit/open_window_guard.h"
 #include "kit/screen.h"
+#include "kit/screen_state_guard.h"
 #include "kit/window.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -56,14 +57,14 @@ bool Typable(const std::string& name) {
 
 int AskFileName(const char* title) {
   {
-    ScreenStateGuard state;
+    kit::ScreenStateGuard state;
     kit::SetGlobalKeysEnabled(false);
     kit::SetCursorVisible(false);
 
     const kit::WindowHandle window = kit::OpenWindow(kTop, kLeft, kBottom, kRight, kit::kBoxDouble,
                                                      ui::Attr(ui::kFileBorder), ui::Attr(ui::kFileText));
     if (window == 0) ui::FatalWindowError();
-    OpenWindowGuard open(window);
+    kit::OpenWindowGuard open(window);
     kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle));
     ui::AddShadow();
     kit::WindowPrintAt(1, 1, ui::Attr(ui::kFileText), kPrompt);
@@ -97,18 +98,10 @@ int AskFileName(const char* title) {
 void PickFileName() {
   if (pickerOpen || kit::FilePickerOpen()) return;
   pickerOpen = true;
-  const bool escSwitch = kit::EscSwitch;
-  const bool cursorShown = kit::CursorVisible();
-  const bool globalKeys = kit::GlobalKeysEnabled();
-  struct Restore {
-    bool escSwitch, cursorShown, globalKeys;
-    ~Restore() {
-      kit::EscSwitch = escSwitch;
-      kit::SetGlobalKeysEnabled(globalKeys);
-      kit::SetCursorVisible(cursorShown);
-      pickerOpen = false;
-    }
-  } restore{escSwitch, cursorShown, globalKeys};
+  struct PickerClosed {
+    ~PickerClosed() { pickerOpen = false; }
+  } closed;
+  const kit::ScreenStateGuard state;
   // The name window put the program's keys aside; in the picker F10 runs the DOS shell again.
   kit::SetGlobalKeysEnabled(true);
   kit::EscSwitch = true;
@@ -125,8 +118,7 @@ void PickFileName() {
   def.pattern = "*.830";
   std::string path;
   const int picked = kit::RunFilePicker(def, path);
-  kit::EscSwitch = escSwitch;
-  kit::SetGlobalKeysEnabled(globalKeys);
+  state.PutBackKeys();
   if (picked < 0) ui::FatalWindowError();
   if (picked == 0) return;
 

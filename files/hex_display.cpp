@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "files/printout.h"
-#include "files/screen_guards.h"
 #include "image/character_code.h"
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
+#include "kit/open_window_guard.h"
+#include "kit/screen_state_guard.h"
 #include "kit/window.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -90,7 +91,7 @@ void DrawPage(int start) {
 int HexDisplaySize() { return image::LargeMemory() ? image::kImageSize : 2048; }
 
 void HexDisplay() {
-  ScreenStateGuard state;
+  kit::ScreenStateGuard state;
   ShellKeyAside shellKey;
   kit::SetCursorVisible(false);
   const int size = HexDisplaySize();
@@ -98,7 +99,7 @@ void HexDisplay() {
   const kit::WindowHandle window = kit::OpenWindow(kHexTop, kHexLeft, kHexBottom, kHexRight, kit::kBoxNone,
                                                    ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
   if (window == 0) ui::FatalWindowError();
-  OpenWindowGuard open(window);
+  kit::OpenWindowGuard open(window);
   DrawFrame();
 
   int start = 0;

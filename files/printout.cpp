@@ -6,11 +6,12 @@
 #include "files/hex_dump.h"
 #include "files/printer_stream.h"
 #include "files/printout_sheet.h"
-#include "files/screen_guards.h"
 #include "image/data_file_record.h"
 #include "intl/national_key_reader.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
+#include "kit/open_window_guard.h"
+#include "kit/screen_state_guard.h"
 #include "kit/window.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -56,7 +57,7 @@ void CentreText(int row, const char* text, int attr) {
 }  // namespace
 
 void PrintSheet() {
-  ScreenStateGuard state;
+  kit::ScreenStateGuard state;
   kit::SetGlobalKeysEnabled(false);
   kit::EscSwitch = false;
   kit::SetCursorVisible(false);
@@ -64,7 +65,7 @@ void PrintSheet() {
   const kit::WindowHandle window = kit::OpenWindow(kCommentsTop, kCommentsLeft, kCommentsBottom, kCommentsRight,
                                                    kit::kBoxNone, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
   if (window == 0) ui::FatalWindowError();
-  OpenWindowGuard open(window);
+  kit::OpenWindowGuard open(window);
   kit::WindowHorizontalLine(kSeparatorRow, 0, 76, ui::Attr(ui::kBackdropBorder));
   CentreText(0, kCommentsTitle, ui::Attr(ui::kPanelBorder));
   ui::ShowKeyLine(kKeyLineRow, kPrintKeyLine);
