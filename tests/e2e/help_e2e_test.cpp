@@ -51,4 +51,40 @@ TEST(HelpE2E, F1ShowsTheShippedTextPagesAndFollowsACrossReference) {
   EXPECT_EQ(status, 0);
 }
 
+// The comments form of the printout takes typed characters only: Shift+F1 opens no picker there,
+// and neither its help nor the national-characters page it leads to promises one.
+TEST(HelpE2E, ThePrintoutCommentsHelpPromisesNoPicker) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand("/dev/null", "-n")));
+  ASSERT_TRUE(tmux.WaitFor("press F10 to continue")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  tmux.Send("t");
+  ASSERT_TRUE(tmux.WaitFor("Enter comments for printout or press F5")) << tmux.Screen();
+  const std::string form = tmux.Screen();
+  tmux.Send("S-F1");
+  tmux.Type("x");  // typed after whatever Shift+F1 did
+  ASSERT_TRUE(tmux.WaitFor("Operator Name:               x")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Shift+F1"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Esc to End"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(form.find("Shift+F1"), std::string::npos) << form;
+
+  tmux.Send("F1");
+  ASSERT_TRUE(tmux.WaitFor("PRINTOUT COMMENTS")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Shift+F1"), std::string::npos) << tmux.Screen();
+  tmux.Send("Enter");  // its cross-reference: National characters
+  ASSERT_TRUE(tmux.WaitFor("NATIONAL CHARACTERS")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("printout comments"), std::string::npos) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitGone("ESC=Exit")) << tmux.Screen();
+  tmux.Send("Escape");  // leaves the form (nothing printed)
+  ASSERT_TRUE(tmux.WaitGone("Enter comments for printout")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // a sub-menu opened and closed, and Quit ending it with exit code 0 and the new port saved.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,40 @@ TEST(StartupE2E, F10GivesTheShellACleanScreenAndTheMenuComesBack) {
   tmux.Type("exit");
   tmux.Send("Enter");
   ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  tmux.Send("q");
+  int status = -1;
+  ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
+  EXPECT_EQ(status, 0);
+}
+
+// README.md's picture of the main screen is the real one, row for row, and the README promises no
+// menu item that is still unwritten.
+TEST(StartupE2E, ReadmeShowsTheRealMainScreen) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  std::ifstream in(ZEL830_README);
+  ASSERT_TRUE(in) << ZEL830_README;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  EXPECT_EQ(readme.find("still being written"), std::string::npos);
+
+  const std::string::size_type section = readme.find("## The main screen");
+  ASSERT_NE(section, std::string::npos);
+  const std::string::size_type open = readme.find("```\n", section);
+  ASSERT_NE(open, std::string::npos);
+  const std::string::size_type close = readme.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  const std::vector<std::string> pictured = e2e::Lines(readme.substr(open + 4, close - open - 4));
+  ASSERT_EQ(pictured.size(), 25u);
+
+  e2e::ScratchDir dir;
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), Command("-n")));
+  ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("F10:Dos Shell")) << tmux.Screen();
+  EXPECT_EQ(tmux.Rows(), pictured) << tmux.Screen();
   tmux.Send("q");
   int status = -1;
   ASSERT_TRUE(tmux.WaitExit(&status, 20000)) << tmux.Screen();
