@@ -1,5 +1,5 @@
-// A configuration as JSON: the named fields (as the editors show them), the comments and the sales
-// specification, and the raw record parts in hexadecimal. Import starts from the raw parts and
+// A configuration as JSON: the named fields (as the editors show them), the comments and the
+// sales specification block, and the raw record parts in hexadecimal. Import starts from the raw parts and
 // applies only the named fields whose value differs from what those parts decode to, through the
 // store routines and FinaliseImage that the editors run.
 #pragma once
