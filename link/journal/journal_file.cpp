@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/trace_file.h"
+
 namespace zlink {
 namespace {
 
@@ -68,35 +70,17 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
     return false;
   }
   if (where.standard && !MakeParents(where.path, error)) return false;
-  // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a reader.
-  const int fd = open(where.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) {
-    *error = Reason(where.path, errno);
+  // Opened for each record, so a journal moved or removed meanwhile is made again; the host file
+  // takes only a file or a device, writes the line whole or takes back what it wrote.
+  host::TraceFile file;
+  const std::string refused = file.Open(where.path);
+  if (!refused.empty()) {
+    *error = refused;
     return false;
   }
-  struct stat st {};
-  // A file, or a device such as /dev/null; not a pipe or a socket that could stop taking data.
-  if (fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))) {
-    close(fd);
-    *error = where.path + ": not a regular file";
-    return false;
-  }
-  const std::string text = line + "\n";
-  const ssize_t put = write(fd, text.data(), text.size());
-  const int writeError = errno;
-  bool ok = put == static_cast<ssize_t>(text.size());
-  if (!ok) {
-    // Half a record would spoil the line after it; what was there before stays.
-    if (put > 0 && S_ISREG(st.st_mode) && ftruncate(fd, st.st_size) != 0) {
-      // The reader skips a broken line.
-    }
-    *error = Reason(where.path, put < 0 ? writeError : ENOSPC);
-  }
-  if (close(fd) != 0 && ok) {
-    *error = Reason(where.path, errno);
-    ok = false;
-  }
-  return ok;
+  if (file.WriteLine(line)) return true;
+  *error = file.Failure();
+  return false;
 }
 
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
