@@ -94,13 +94,21 @@ bool TerminalCanAddressCursor() {
   return addressable;
 }
 
+// Both standard streams are the terminal; when one is not, says which on standard error.
+bool StandardStreamsAreTerminal() {
+  const char* redirected = !isatty(STDOUT_FILENO) ? "output" : !isatty(STDIN_FILENO) ? "input" : nullptr;
+  if (redirected != nullptr) std::fprintf(stderr, "zel830: standard %s is not a terminal\n", redirected);
+  return redirected == nullptr;
+}
+
 class NcursesTerminal : public Terminal {
  public:
-  bool Start() {
+  bool Start(StandardStreams streams) {
     std::setlocale(LC_ALL, "");
     // Outside a UTF-8 locale the screen is drawn with the terminal's line-drawing set and ASCII.
     unicode_ = CodesetIsUtf8();
     if (!TerminalCanAddressCursor()) return false;
+    if (streams == StandardStreams::kMustBeTerminal && !StandardStreamsAreTerminal()) return false;
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
@@ -168,7 +176,8 @@ class NcursesTerminal : public Terminal {
       } else {
         key = MapCharacter(ch);
       }
-      if (key != kNoKey) return key;
+      // A key typed while the size notice stands must not act on a screen the user cannot see.
+      if (key != kNoKey && !TooSmall()) return key;
       if (deadline >= 0 && clock.NowMs() >= deadline) return kNoKey;
     }
   }
@@ -412,8 +421,30 @@ class NcursesTerminal : public Terminal {
     padCol = view_.col;
   }
 
+  static bool TooSmall() { return LINES < kScreenRows || COLS < kScreenCols; }
+
+  // Instead of a clipped screen, one line saying what is needed; the screen comes back whole with
+  // the resize that makes the terminal large enough.
+  void DrawSizeNotice() {
+    char line[96];
+    std::snprintf(line, sizeof line, "zel830 needs a terminal of at least %dx%d (this one is %dx%d)", kScreenCols,
+                  kScreenRows, COLS, LINES);
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, line, COLS);
+    if (shownVisibility_ != 0) {
+      curs_set(0);
+      shownVisibility_ = 0;
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
   void Draw() {
     if (!havePicture_ || LINES <= 0 || COLS <= 0) return;
+    if (TooSmall()) {
+      DrawSizeNotice();
+      return;
+    }
     const char32_t* table = CodePageTable(frame_.codePage);
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
@@ -468,9 +499,9 @@ class NcursesTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> OpenNcursesTerminal() {
+std::unique_ptr<Terminal> OpenNcursesTerminal(StandardStreams streams) {
   auto t = std::make_unique<NcursesTerminal>();
-  if (!t->Start()) return nullptr;
+  if (!t->Start(streams)) return nullptr;
   return t;
 }
 

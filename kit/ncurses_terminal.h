@@ -8,8 +8,14 @@
 
 namespace kit {
 
-// Starts curses on the controlling terminal; nullptr (with a line on stderr) when it cannot.
-// Destroying the terminal ends curses and leaves the terminal as it was found.
-std::unique_ptr<Terminal> OpenNcursesTerminal();
+// Whether standard input and output must both be the terminal. With either redirected the screen
+// would be drawn into a file or the keyboard left echoing, so a program refuses to start; a test
+// that runs on with its input gone asks for them as they are.
+enum class StandardStreams { kMustBeTerminal, kAsTheyAre };
+
+// Starts curses on the controlling terminal; nullptr (with a line on stderr, the terminal not
+// touched) when it cannot. Destroying the terminal ends curses and leaves the terminal as it was
+// found.
+std::unique_ptr<Terminal> OpenNcursesTerminal(StandardStreams streams = StandardStreams::kMustBeTerminal);
 
 }  // namespace kit

@@ -40,7 +40,13 @@ std::string PortFailureText(const std::string& path, host::OpenStatus status, in
   return device + ": " + reason;
 }
 
-std::string PortFailureReason() { return PortFailureText(LastOpenPath(), LastOpenStatus(), LastOpenError()); }
+std::string PortFailureReason() {
+  // No path at all can only come from a variable set to nothing: name it, since there is no device to name.
+  const char* variable = ComPortVariable(LastOpenIndex());
+  if (LastOpenPath().empty() && LastOpenStatus() != host::OpenStatus::kOpened && *variable != '\0')
+    return std::string(variable) + " is empty";
+  return PortFailureText(LastOpenPath(), LastOpenStatus(), LastOpenError());
+}
 
 std::string CantOpenPortMessage() {
   if (LastOpenStatus() == host::OpenStatus::kOpened) return kCantOpenPortText;  // no open failed

@@ -23,6 +23,7 @@ bool g_ever_opened = false;
 host::OpenStatus g_last_status = host::OpenStatus::kOpened;
 int g_last_error = 0;
 std::string g_last_path;
+int g_last_index = -1;
 // A byte SerialWaitStatus saw arrive and SerialGetByte has not taken yet (-1 none).
 int g_pending = -1;
 // When LinkIdlePoll last heard the adaptor, -1 while LinkLive is clear.
@@ -57,9 +58,11 @@ int WaitForNothing(int ms) {
 
 }  // namespace
 
+const char* ComPortVariable(int index) { return index < 0 || index > 3 ? "" : kComPortVariables[index]; }
+
 std::string ComPortPath(int index) {
   if (index < 0 || index > 3) return {};
-  if (const char* path = std::getenv(kComPortVariables[index])) return path;
+  if (const char* path = std::getenv(ComPortVariable(index))) return path;
   return std::string("/dev/ttyS") + static_cast<char>('0' + index);
 }
 
@@ -69,6 +72,7 @@ int SerialOpen(int index, int baud, int lineControl) {
   g_pending = -1;
   const std::string path = ComPortPath(index);
   g_last_path = path;
+  g_last_index = index;
   g_last_error = 0;
   if (path.empty()) {
     g_last_status = host::OpenStatus::kMissing;
@@ -102,6 +106,7 @@ int SerialOpen(int index, int baud, int lineControl) {
 host::OpenStatus LastOpenStatus() { return g_last_status; }
 int LastOpenError() { return g_last_error; }
 const std::string& LastOpenPath() { return g_last_path; }
+int LastOpenIndex() { return g_last_index; }
 bool PortEverOpened() { return g_ever_opened; }
 bool PortOpen() { return LineUp(); }
 
@@ -210,6 +215,7 @@ void ResetSerialState() {
   g_last_status = host::OpenStatus::kOpened;
   g_last_error = 0;
   g_last_path.clear();
+  g_last_index = -1;
   g_pending = -1;
   g_heard_ms = -1;
   LinkLive = 0;

@@ -35,6 +35,8 @@ inline constexpr int kMaxDelayMs = 327;
 // Non-zero while the adaptor may still send bytes nobody asked for; LinkIdlePoll drains them.
 extern int LinkLive;
 
+// The environment variable that names COM(index + 1)'s device ("" for an index outside 0..3).
+const char* ComPortVariable(int index);
 // The device path of COM(index + 1): ZEL830_COMn, else /dev/ttySn. Empty for an index outside 0..3.
 std::string ComPortPath(int index);
 
@@ -48,6 +50,7 @@ int SerialOpen(int index, int baud, int lineControl);
 host::OpenStatus LastOpenStatus();
 int LastOpenError();
 const std::string& LastOpenPath();
+int LastOpenIndex();  // the index the last SerialOpen was given, -1 before any
 // Whether a port has ever been opened successfully (the driver's "UART base address is set").
 bool PortEverOpened();
 // Whether a port is open now, so bytes can be sent.

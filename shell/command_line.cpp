@@ -53,6 +53,7 @@ CommandLineResult ApplyCommandLine(int argc, char** argv, SettingsRecord& settin
         continue;
       default:
         result.valid = false;
+        result.badSwitch = word;
         return result;
     }
     settings.SettingsChanged = 1;

@@ -23,6 +23,7 @@ inline constexpr const char* kUsageText =
 // What the words ask for beyond the settings they change.
 struct CommandLineResult {
   bool valid = true;        // false: a switch letter that is not one of ours
+  std::string badSwitch;    // that switch's word, as typed
   std::string fileName;     // the last word that is not a switch; empty when none
   std::string startupKeys;  // the text of the last -k
   bool notice = true;       // false after -n

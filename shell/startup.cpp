@@ -112,7 +112,9 @@ void StartUp(int argc, char** argv) {
   // An unknown switch is reported before the screen is taken over, so the text stays readable.
   {
     SettingsRecord scratch = Settings;
-    if (!ApplyCommandLine(argc, argv, scratch).valid) {
+    if (const CommandLineResult check = ApplyCommandLine(argc, argv, scratch); !check.valid) {
+      // What was wrong on standard error; the usage text stays on standard output for scripts.
+      std::fprintf(stderr, "zel830: unknown switch %s\n", check.badSwitch.c_str());
       WriteOut((std::string(kUsageText) + "\n").c_str());
       ui::EndProgram(ui::kExitUsage);
     }

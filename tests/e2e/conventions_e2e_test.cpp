@@ -56,6 +56,7 @@ TEST(ConventionsE2E, HelpAndVersionOnStandardOutputWithStatusZero) {
     const Result r = RunCommand(std::string(ZEL830_PATH) + " " + word + " </dev/null", dir);
     EXPECT_EQ(r.status, 2) << word;
     EXPECT_NE(r.out.find(" Valid switches: (Note that option switches are saved)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, std::string("zel830: unknown switch ") + word + "\n");
   }
   struct stat st {};
   EXPECT_NE(stat(dir.File("ZEL830.CFG").c_str(), &st), 0);
@@ -71,6 +72,39 @@ TEST(ConventionsE2E, ATerminalThatCannotMoveTheCursorIsRefusedBeforeTheScreenIsT
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find('\033'), std::string::npos) << r.out;
+  }
+}
+
+// Started with its screen or its keyboard redirected, the program says which and ends with status
+// 1, and the terminal it was started from keeps its settings.
+TEST(ConventionsE2E, RedirectedInputOrOutputIsRefusedBeforeTheTerminalIsTouched) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  const struct {
+    const char* redirect;
+    const char* message;
+  } cases[] = {
+      {">out.log", "zel830: standard output is not a terminal\n"},
+      {"</dev/null", "zel830: standard input is not a terminal\n"},
+      {"</dev/null >out.log", "zel830: standard output is not a terminal\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirect);
+    e2e::ScratchDir dir;
+    e2e::TmuxSession tmux;
+    const std::string command = "stty -g >before.txt; " + e2e::ProgramCommand("/dev/null", "-n") + " " + c.redirect +
+                                " 2>err.log; echo $? >status.txt; stty -g >after.txt; echo ALL DONE";
+    ASSERT_TRUE(tmux.Start(dir.Path(), command));
+    ASSERT_TRUE(tmux.WaitFor("ALL DONE", 20000)) << tmux.Screen();
+    const auto text = [&](const char* name) {
+      const std::vector<unsigned char> b = e2e::ReadBytes(dir.File(name));
+      return std::string(b.begin(), b.end());
+    };
+    EXPECT_EQ(text("status.txt"), "1\n");
+    EXPECT_EQ(text("err.log"), c.message);
+    EXPECT_FALSE(text("before.txt").empty());
+    EXPECT_EQ(text("after.txt"), text("before.txt"));
+    EXPECT_EQ(text("out.log").find('\033'), std::string::npos) << text("out.log");
+    EXPECT_EQ(tmux.Screen().find("Welcome"), std::string::npos) << tmux.Screen();
   }
 }
 

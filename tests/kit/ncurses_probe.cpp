@@ -1,7 +1,6 @@
 // A small program on the real ncurses terminal for the tmux test: draws a framed screen with a
 // national letter and shows the PC code of every key typed, until q. Options in the first word:
-// c the Cyrillic code page; p a window near the bottom right corner that w swaps for one near the
-// top left (for a terminal smaller than the screen).
+// c the Cyrillic code page.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,32 +12,18 @@
 #include "kit/window.h"
 
 int main(int argc, char** argv) {
-  auto terminal = kit::OpenNcursesTerminal();
+  // Its streams as they are: one test runs it with the input gone from the start.
+  auto terminal = kit::OpenNcursesTerminal(kit::StandardStreams::kAsTheyAre);
   if (!terminal) return 1;
   kit::Init(*terminal);
   const char* options = argc > 1 ? argv[1] : "";
   if (std::strchr(options, 'c')) kit::SetCodePage(kit::CodePage::kCyrillic);
-  const bool pan = std::strchr(options, 'p') != nullptr;
   kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, 0x74, 0x70);
   kit::WindowTitle(" Probe ", kit::TitlePos::kCentre, 0x4F);
   kit::WindowLine(20, 0x74);
   kit::WindowPrintAt(1, 1, 0x70, "Letter: \x80\x9F  Box: \xC9\xCD\xBB");
   kit::WindowPrintAt(2, 1, 0x70, kit::DisplayIsMonochrome() ? "READY mono" : "READY colour");
   kit::SetCursorVisible(false);
-  if (pan) {
-    kit::OpenWindow(18, 50, 23, 77, kit::kBoxDouble, 0x1F, 0x1E);
-    kit::WindowPrintAt(1, 1, 0x1E, "CORNER READY");
-    while (kit::GetKey() != kit::KeyForChar('w')) {
-    }
-    kit::CloseWindow();
-    kit::OpenWindow(1, 2, 5, 30, kit::kBoxDouble, 0x1F, 0x1E);
-    kit::WindowPrintAt(1, 1, 0x1E, "TOPLEFT");
-    while (kit::GetKey() != kit::KeyForChar('q')) {
-    }
-    kit::CloseAllWindows();
-    kit::Shutdown();
-    return 0;
-  }
   int row = 3;
   int count = 0;
   for (;;) {

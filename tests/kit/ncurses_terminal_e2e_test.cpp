@@ -1,6 +1,6 @@
 // The ncurses terminal in a real tmux pane: keys typed by tmux arrive as PC key codes, the screen
 // shows code page glyphs in colours the terminal has, a shell in between leaves the screen as it
-// was, and the screen is centred on a larger pane and panned on a smaller one.
+// was, and the screen is centred on a larger pane and gives way to a size notice on a smaller one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -154,24 +154,26 @@ TEST_F(NcursesTerminalE2E, AttributesUseTheColoursTheTerminalHas) {
   }
 }
 
-TEST_F(NcursesTerminalE2E, ScreenIsPannedOnASmallerPaneAndCentredOnALargerOne) {
-  const std::string corner = "\u2554" + [] {
-    std::string line;
-    for (int i = 0; i < 26; ++i) line += "\u2550";
-    return line;
-  }() + "\u2557";
-  Start("tmux-256color", 60, 18, "p");
-  // The window at rows 18-23, columns 50-77 is brought into view whole.
-  EXPECT_NE(Screen().find(corner), std::string::npos) << Screen();
-  EXPECT_NE(Screen().find("CORNER READY"), std::string::npos) << Screen();
-  // Its successor at the top left brings the view back there.
-  Send("w");
-  ASSERT_TRUE(WaitFor("TOPLEFT")) << Screen();
-  std::vector<std::string> rows = Lines(Screen());
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0].substr(0, 3), "\u2554") << Screen();  // the view starts at the window's corner
+// Smaller than 80x25 in either direction, the pane shows one line saying so, and keys typed then
+// do nothing; made large enough, it shows the screen as it was; larger, the screen in its middle.
+TEST_F(NcursesTerminalE2E, SmallerPaneShowsTheSizeNoticeAndALargerOneTheScreenCentred) {
+  session_ = std::make_unique<e2e::TmuxSession>();
+  ASSERT_TRUE(session_->Start(dir_.Path(), std::string(KIT_PROBE_PATH), {79, 30, "tmux-256color"}));
+  ASSERT_TRUE(WaitFor("zel830 needs a terminal of at least 80x25 (this one is 79x30)")) << Screen();
+  EXPECT_EQ(Screen().find("READY"), std::string::npos) << Screen();
+  session_->Resize(90, 24);
+  ASSERT_TRUE(WaitFor("zel830 needs a terminal of at least 80x25 (this one is 90x24)")) << Screen();
+  Send("x");
+  Send("q");  // would end the probe if it acted
+  session_->Resize(80, 25);
+  ASSERT_TRUE(WaitFor("READY colour")) << Screen();
+  EXPECT_NE(Screen().find("Letter: "), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("needs a terminal"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("KEY "), std::string::npos) << "a key typed under the notice acted:\n" << Screen();
+  EXPECT_FALSE(session_->Exited()) << Screen();
   // Grown beyond 80x25, the pane shows the whole screen in its middle.
   session_->Resize(100, 30);
+  std::vector<std::string> rows;
   bool centred = false;
   for (int waited = 0; waited < 5000 && !centred; waited += 20) {
     rows = Lines(Screen());
@@ -180,6 +182,8 @@ TEST_F(NcursesTerminalE2E, ScreenIsPannedOnASmallerPaneAndCentredOnALargerOne) {
     if (!centred) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(centred) << Screen();
+  Send("y");
+  ASSERT_TRUE(WaitFor("79 #1 ")) << Screen();  // the first key that acted is the one typed now
   Send("q");
 }
 

@@ -79,6 +79,7 @@ TEST_F(PortFailureTest, MissingHeldAndNotSerialDevicesAreTold) {
   EXPECT_EQ(ReasonFor("/dev/zel830-none"), "/dev/zel830-none: No such file or directory");
   EXPECT_EQ(ReasonFor(slave), slave + ": in use by another program");
   EXPECT_EQ(ReasonFor(file), file + ": not a serial device");
+  EXPECT_EQ(ReasonFor(""), "ZEL830_COM1 is empty");  // set, but to nothing
   holder.Close();
   EXPECT_EQ(ReasonFor(slave), "opened");
   zlink::SerialClose();

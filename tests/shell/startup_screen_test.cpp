@@ -76,6 +76,7 @@ struct EndCase {
   int code;
   std::string output;           // standard output after the title line
   bool screenUsed;
+  std::string errors = "";      // standard error
 };
 
 class ProgramEndTest : public ShellTest, public ::testing::WithParamInterface<EndCase> {};
@@ -89,11 +90,14 @@ TEST_P(ProgramEndTest, ExitCodeAndOutput) {
   for (std::string& w : words) argv.push_back(w.data());
   SetSteps(c.steps);
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const int code = shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_);
+  const std::string err = testing::internal::GetCapturedStderr();
   const std::string out = testing::internal::GetCapturedStdout();
   image::SetImageAllocationFault(0);
   EXPECT_EQ(code, c.code);
   EXPECT_EQ(out, kTitle + "\n" + c.output);
+  EXPECT_EQ(err, c.errors);
   EXPECT_EQ(term_.PresentCount() > 0, c.screenUsed);
   // Settings changed by words before a bad switch are never written.
   EXPECT_FALSE(fs::exists("ZEL830.CFG"));
@@ -104,11 +108,13 @@ const std::string kUsage = std::string(shell::kUsageText) + "\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEndTest,
     ::testing::Values(
-        EndCase{"UnknownSwitch", {"-x"}, 0, {}, ui::kExitUsage, kUsage, false},
-        EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, ui::kExitUsage, kUsage, false},
-        EndCase{"BareDash", {"-"}, 0, {}, ui::kExitUsage, kUsage, false},
-        EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-z"}, 0, {}, ui::kExitUsage, kUsage, false},
-        EndCase{"UnknownLongOption", {"--helpme"}, 0, {}, ui::kExitUsage, kUsage, false},
+        EndCase{"UnknownSwitch", {"-x"}, 0, {}, ui::kExitUsage, kUsage, false, "zel830: unknown switch -x\n"},
+        EndCase{"UnknownSlashSwitch", {"/Q"}, 0, {}, ui::kExitUsage, kUsage, false, "zel830: unknown switch /Q\n"},
+        EndCase{"BareDash", {"-"}, 0, {}, ui::kExitUsage, kUsage, false, "zel830: unknown switch -\n"},
+        EndCase{"BadSwitchAfterGoodOnes", {"-m", "job", "-zap", "-q"}, 0, {}, ui::kExitUsage, kUsage, false,
+                "zel830: unknown switch -zap\n"},
+        EndCase{"UnknownLongOption", {"--helpme"}, 0, {}, ui::kExitUsage, kUsage, false,
+                "zel830: unknown switch --helpme\n"},
         EndCase{"NoReadBuffer", {}, 1, {}, ui::kExitFatal, "No memory for read buffer\n", false},
         EndCase{"NoTransferMask", {}, 2, {}, ui::kExitFatal, "No memory for data arrays\n", false},
         EndCase{"NoPresetValues", {}, 3, {}, ui::kExitFatal, "No memory for data arrays\n", false},
