@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make install's step (cmake --install with DESTDIR and a prefix) puts every file in place, the
 # installed copy runs end to end in a terminal against the installed simulator, and the manifest
-# takes it all away again.
+# takes it all away again. The test installs from a directory of its own (the build's install
+# script, its manifest written there), so the build's install_manifest.txt of the user's own
+# make install is neither read nor written, and both may run at once.
 set -u
 src=$1 build=$2
 fail=0
@@ -18,9 +20,16 @@ cleanup() {
 trap cleanup EXIT
 
 grep -q 'cmake --install $(BUILD) --prefix "$(PREFIX)"' "$src/Makefile" || say "make install does not run cmake --install"
-cp "$build/install_manifest.txt" "$work/manifest.before" 2>/dev/null
-DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { say "cmake --install failed"; cat "$work/install.log"; }
-manifest=$build/install_manifest.txt
+# The build's own manifest as it stands (its time stamp, or that there is none), to hold it to after.
+user_manifest=$build/install_manifest.txt
+user_before=$(stat -c '%y %s' "$user_manifest" 2>/dev/null || echo none)
+own=$work/build
+mkdir -p "$own"
+old="file(WRITE \"$build/" new="file(WRITE \"$own/"
+while IFS= read -r line; do printf '%s\n' "${line/"$old"/"$new"}"; done <"$build/cmake_install.cmake" >"$own/cmake_install.cmake"
+grep -qF "$new" "$own/cmake_install.cmake" || say "the install script names no manifest in $build"
+DESTDIR=$stage cmake --install "$own" --prefix /usr >"$work/install.log" 2>&1 || { say "cmake --install failed"; cat "$work/install.log"; }
+manifest=$own/install_manifest.txt
 for f in bin/zel830 bin/zel830-sim bin/zel830-tool share/man/man1/zel830.1 share/man/man1/zel830-sim.1 \
   share/man/man1/zel830-tool.1; do
   [ -f "$stage/usr/$f" ] || say "usr/$f not installed"
@@ -86,5 +95,6 @@ fi
 DESTDIR=$stage bash "$src/tools/uninstall.sh" "$manifest" >/dev/null || say "uninstall failed"
 left=$(cd "$stage" && find . -type f)
 [ -z "$left" ] && [ ! -d "$stage/usr/share/zel830" ] || say "left after uninstall: $left"
-[ -f "$work/manifest.before" ] && cp "$work/manifest.before" "$manifest"
+[ "$(stat -c '%y %s' "$user_manifest" 2>/dev/null || echo none)" = "$user_before" ] ||
+  say "the build's own install_manifest.txt was touched"
 exit $fail
