@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/hex_dump.h"
 #include "files/printout.h"
 #include "image/character_code.h"
 #include "image/pager_image.h"
@@ -67,22 +68,21 @@ void DrawFrame() {
 void DrawPage(int start) {
   const int heading = ui::Attr(ui::kHexHeading);
   const int text = ui::Attr(ui::kPanelText);
-  for (int i = 0; i < kHexPageBytes; ++i) {
-    const int offset = start + i;
-    const int row = kHexFirstRow + i / 16;
-    const int c = i % 16;
-    char piece[16];
-    if (c == 0) {
-      std::snprintf(piece, sizeof piece, "%04X", offset);
-      kit::WindowPrintAt(row, 2, heading, piece);
-    }
-    const std::uint8_t byte = image::PagerImage[offset];
-    std::snprintf(piece, sizeof piece, "%02X ", byte);
-    kit::WindowPrintAt(row, kHexByteCol + 3 * c, text, piece);
+  for (int rowStart = start; rowStart < start + kHexPageBytes; rowStart += 16) {
+    const int row = kHexFirstRow + (rowStart - start) / 16;
+    char address[9];
+    std::snprintf(address, sizeof address, "%04X", rowStart);
+    kit::WindowPrintAt(row, 2, heading, address);
+    char hex[kHexRowTextSize + 1];
+    HexRowText(&image::PagerImage[rowStart], hex);
+    hex[kHexRowTextSize] = '\0';
+    kit::WindowPrintAt(row, kHexByteCol, text, hex);
     // The language's own letters, as the pager shows them.
-    std::uint8_t pc = image::PagerToPc(static_cast<std::uint8_t>(byte & 0x7F));
-    if (pc == image::NoEquivalent) pc = '.';
-    kit::WindowFillAt(row, kHexCharCol + c, text, pc, 1);
+    for (int c = 0; c < 16; ++c) {
+      std::uint8_t pc = image::PagerToPc(static_cast<std::uint8_t>(image::PagerImage[rowStart + c] & 0x7F));
+      if (pc == image::NoEquivalent) pc = '.';
+      kit::WindowFillAt(row, kHexCharCol + c, text, pc, 1);
+    }
   }
 }
 

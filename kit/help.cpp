@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "kit/help_file_cache.h"
 #include "kit/key_reader.h"
 #include "kit/kit_error.h"
 #include "kit/kit_state.h"
@@ -37,6 +38,7 @@ void ResetHelpState() {
   g_attrs = kDefaultAttrs;
   g_opened = nullptr;
   g_files.clear();
+  DropHelpFileCache();
 }
 }  // namespace detail
 

@@ -1,7 +1,11 @@
 #include "kit/help_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace kit {
@@ -25,23 +29,52 @@ std::size_t NextLine(const std::string& b, std::size_t at, std::string_view& lin
 
 bool Starts(std::string_view line, const char* two) { return line.size() >= 2 && line.substr(0, 2) == two; }
 
+HelpFileStamp StampOf(const struct stat& st) {
+  HelpFileStamp s;
+  s.device = static_cast<std::uint64_t>(st.st_dev);
+  s.inode = static_cast<std::uint64_t>(st.st_ino);
+  s.size = static_cast<std::int64_t>(st.st_size);
+  s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return s;
+}
+
 }  // namespace
+
+bool StampHelpFile(const std::string& path, HelpFileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = StampOf(st);
+  return true;
+}
 
 bool LoadHelpFile(const std::string& path, HelpFile& out) {
   out = HelpFile{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char chunk[4096];
-  std::size_t n = 0;
-  while (out.bytes.size() < kHelpFileMax && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    out.bytes.append(chunk, std::min(n, kHelpFileMax - out.bytes.size()));
-  std::fclose(f);
+  // Non-blocking, so that a FIFO (or a device) of that name cannot hold the open; only a regular
+  // file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.stamp = StampOf(st);
+  if (st.st_size > 0) out.bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), kHelpFileMax));
+  char chunk[16384];
+  while (out.bytes.size() < kHelpFileMax) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.bytes.append(chunk, std::min(static_cast<std::size_t>(n), kHelpFileMax - out.bytes.size()));
+  }
+  ::close(fd);
   ParseHelpFile(out);
   return true;
 }
 
 void ParseHelpFile(HelpFile& out) {
   out.index.clear();
+  out.textStart = 0;
   const std::string& b = out.bytes;
   out.headerValid = Starts(b, "*I");
   if (!out.headerValid) return;
@@ -53,12 +86,16 @@ void ParseHelpFile(HelpFile& out) {
   for (; at + kHelpRecordSize <= b.size(); at += kHelpRecordSize) {
     HelpIndexRecord r;
     r.offset = static_cast<std::int32_t>(Le(b, at + 32, 4));
-    if (r.offset == kHelpIndexEnd) break;
+    if (r.offset == kHelpIndexEnd) {
+      at += kHelpRecordSize;
+      break;
+    }
     r.category = static_cast<std::uint16_t>(Le(b, at, 2));
     const char* name = b.data() + at + 2;
     r.name.assign(name, strnlen(name, kHelpNameSize));
     out.index.push_back(std::move(r));
   }
+  out.textStart = at;
 }
 
 const HelpIndexRecord* FindHelpCategory(const HelpFile& file, std::uint16_t category) {
@@ -111,7 +148,8 @@ HelpLine ParseHelpLine(std::string_view line, bool& referenceOpen, std::string& 
 HelpPage ReadHelpPage(const HelpFile& file, std::int32_t offset, int page) {
   HelpPage out;
   const std::string& b = file.bytes;
-  if (offset < 0 || static_cast<std::size_t>(offset) > b.size()) return out;
+  if (offset < 0 || static_cast<std::size_t>(offset) < file.textStart || static_cast<std::size_t>(offset) > b.size())
+    return out;
   out.valid = true;
   std::size_t at = static_cast<std::size_t>(offset);
   std::string_view line;

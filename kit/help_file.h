@@ -27,15 +27,30 @@ struct HelpIndexRecord {
   std::int32_t offset = 0;     // file offset of the first text line
 };
 
+// Which file was read, and as it was then: a file read again only when this changes.
+struct HelpFileStamp {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  bool operator==(const HelpFileStamp&) const = default;
+};
+
 // A help file's bytes and its index, as far as they could be read.
 struct HelpFile {
   std::string bytes;
   bool headerValid = false;    // the first line begins with "*I"
   std::vector<HelpIndexRecord> index;
+  // Where the texts may start: past the header and the index (its end record included). A
+  // category whose offset points before it points into the header or the index.
+  std::size_t textStart = 0;
+  HelpFileStamp stamp;
 };
 
-// Reads the whole file (at most kHelpFileMax bytes) and its index. False when it cannot be opened.
+// Reads the whole file (at most kHelpFileMax bytes) and its index. False when it cannot be opened
+// or is not a regular file: the open never waits (a FIFO of that name is refused, not waited on).
 bool LoadHelpFile(const std::string& path, HelpFile& out);
+// The stamp of the regular file at path as it is now; false when there is none.
+bool StampHelpFile(const std::string& path, HelpFileStamp& out);
 // The header and index of bytes already in out.bytes.
 void ParseHelpFile(HelpFile& out);
 
@@ -65,7 +80,8 @@ struct HelpPage {
   bool morePages = false;      // a "*P" ended it and a line other than "*E" follows
   bool valid = false;          // the category's offset lies inside the file
 };
-// Reads page `page` of the category whose text starts at offset. A line ends at a line feed (a
+// Reads page `page` of the category whose text starts at offset (valid only from the file's
+// textStart to its end). A line ends at a line feed (a
 // CR before it is dropped) or at the end of the file; the reference state carries over from line
 // to line. A "*P" or "*E" line is recognised by its first two characters.
 HelpPage ReadHelpPage(const HelpFile& file, std::int32_t offset, int page);

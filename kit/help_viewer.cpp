@@ -5,6 +5,7 @@
 
 #include "kit/help.h"
 #include "kit/help_file.h"
+#include "kit/help_file_cache.h"
 #include "kit/key_reader.h"
 #include "kit/menu.h"
 #include "kit/screen.h"
@@ -84,9 +85,9 @@ int RunReferences(const HelpScreen& screen, int page, bool more, Key& key) {
 void ShowCategory(const HelpFile& file, std::int32_t offset) {
   int page = 0;
   for (;;) {
-    const HelpPage text = ReadHelpPage(file, offset, page);
+    const HelpShownPage& text = CachedHelpPage(offset, page);
     page = text.number;
-    const HelpScreen screen = LayOutHelpPage(text);
+    const HelpScreen& screen = text.screen;
     Draw(screen);
     Indicator(page, text.morePages);
     Key key = kNoKey;
@@ -95,7 +96,7 @@ void ShowCategory(const HelpFile& file, std::int32_t offset) {
       if (tag != 0) {
         const std::string& name = screen.items[static_cast<std::size_t>(tag - kFirstReferenceTag)].name;
         const HelpIndexRecord* target = FindHelpName(file, name);
-        if (target && ReadHelpPage(file, target->offset, 0).valid) {
+        if (target && CachedHelpPage(target->offset, 0).valid) {
           offset = target->offset;
         } else {
           Message("Help category not found:   " + name);
@@ -126,20 +127,17 @@ void ShowHelpText() {
     Message("No help category defined.");
     return;
   }
-  HelpFile file;
-  bool opened = false;
-  for (const std::string& path : HelpFiles())
-    if ((opened = LoadHelpFile(path, file))) break;
-  if (!opened) {
+  const HelpFile* file = CachedHelpFile(HelpFiles());
+  if (!file) {
     Message("Help file not found:    " + (HelpFiles().empty() ? std::string() : HelpFiles().front()));
     return;
   }
-  const HelpIndexRecord* record = file.headerValid ? FindHelpCategory(file, category) : nullptr;
-  if (!record || !ReadHelpPage(file, record->offset, 0).valid) {
+  const HelpIndexRecord* record = file->headerValid ? FindHelpCategory(*file, category) : nullptr;
+  if (!record || !CachedHelpPage(record->offset, 0).valid) {
     Message("Help category not found:   " + std::to_string(category));
     return;
   }
-  ShowCategory(file, record->offset);
+  ShowCategory(*file, record->offset);
 }
 
 }  // namespace

@@ -54,14 +54,17 @@ void Error(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram,
 // Screen and printer bytes as UTF-8 through the configuration's code page; line feeds, the form
 // feed and the other control bytes stay as they are.
 std::string OutputText(const std::string& bytes) {
+  const auto page = static_cast<kit::CodePage>(image::CharacterSetState);
   std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      out += c;
-    } else {
-      out += kit::BytesToUtf8(std::string_view(&c, 1), static_cast<kit::CodePage>(image::CharacterSetState));
-    }
+  out.reserve(bytes.size() + bytes.size() / 8);
+  // Runs of shown bytes are converted whole: a call for each byte was most of what `hex` cost.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    const auto b = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+    if (i < bytes.size() && b >= 0x20 && b != 0x7F) continue;
+    if (i > run) out += kit::BytesToUtf8(std::string_view(bytes).substr(run, i - run), page);
+    if (i < bytes.size()) out += bytes[i];
+    run = i + 1;
   }
   return out;
 }

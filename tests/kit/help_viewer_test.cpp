@@ -1,8 +1,16 @@
 // The help viewer on help files of the tests' own: pages and their indicator, cross-references,
 // the three messages, and files that are damaged in every part.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -295,6 +303,9 @@ TEST_F(HelpViewerTest, DamagedFilesNeverCrashOrReadOutsideTheFile) {
       {"cut inside the text", good.substr(0, good.size() - 15), "line one"},
       {"offset past the end", withOffset(0x00FFFFFF), "Help category not found:   7"},
       {"offset negative", withOffset(0xFFFFFFF0u), "Help category not found:   7"},
+      {"offset into the header", withOffset(2), "Help category not found:   7"},
+      {"offset into the index", withOffset(static_cast<std::uint32_t>(header.size()) + 36 + 4), "Help category not found:   7"},
+      {"offset onto the end record", withOffset(static_cast<std::uint32_t>(header.size()) + 2 * 36), "Help category not found:   7"},
       {"lines of 1000 characters", HelpFileBytes({{7, "A", longLines}}), "ccccc"},
       {"500 references on a page", HelpFileBytes({{7, "A", manyReferences}, {8, "B", "b page\n"}}), "B B B B"},
       {"reference open at the end", HelpFileBytes({{7, "A", "see ^B\nand more\n"}, {8, "B", "b\n"}}), "see B"},
@@ -311,6 +322,82 @@ TEST_F(HelpViewerTest, DamagedFilesNeverCrashOrReadOutsideTheFile) {
   Write(HelpFileBytes({{7, "A", manyReferences}, {8, "B", "b page\n"}}));
   Help(7, {{kUp, kEnter}, {kEsc}});
   EXPECT_TRUE(At(1).Shows("b page")) << At(1).Dump();
+}
+
+// A FIFO must be refused without waiting for a writer: should the open wait after all, a writer
+// comes and goes after a while, so that the test fails instead of hanging.
+TEST_F(HelpViewerTest, OnlyARegularFileIsTakenAndTheOpenNeverWaits) {
+  const std::string installed = scratch_.Path() + "/share.HLP";
+  WriteFile(installed, HelpFileBytes({{7, "S", "installed text\n"}}));
+  struct Case {
+    const char* name;
+    int (*make)(const char* path);
+  };
+  const Case cases[] = {
+      {"FIFO", [](const char* path) { return ::mkfifo(path, 0600); }},
+      {"directory", [](const char* path) { return ::mkdir(path, 0700); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.make(file_.c_str()), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread unblock([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; })) return;
+      const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    });
+    SetHelpFiles({file_});
+    Help(7, {{'k'}});
+    EXPECT_EQ(At(0).Interior(0).substr(0, 24 + file_.size()), "Help file not found:    " + file_) << At(0).Dump();
+    SetHelpFiles({file_, installed});  // as a missing file: the next place is looked in
+    Help(7, {{kEsc}});
+    EXPECT_TRUE(At(0).Shows("installed text")) << At(0).Dump();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_all();
+    unblock.join();
+    ::rmdir(file_.c_str());
+    std::remove(file_.c_str());
+  }
+}
+
+// The file is read once: a change that keeps its size and time goes unseen, while a new time or
+// a new size is read. (Times are set well in the past: a file changed just now is read each time.)
+TEST_F(HelpViewerTest, TheFileIsReadAgainOnlyWhenItsSizeOrTimeChanges) {
+  const auto setTime = [&](time_t secondsAgo) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - secondsAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
+  };
+  Write(HelpFileBytes({{7, "S", "first text\n"}}));
+  setTime(3600);
+  Help(7, {{kEsc}});
+  EXPECT_TRUE(At(0).Shows("first text")) << At(0).Dump();
+
+  Write(HelpFileBytes({{7, "S", "other text\n"}}));  // the same size
+  setTime(3600);
+  Help(7, {{kEsc}});
+  EXPECT_TRUE(At(0).Shows("first text")) << At(0).Dump();
+
+  setTime(1800);
+  Help(7, {{kEsc}});
+  EXPECT_TRUE(At(0).Shows("other text")) << At(0).Dump();
+
+  Write(HelpFileBytes({{7, "S", "longer text\n"}}));
+  setTime(1800);
+  Help(7, {{kEsc}});
+  EXPECT_TRUE(At(0).Shows("longer text")) << At(0).Dump();
+
+  // Written just now: the same size and time a moment later may still be another text.
+  Write(HelpFileBytes({{7, "S", "newer  text\n"}}));
+  Help(7, {{kEsc}});
+  Write(HelpFileBytes({{7, "S", "latest text\n"}}));
+  Help(7, {{kEsc}});
+  EXPECT_TRUE(At(0).Shows("latest text")) << At(0).Dump();
 }
 
 TEST_F(HelpViewerTest, TheOpenRoutineRunsAndTheScreenIsPutBack) {
