@@ -9,15 +9,17 @@ FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build test test-clang fuzz demo install uninstall clean
+.PHONY: all deps configure build test test-clang fuzz demo install uninstall clean
 
 all: build
 
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test on the plain build (end-to-end tests drive the real binaries in tmux), then the unit
@@ -44,7 +46,12 @@ fuzz:
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_targets
 	tools/run_fuzz.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
-demo: build
+# Only what the demo runs (the program, its help file and the simulator), not the tests, so the
+# welcome screen is up soon after a fresh clone. It runs in $(BUILD)/demo (see tools/demo.sh).
+DEMO_TARGETS = zel830 zel830_help zel830-sim
+
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@tools/demo.sh $(BUILD)
 
 # The programs, the help file and the manual pages under $(DESTDIR)$(PREFIX); what was put there

@@ -3,6 +3,10 @@
 # the programmer in the foreground. The simulator is stopped when the programmer ends, however it
 # ends (normal exit, Esc, a signal, a crash).
 #
+# The programmer runs in BUILD-DIR/demo, kept from one demo to the next: its ZEL830.CFG, the files
+# saved, MAILPOST.830, the journal (ZEL830_JOURNAL) and the printouts (ZEL830_PRN) all go there,
+# never into the checkout or the user's own journal. Where they are is printed at the end.
+#
 # Usage: tools/demo.sh [BUILD-DIR] [zel830 arguments...]   (make demo passes the build directory)
 # Extra simulator options may be given in ZEL830_SIM_OPTS, e.g. ZEL830_SIM_OPTS="--pace --small".
 set -u
@@ -18,6 +22,11 @@ for f in "$sim" "$program"; do
     exit 1
   fi
 done
+# Absolute, since the programmer runs in the demo's directory.
+program=$(cd "$(dirname "$program")" && pwd)/zel830
+demo_dir=$(mkdir -p "$build/demo" && cd "$build/demo" && pwd) || exit 1
+journal=$demo_dir/journal.jsonl
+printer=$demo_dir/printout.txt
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zel830-demo.XXXXXX") || exit 1
 sim_pid=
@@ -29,7 +38,13 @@ stop_sim() {
   fi
   rm -rf "$dir"
 }
-trap stop_sim EXIT
+started=
+where() {
+  [ -n "$started" ] || return 0
+  echo "The demo's files are in $demo_dir (ZEL830.CFG, saved .830 files, MAILPOST.830);"
+  echo "its journal is $journal and its printouts $printer."
+}
+trap 'stop_sim; where' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
@@ -55,9 +70,12 @@ while [ ! -e "$dir/com1" ]; do
   sleep 0.05
 done
 
-echo "Simulated adaptor on $(readlink "$dir/com1") (COM1); starting zel830"
+echo "Simulated adaptor on $(readlink "$dir/com1") (COM1); starting zel830 in $demo_dir"
 ZEL830_COM1="$dir/com1"
-export ZEL830_COM1
-"$program" "$@"
+ZEL830_JOURNAL=$journal
+ZEL830_PRN=$printer
+export ZEL830_COM1 ZEL830_JOURNAL ZEL830_PRN
+started=yes
+(cd "$demo_dir" && exec "$program" "$@")
 status=$?
 exit "$status"
