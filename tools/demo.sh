@@ -41,8 +41,9 @@ stop_sim() {
 started=
 where() {
   [ -n "$started" ] || return 0
-  echo "The demo's files are in $demo_dir (ZEL830.CFG, saved .830 files, MAILPOST.830);"
-  echo "its journal is $journal and its printouts $printer."
+  echo "The demo's files (ZEL830.CFG, saved .830 files, MAILPOST.830) are in $demo_dir"
+  echo "  journal: $journal"
+  echo "  printouts: $printer"
 }
 trap 'stop_sim; where' EXIT
 trap 'exit 130' INT
