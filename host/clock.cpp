@@ -24,6 +24,12 @@ class MonotonicClock : public Clock {
     while (nanosleep(&req, &req) != 0 && errno == EINTR) {
     }
   }
+  void SleepUntilUs(std::int64_t t_us) override {
+    if (t_us <= NowUs()) return;
+    const timespec at{static_cast<time_t>(t_us / 1000000), static_cast<long>(t_us % 1000000) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+  }
 };
 
 MonotonicClock g_monotonic;

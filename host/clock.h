@@ -12,6 +12,9 @@ class Clock {
   // The same clock in microseconds, for time stamps finer than a millisecond.
   virtual std::int64_t NowUs() { return NowMs() * 1000; }
   virtual void SleepMs(int ms) = 0;     // a real sleep (or, virtually, an advance); never a spin
+  // Sleeps until the clock reads t_us (NowUs): pauses counted from a fixed point do not add up the
+  // time the program itself took between them. Returns at once when t_us has passed.
+  virtual void SleepUntilUs(std::int64_t t_us) = 0;
 };
 
 // The clock in force: the real monotonic clock unless a test installed another.
@@ -19,15 +22,19 @@ Clock& TheClock();
 // Installs a clock (nullptr puts the real one back). The caller keeps ownership.
 void SetClock(Clock* clock);
 
-// Time that passes only when told to: SleepMs advances it, and so may a simulated peer.
+// Time that passes only when told to: SleepMs advances it, and so may a simulated peer. Kept in
+// microseconds, so that character times of a serial line add up exactly.
 class VirtualClock : public Clock {
  public:
-  std::int64_t NowMs() override { return now_; }
-  void SleepMs(int ms) override { if (ms > 0) now_ += ms; }
-  void Advance(std::int64_t ms) { now_ += ms; }
+  std::int64_t NowMs() override { return now_us_ / 1000; }
+  std::int64_t NowUs() override { return now_us_; }
+  void SleepMs(int ms) override { if (ms > 0) now_us_ += std::int64_t{ms} * 1000; }
+  void SleepUntilUs(std::int64_t t_us) override { if (t_us > now_us_) now_us_ = t_us; }
+  void Advance(std::int64_t ms) { now_us_ += ms * 1000; }
+  void AdvanceUs(std::int64_t us) { now_us_ += us; }
 
  private:
-  std::int64_t now_ = 0;
+  std::int64_t now_us_ = 0;
 };
 
 }  // namespace host

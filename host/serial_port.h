@@ -24,6 +24,11 @@ constexpr std::int64_t CharTimeUs(std::int64_t n) {
   return n * kBitsPerChar * 1000000 / kLineBaud;
 }
 static_assert(CharTimeUs(1) == 9166 && CharTimeUs(3) == 27500);
+// The same rounded up: a wait for the wire to fall silent is never short.
+constexpr std::int64_t WireTimeUs(std::int64_t n) {
+  return (n * kBitsPerChar * 1000000 + kLineBaud - 1) / kLineBaud;
+}
+static_assert(WireTimeUs(1) == 9167 && WireTimeUs(3) == 27500 && WireTimeUs(6) == 55000);
 
 // Why an Open failed, so that a caller can tell "not there" from "in use".
 enum class OpenStatus {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/clock.h"
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
 #include "kit/terminal.h"
@@ -22,13 +23,18 @@ void SendAddress(int offset) {
   SerialPutByte(AddressLow(offset));
 }
 
-// A pause of any length, in slices the delay accepts.
-void Pause(int ms) {
-  while (ms > 0) {
-    const int slice = ms > kMaxDelayMs ? kMaxDelayMs : ms;
-    DelayMs(slice);
-    ms -= slice;
-  }
+constexpr std::int64_t Us(int ms) { return std::int64_t{ms} * 1000; }
+
+// A frame's pauses are points on the clock counted from the break that begins it (and from the
+// break that ends it), never sleeps one after the other: the program's own time between them (the
+// trace, the map, a late wake-up) is taken out of the pause instead of added to it.
+void PauseUntil(std::int64_t t_us) { host::TheClock().SleepUntilUs(t_us); }
+
+// The break that closes a frame, then the adaptor's time: the end pause and after_ms more (the
+// EEPROM write time of a Write, the text time of a Text), from the moment the break began.
+void CloseFrame(int after_ms) {
+  BreakOn();
+  PauseUntil(host::TheClock().NowUs() + Us(kFrameEndMs) + Us(after_ms));
 }
 
 }  // namespace
@@ -37,19 +43,17 @@ int FrameStart(std::uint8_t start, std::uint8_t length, std::uint8_t letter) {
   if (!PortOpen()) return 0;
   SerialFlush();
   BreakOn();
-  DelayMs(kFrameBreakMs);
+  const std::int64_t begun = host::TheClock().NowUs();
+  PauseUntil(begun + Us(kFrameBreakMs));
   BreakOff();
-  DelayMs(kFrameMarkMs);
+  PauseUntil(begun + Us(kFrameBreakMs + kFrameMarkMs));
   SerialPutByte(start);
   SerialPutByte(length);
   SerialPutByte(letter);
   return 1;
 }
 
-void FrameEnd() {
-  BreakOn();
-  DelayMs(kFrameEndMs);
-}
+void FrameEnd() { CloseFrame(0); }
 
 int IdentifyPager() {
   if (!FrameStart(kFrameStartByte, 0x02, kIdentifyCommand)) return 0;
@@ -73,8 +77,7 @@ int SendText(const char* text) {
   if (!FrameStart(kFrameStartByte, static_cast<std::uint8_t>(n + 3), kTextCommand)) return 0;
   for (std::size_t i = 0; i < n; ++i) SerialPutByte(static_cast<std::uint8_t>(text[i]));
   SerialPutByte(kTextEnd);
-  FrameEnd();
-  Pause(kTextMsPerChar * static_cast<int>(n));
+  CloseFrame(kTextMsPerChar * static_cast<int>(n));
   return 1;
 }
 
@@ -108,8 +111,7 @@ int WriteBlock(const std::uint8_t* source, int offset, int count) {
   if (!FrameStart(kFrameStartByte, static_cast<std::uint8_t>(count + 4), kWriteCommand)) return 0;
   SendAddress(offset);
   for (int i = 0; i < count; ++i) SerialPutByte(source[offset + i]);
-  FrameEnd();
-  DelayMs(kWriteMsPerByte * count);
+  CloseFrame(kWriteMsPerByte * count);
   return 1;
 }
 

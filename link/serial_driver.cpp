@@ -29,6 +29,28 @@ int g_pending = -1;
 // When LinkIdlePoll last heard the adaptor, -1 while LinkLive is clear.
 std::int64_t g_heard_ms = -1;
 
+// The transmitter as the wire sees it. A USB adaptor takes written bytes at once and may report
+// them drained while its own buffer still sends them, so the driver keeps its own account: the
+// characters written since the line was last known to be silent, and when that was.
+std::int64_t g_idle_since_us = 0;
+std::int64_t g_chars_since_idle = 0;
+std::int64_t g_wire_free_us = 0;  // when the last character written has left the wire
+
+void NoteCharacterWritten(std::int64_t now_us) {
+  if (now_us >= g_wire_free_us) {
+    g_idle_since_us = now_us;
+    g_chars_since_idle = 0;
+  }
+  ++g_chars_since_idle;
+  g_wire_free_us = g_idle_since_us + host::WireTimeUs(g_chars_since_idle);
+}
+
+void ForgetWire() {
+  g_idle_since_us = 0;
+  g_chars_since_idle = 0;
+  g_wire_free_us = 0;
+}
+
 host::SerialLine& LineToOpen() {
   if (g_plugged != nullptr) return *g_plugged;
   if (!g_device) g_device = std::make_unique<host::TermiosLine>();
@@ -70,6 +92,7 @@ int SerialOpen(int index, int baud, int lineControl) {
   LinkLive = 0;
   g_heard_ms = -1;
   g_pending = -1;
+  ForgetWire();
   const std::string path = ComPortPath(index);
   g_last_path = path;
   g_last_index = index;
@@ -126,10 +149,13 @@ int SerialWaitStatus(int bits) {
 
 int SerialPutByte(std::uint8_t byte) {
   if (!LineUp()) return 0;
+  // The character starts when it is handed over or when the one before it has gone, if later.
+  const std::int64_t now = host::TheClock().NowUs();
   if (g_line->WriteByte(byte) <= 0) {
     TraceEvent('!', "a byte was not taken by the port within 200 ms");
     return 0;
   }
+  NoteCharacterWritten(now);
   TraceSent(byte);
   return 1;
 }
@@ -151,9 +177,15 @@ void SerialFlush() {
 
 void BreakOn() {
   if (!LineUp()) return;
-  TraceEvent('=', "break on");
+  // Both the drain and the wire time: a drain that returns early must not let the break cut the
+  // last character of a frame.
+  g_line->Drain();
+  host::TheClock().SleepUntilUs(g_wire_free_us);
   g_line->SetBreak(true);
+  TraceEvent('=', "break on");
 }
+
+std::int64_t WireFreeUs() { return g_wire_free_us; }
 
 void BreakOff() {
   if (!LineUp()) return;
@@ -218,6 +250,7 @@ void ResetSerialState() {
   g_last_index = -1;
   g_pending = -1;
   g_heard_ms = -1;
+  ForgetWire();
   LinkLive = 0;
 }
 

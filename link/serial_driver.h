@@ -65,8 +65,12 @@ int SerialPutByte(std::uint8_t byte);
 int SerialGetByte();
 // Discards received bytes not yet read.
 void SerialFlush();
-// Break on waits until the last character has left the transmitter.
+// Break on waits until the transmitter has drained and the wire time of every character written
+// since the line was last silent (11 bits at 1200 baud each) has passed, so that a break never
+// cuts the end of a frame, even behind an adaptor that reports its output drained early.
 void BreakOn();
+// When the last character written leaves the wire (host::TheClock() microseconds).
+std::int64_t WireFreeUs();
 void BreakOff();
 // Exit routine: DTR off and the device released, only when a port was opened.
 void SerialClose();

@@ -21,6 +21,8 @@ host::OpenStatus MemoryLine::Open(const std::string& path) {
 
 void MemoryLine::Close() {
   if (!open_) return;
+  DeliverSentBy(NowUs());
+  tx_.clear();
   if (break_on_) SetBreak(false);
   dtr_ = false;
   open_ = false;
@@ -36,6 +38,10 @@ int MemoryLine::SetDtr(bool on) {
 int MemoryLine::SetBreak(bool on) {
   if (!open_) return -1;
   if (on != break_on_) {
+    const std::int64_t now = NowUs();
+    DeliverSentBy(now);
+    chars_cut_ += static_cast<long>(tx_.size());  // the break cuts what is still on the wire
+    tx_.clear();
     break_on_ = on;
     adaptor_.SetBreak(on, NowUs());
     Collect();
@@ -43,11 +49,32 @@ int MemoryLine::SetBreak(bool on) {
   return 1;
 }
 
-int MemoryLine::WriteByte(std::uint8_t byte) {
-  if (!open_) return 0;
+std::int64_t MemoryLine::NextCharacterEnd(std::int64_t start_us) {
   const int thirds = kCharThirdsUs + char_thirds_;
   char_thirds_ = thirds % 3;
-  const std::int64_t end = NowUs() + thirds / 3;
+  return start_us + thirds / 3;
+}
+
+void MemoryLine::DeliverSentBy(std::int64_t t_us) {
+  while (!tx_.empty() && tx_.front().due_us <= t_us) {
+    const ReplyByte c = tx_.front();
+    tx_.pop_front();
+    ++bytes_written_;
+    adaptor_.Receive(c.value, c.due_us);
+  }
+  Collect();
+}
+
+int MemoryLine::WriteByte(std::uint8_t byte) {
+  if (!open_) return 0;
+  if (early_drain_) {
+    const std::int64_t now = NowUs();
+    DeliverSentBy(now);
+    wire_free_us_ = NextCharacterEnd(std::max(now, wire_free_us_));
+    tx_.push_back({wire_free_us_, byte});
+    return 1;
+  }
+  const std::int64_t end = NextCharacterEnd(NowUs());
   AdvanceTo(end);
   ++bytes_written_;
   adaptor_.Receive(byte, end);  // a character sent in break never reaches the adaptor as one
@@ -59,7 +86,7 @@ int MemoryLine::ReadByte(int timeout_ms) {
   const std::int64_t now = NowUs();
   const std::int64_t deadline = now + std::max(timeout_ms, 0) * std::int64_t{1000};
   if (open_) {
-    Collect();
+    DeliverSentBy(deadline);
     if (!rx_.empty() && rx_.front().due_us <= deadline) {
       const ReplyByte next = rx_.front();
       rx_.pop_front();
@@ -72,19 +99,14 @@ int MemoryLine::ReadByte(int timeout_ms) {
 }
 
 void MemoryLine::FlushInput() {
-  Collect();
   const std::int64_t now = NowUs();
+  DeliverSentBy(now);
   while (!rx_.empty() && rx_.front().due_us <= now) rx_.pop_front();
 }
 
-std::int64_t MemoryLine::NowUs() const { return std::max(clock_.NowMs() * 1000, carry_us_); }
+std::int64_t MemoryLine::NowUs() const { return clock_.NowUs(); }
 
-void MemoryLine::AdvanceTo(std::int64_t t_us) {
-  if (t_us <= NowUs()) return;
-  carry_us_ = t_us;
-  const std::int64_t ms = t_us / 1000;
-  if (ms > clock_.NowMs()) clock_.Advance(ms - clock_.NowMs());
-}
+void MemoryLine::AdvanceTo(std::int64_t t_us) { clock_.SleepUntilUs(t_us); }
 
 void MemoryLine::Collect() {
   while (adaptor_.HasOutput()) {

@@ -1,10 +1,16 @@
 // A serial line that ends in the adaptor model, in virtual time, for protocol tests.
 //
-// Time is the VirtualClock's milliseconds plus a sub-millisecond carry kept here, so that character
-// times of 9166.67 us add up exactly. Writing a character advances time by its wire time and hands
-// it to the model when its stop bits end; break changes reach the model as events. The model's reply
-// characters become readable at their due time; a read with a time-out advances the clock to the
-// next arrival, or by the whole time-out when nothing comes. Real time does not pass.
+// Time is the VirtualClock's microseconds; the 2/3 us remainder of each character is carried here,
+// so that character times of 9166.67 us add up exactly. Writing a character advances time by its
+// wire time and hands it to the model when its stop bits end; break changes reach the model as
+// events. The model's reply characters become readable at their due time; a read with a time-out
+// advances the clock to the next arrival, or by the whole time-out when nothing comes. Real time
+// does not pass.
+//
+// With SetEarlyDrain the line behaves as a USB serial adaptor: a write returns at once, the
+// character is sent behind those before it, and Drain reports the output gone at once while the
+// adaptor is still sending. A break then cuts what is still on the wire: those characters never
+// reach the model (CharactersCut counts them).
 // Install the same clock with host::SetClock, so that the pauses of the code under test (which
 // sleep on host::TheClock()) advance it too.
 #pragma once
@@ -28,13 +34,16 @@ class MemoryLine final : public host::SerialLine {
   void Close() override;
   int SetDtr(bool on) override;
   int SetBreak(bool on) override;
-  int Drain() override { return open_ ? 1 : -1; }  // writes complete before they return
+  int Drain() override { return open_ ? 1 : -1; }  // writes complete (or, early drain, claim to)
   int WriteByte(std::uint8_t byte) override;
   int ReadByte(int timeout_ms) override;
   void FlushInput() override;
 
   // Makes every later Open fail with the status (kOpened: succeed again).
   void FailOpen(host::OpenStatus status) { open_result_ = status; }
+  // Writes return at once and Drain does not wait for the wire (see above).
+  void SetEarlyDrain(bool on) { early_drain_ = on; }
+  long CharactersCut() const { return chars_cut_; }
 
   // Line time in microseconds (never behind the clock).
   std::int64_t NowUs() const;
@@ -47,6 +56,9 @@ class MemoryLine final : public host::SerialLine {
  private:
   void AdvanceTo(std::int64_t t_us);
   void Collect();  // moves the model's reply characters onto the receive queue
+  // Hands the model the characters on the wire whose stop bits end by t_us.
+  void DeliverSentBy(std::int64_t t_us);
+  std::int64_t NextCharacterEnd(std::int64_t start_us);
 
   Adaptor& adaptor_;
   host::VirtualClock& clock_;
@@ -57,9 +69,12 @@ class MemoryLine final : public host::SerialLine {
   std::string path_;
   long opens_ = 0;
   long bytes_written_ = 0;
-  std::int64_t carry_us_ = 0;   // line time, may run ahead of the clock by under 1 ms
   int char_thirds_ = 0;         // the 2/3 us remainder of each 9166.67 us character
   std::deque<ReplyByte> rx_;
+  bool early_drain_ = false;
+  long chars_cut_ = 0;
+  std::int64_t wire_free_us_ = 0;  // early drain: when the last character written has gone
+  std::deque<ReplyByte> tx_;       // early drain: characters on the wire, with their ends
 };
 
 }  // namespace sim

@@ -213,32 +213,40 @@ TEST_F(ProtocolTest, TwoKilobytePagerEndsTheReadAt2048) {
   }
 }
 
-// Wire time of each frame: break and mark, the characters, the pauses after it.
+// Wire time of each frame: break and mark, the characters, the pauses after it. Behind a USB
+// adaptor that takes the bytes at once and reports them drained early, the breaks still wait for
+// the wire: nothing is cut, every frame arrives whole and the pauses are the same.
 TEST_F(ProtocolTest, FramesKeepTheirPauses) {
-  OpenPort();
-  auto char_us = [](int n) { return host::CharTimeUs(n); };
-  struct Case {
-    const char* name;
-    std::function<int()> run;
-    std::int64_t expected_us;
-  } cases[] = {
-      {"read 16", [] { return zlink::ReadBlock(image::ReadBuffer, 32, 16); },
-       35000 + char_us(6) + 2000 + char_us(18)},
-      {"write 16", [] { return zlink::WriteBlock(image::PagerImage, 32, 16); },
-       35000 + char_us(21) + 10000 + 320000},  // 53 14 70, the address, 16 data bytes
-      {"text", [] { return zlink::SendText("*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
-      {"wipe", [] { return zlink::WipeMessages(); }, 35000 + char_us(3) + 10000},
-  };
-  for (const Case& c : cases) {
-    const std::int64_t t0 = line_->NowUs();
-    EXPECT_EQ(c.run(), 1) << c.name;
-    EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(c.expected_us), 1000.0) << c.name;
-  }
-  for (const sim::FrameRecord& r : adaptor_->Log()) {
-    if (r.direction != sim::Direction::kToAdaptor) continue;
-    EXPECT_EQ(r.status, sim::FrameStatus::kDone);
-    EXPECT_TRUE(r.after_break);
-    EXPECT_GE(r.quiet_us, 30000);
+  for (const bool early_drain : {false, true}) {
+    SCOPED_TRACE(early_drain ? "early drain" : "blocking writes");
+    PlugWith([](sim::Config&) {});
+    line_->SetEarlyDrain(early_drain);
+    OpenPort();
+    auto char_us = [](int n) { return host::CharTimeUs(n); };
+    struct Case {
+      const char* name;
+      std::function<int()> run;
+      std::int64_t expected_us;
+    } cases[] = {
+        {"read 16", [] { return zlink::ReadBlock(image::ReadBuffer, 32, 16); },
+         35000 + char_us(6) + 2000 + char_us(18)},
+        {"write 16", [] { return zlink::WriteBlock(image::PagerImage, 32, 16); },
+         35000 + char_us(21) + 10000 + 320000},  // 53 14 70, the address, 16 data bytes
+        {"text", [] { return zlink::SendText("*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
+        {"wipe", [] { return zlink::WipeMessages(); }, 35000 + char_us(3) + 10000},
+    };
+    for (const Case& c : cases) {
+      const std::int64_t t0 = line_->NowUs();
+      EXPECT_EQ(c.run(), 1) << c.name;
+      EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(c.expected_us), 1000.0) << c.name;
+    }
+    for (const sim::FrameRecord& r : adaptor_->Log()) {
+      if (r.direction != sim::Direction::kToAdaptor) continue;
+      EXPECT_EQ(r.status, sim::FrameStatus::kDone);
+      EXPECT_TRUE(r.after_break);
+      EXPECT_GE(r.quiet_us, 30000);
+    }
+    EXPECT_EQ(line_->CharactersCut(), 0);
   }
 }
 

@@ -118,6 +118,54 @@ TEST_F(LinkTraceTest, AFullReadTraces512ReadFramesEachFollowedByItsReply) {
   EXPECT_GE(Only(lines, '=', "break off").size(), 512u);
 }
 
+// Behind a USB adaptor that takes the bytes at once and reports them drained early, a break never
+// starts before the bytes in front of it have left the wire: in a full read and a full program,
+// every "break on" stands at least the wire time of the bytes sent before it after they were
+// written, nothing is cut, and the pager holds what was programmed.
+TEST_F(LinkTraceTest, EveryBreakWaitsForTheWireTimeOfTheBytesBeforeIt) {
+  pager_[1030] = 0x41;  // a message in the pager, so a full program asks nothing about messages
+  Reply("Insert ZEL into adaptor", '\x1b');  // cut frames go unanswered: give up, do not spin
+  PlugPager();
+  line_->SetEarlyDrain(true);
+  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  {
+    const zlink::TracedOperation traced("read Full ZEL");
+    zlink::ReadFullPager(0);
+  }
+  ASSERT_EQ(std::memcmp(image::PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
+  // A byte of every block differs, away from the identity, memory layout and language bytes.
+  for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
+    int at = b + 4;
+    if (at == 196 || at == 228 || at == 68) at = b + 1;
+    image::PagerImage[at] ^= 0x10;
+  }
+  Reply("Hardware Based Option(s)", 'Y');
+  {
+    const zlink::TracedOperation traced("Program Full ZEL");
+    zlink::ProgramFullPager(0);
+  }
+  zlink::StopLinkTrace();
+  EXPECT_TRUE(Shown(zlink::kFullComplete));
+  EXPECT_EQ(line_->CharactersCut(), 0);
+  EXPECT_EQ(std::memcmp(image::PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
+  EXPECT_EQ(Writes(), zlink::kBlockCount);
+
+  const double char_ms = static_cast<double>(host::WireTimeUs(1)) * 0.999 / 1000.0;
+  double sent_at = -1;
+  int sent = 0, breaks = 0;
+  for (const TraceLine& l : Lines()) {
+    if (l.kind == '>') {
+      if (sent == 0) sent_at = l.ms;
+      sent += static_cast<int>((l.what.size() + 1) / 3);
+    } else if (l.kind == '=' && l.what == "break on") {
+      ++breaks;
+      EXPECT_GE(l.ms, sent_at + sent * char_ms) << l.operation << " at " << l.ms << ": " << sent << " bytes";
+      sent = 0;
+    }
+  }
+  EXPECT_GE(breaks, 2 * 512 + 2 * zlink::kBlockCount);
+}
+
 TEST_F(LinkTraceTest, AFailedVerifyShowsTheWriteTheReadBackAndTheFailure) {
   pager_[9] ^= 0x22;
   config_.faults.stuck = {9};
