@@ -8,6 +8,7 @@
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/journal/journal_file.h"
+#include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
 #include "ui/dialogs.h"
 
@@ -73,6 +74,7 @@ JournalRun::~JournalRun() {
   std::unique_ptr<OpenRun> run = std::move(Run);
   if (!run || (!run->read && !run->sent)) return;
   JournalRecord& r = run->record;
+  r.id = NewJournalId();
   r.time = JournalTimeNow();
   if (run->read) DescribePager(r, run->pager);
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "host/trace_file.h"
+#include "link/journal/journal_id.h"
 
 namespace zlink {
 namespace {
@@ -112,6 +113,7 @@ bool ReadJournal(const std::string& path, const std::function<void(const Journal
     JournalRecord record;
     std::string reason;
     if (ParseJournalLine(line, &record, &reason)) {
+      if (record.id.empty()) record.id = DerivedJournalId(line);
       onRecord(record);
     } else {
       onBad(number, reason);

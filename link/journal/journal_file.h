@@ -27,7 +27,8 @@ JournalLocation FindJournal();
 // so the file never ends in half a record. true, or false with *error as "PATH: reason".
 bool AppendJournalLine(const JournalLocation& where, const std::string& line, std::string* error);
 
-// Reads every line: good records go to onRecord, bad ones to onBad with their line number and
+// Reads every line: good records go to onRecord (one written without an identifier gets the one
+// derived from its line), bad ones to onBad with their line number and
 // reason. false with *error when the file cannot be read at all.
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
                  const std::function<void(long lineNumber, const std::string& reason)>& onBad,

@@ -89,6 +89,7 @@ bool Text(const json& j, const char* key, std::string* out, std::string* error, 
 std::string JournalLine(const JournalRecord& r) {
   // In the order a reader looks for them: when, what, which pager, what became of it.
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  if (!r.id.empty()) j["id"] = r.id;
   j["time"] = r.time;
   j["operation"] = r.operation;
   j["serial"] = r.serial.empty() ? json(nullptr) : json(r.serial);
@@ -139,7 +140,7 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
     return false;
   }
   JournalRecord r;
-  if (!Text(j, "time", &r.time, error) || !Text(j, "operation", &r.operation, error) ||
+  if (!Text(j, "id", &r.id, error, false) || !Text(j, "time", &r.time, error) || !Text(j, "operation", &r.operation, error) ||
       !Text(j, "serial", &r.serial, error, false) || !Text(j, "file", &r.file, error, false) ||
       !Text(j, "result", &r.result, error) || !Text(j, "detail", &r.detail, error, false) ||
       !Text(j, "language", &r.languageName, error, false))
@@ -228,6 +229,7 @@ std::string ReadableRecord(const JournalRecord& r) {
   out += "  " + r.result;
   if (!r.detail.empty()) out += ": " + r.detail;
   out += "\n";
+  if (!r.id.empty()) out += "    id: " + r.id + "\n";
   if (!r.rics[0].empty())
     out += "    RIC 1-4: " + r.rics[0] + " " + r.rics[1] + " " + r.rics[2] + " " + r.rics[3] + "\n";
   if (r.language >= 0)

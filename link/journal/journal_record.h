@@ -26,6 +26,7 @@ struct WrittenRun {
 };
 
 struct JournalRecord {
+  std::string id;         // unique across benches (journal_id.h); empty until the record is written
   std::string time;       // UTC, ISO 8601 to the second: 2026-12-24T03:04:10Z
   std::string operation;  // the menu item of the run: "Block Program", "Restore ZEL", ...
   std::string serial;     // the pager's serial number as read; empty when the pager was not read
@@ -49,7 +50,7 @@ std::string JournalLine(const JournalRecord& record);
 bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error);
 
 // The record for a reader: a heading line (time, operation, serial, result) and indented lines for
-// the addresses, the language, the file, the failed blocks and every write ("0x0000: 01 15 -> 02 15").
+// its identifier, the addresses, the language, the file, the failed blocks and every write ("0x0000: 01 15 -> 02 15").
 std::string ReadableRecord(const JournalRecord& record);
 
 // The UTC time of now (or of the seconds since the epoch given), as the record keeps it.

@@ -239,6 +239,7 @@ TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
   std::string error;
   for (const char* serial : {"1000000001", "1000000002"}) {
     r.serial = serial;
+    r.id = std::string("0194f0a2-5b3c-7d2e-8f00-00") + serial;
     ASSERT_TRUE(zlink::AppendJournalLine(where, zlink::JournalLine(r), &error)) << error;
   }
   setenv(zlink::kJournalVariable, where.path.c_str(), 1);
@@ -246,13 +247,14 @@ TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out,
             "2026-12-24T03:04:10Z  Block Program  serial 1000000002  verified\n"
+            "    id: 0194f0a2-5b3c-7d2e-8f00-001000000002\n"
             "    RIC 1-4: 0011501 0000000 0000000 0000000\n");
   EXPECT_EQ(Lines(Tool("journal --json").out), 2);
 
   std::ofstream(where.path, std::ios::app) << "{not a record\n";
   const Result skipped = Tool("journal");
   EXPECT_EQ(skipped.status, 1);
-  EXPECT_EQ(Lines(skipped.out), 4);
+  EXPECT_EQ(Lines(skipped.out), 6);
   EXPECT_EQ(skipped.err, "zel830-tool: " + where.path + ":3: skipped, not JSON\n");
 
   setenv(zlink::kJournalVariable, "off", 1);
