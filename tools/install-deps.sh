@@ -9,8 +9,8 @@ set -u
 
 # g++ cmake make: the build. libncurses-dev: the terminal. libgtest-dev libgmock-dev: the tests.
 # tmux: the end-to-end tests. groff-base: the manual page check. nlohmann-json3-dev: the programming
-# journal and zel830-tool.
-packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev"
+# journal and zel830-tool. libcli11-dev: zel830-tool's command line.
+packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev"
 [ -n "${ZEL830_EXTRA_PACKAGES:-}" ] && packages="$packages $ZEL830_EXTRA_PACKAGES"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -20,59 +20,12 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/common/scratch_dir.h"
-#include "tests/image/image_fixture.h"
+#include "tests/companion/tool_fixture.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/config_texts.h"
 
+namespace tooltest {
 namespace {
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the tool with the arguments (already quoted for sh) in the current directory.
-Result Tool(const std::string& args, const std::string& input = "") {
-  std::string command = std::string(ZEL830_TOOL_PATH) + " " + args + " >out.txt 2>err.txt";
-  if (!input.empty()) command += " <" + input;
-  const int raw = std::system(command.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.out = Slurp("out.txt");
-  r.err = Slurp("err.txt");
-  return r;
-}
-
-int Lines(const std::string& text) {
-  int n = 0;
-  for (char c : text) n += c == '\n';
-  return n;
-}
-
-class ToolTest : public image::testing::ImageTest {
- protected:
-  void SetUp() override {
-    ImageTest::SetUp();
-    BuildDefaults();
-  }
-  // The working record saved as a .830 file.
-  void Save(const std::string& path) {
-    image::DataFileRecord r = image::TheDataFileRecord();
-    std::string error;
-    ASSERT_TRUE(companion::WriteConfigFile(path, r, &error)) << error;
-  }
-  static void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  test_common::ScratchCwd scratch_{"zel830_tool"};
-};
 
 TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
   std::strcpy(image::TheDataFileRecord().printComments.operatorName, "Sam \x84");  // ä
@@ -173,27 +126,28 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
     const char* args;
     int status;
     const char* message;  // the start of the one line on standard error
+    bool usage = false;   // a usage error: the synopsis follows
   } cases[] = {
-      {"show short.830", 1, "zel830-tool: short.830: not a .830 file: 100 bytes"},
-      {"show empty.830", 1, "zel830-tool: empty.830: not a .830 file: 0 bytes"},
-      {"show missing.830", 1, "zel830-tool: missing.830: No such file or directory"},
-      {"hex dir.830", 1, "zel830-tool: dir.830: Is a directory"},
-      {"export fifo.830", 1, "zel830-tool: fifo.830: not a regular file"},
-      {"show broken.830", 1, "zel830-tool: broken.830: not a valid file (checksum: stored 0x"},
-      {"show garbage.830", 1, "zel830-tool: garbage.830: not a valid file (version: "},
+      {"show short.830", 2, "zel830-tool: short.830: not a .830 file: 100 bytes"},
+      {"show empty.830", 2, "zel830-tool: empty.830: not a .830 file: 0 bytes"},
+      {"show missing.830", 2, "zel830-tool: missing.830: No such file or directory"},
+      {"hex dir.830", 2, "zel830-tool: dir.830: Is a directory"},
+      {"export fifo.830", 2, "zel830-tool: fifo.830: not a regular file"},
+      {"show broken.830", 2, "zel830-tool: broken.830: not a valid file (checksum: stored 0x"},
+      {"show garbage.830", 2, "zel830-tool: garbage.830: not a valid file (version: "},
       {"diff good.830 short.830", 2, "zel830-tool: short.830: not a .830 file"},
       {"import bad.json out.830", 1, "zel830-tool: bad.json: JSON: parse error at line 1, column 9"},
       {"import array.json out.830", 1, "zel830-tool: array.json: JSON: not an object"},
       {"import types.json out.830", 1, "zel830-tool: types.json: raw.image: not a list of 512 lines"},
       {"import binary.json out.830", 1, "zel830-tool: binary.json: JSON: parse error"},
       {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: not an object"},
-      {"import dir.830 out.830", 1, "zel830-tool: dir.830: Is a directory"},
-      {"import huge.830 out.830", 1, "zel830-tool: huge.830: 1073741824 bytes, too large for a configuration"},
-      {"frobnicate", 2, "zel830-tool: 'frobnicate' is not a command"},
-      {"show", 2, "zel830-tool: show: missing operand"},
-      {"show a b", 2, "zel830-tool: show: too many operands"},
-      {"diff --colour a b", 2, "zel830-tool: diff: unknown option '--colour'"},
-      {"journal --serial", 2, "zel830-tool: journal: option '--serial' needs a value"},
+      {"import dir.830 out.830", 2, "zel830-tool: dir.830: Is a directory"},
+      {"import huge.830 out.830", 2, "zel830-tool: huge.830: 1073741824 bytes, too large for a configuration"},
+      {"frobnicate", 2, "zel830-tool: 'frobnicate' is not a command", true},
+      {"show", 2, "zel830-tool: show: missing operand", true},
+      {"show a b", 2, "zel830-tool: show: too many operands", true},
+      {"diff --colour a b", 2, "zel830-tool: diff: unknown option '--colour'", true},
+      {"journal --serial", 2, "zel830-tool: journal: option '--serial' needs a value", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -202,17 +156,18 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
     // Usage errors add the synopsis and where to read more; every other problem is one line.
-    if (c.status == 1) {
+    if (!c.usage) {
       EXPECT_EQ(Lines(r.err), 1) << r.err;
     }
   }
-  // A huge file holds a record in its first 8684 bytes at most: check says what it found.
+  // A huge file holds a record in its first 8684 bytes at most: check says what it found; a
+  // directory cannot be read at all.
   const Result check = Tool("check short.830 huge.830 broken.830 dir.830");
-  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, "zel830-tool: dir.830: Is a directory\n");
   EXPECT_NE(check.out.find("short.830: file: not a .830 file: 100 bytes\n"), std::string::npos);
   EXPECT_NE(check.out.find("huge.830: length: 1073741824 bytes; only the first 8684 are the record\n"), std::string::npos);
   EXPECT_NE(check.out.find("broken.830: checksum: stored 0x"), std::string::npos);
-  EXPECT_NE(check.out.find("dir.830: file: Is a directory\n"), std::string::npos);
   EXPECT_FALSE(std::ifstream("out.830").good()) << "nothing written for a refused document";
 }
 
@@ -258,9 +213,12 @@ TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
   EXPECT_EQ(skipped.err, "zel830-tool: " + where.path + ":3: skipped, not JSON\n");
 
   setenv(zlink::kJournalVariable, "off", 1);
-  EXPECT_EQ(Tool("journal").status, 1);
-  EXPECT_EQ(Tool("journal --file missing.jsonl").err, "zel830-tool: missing.jsonl: No such file or directory\n");
+  EXPECT_EQ(Tool("journal").status, 2);
+  const Result missing = Tool("journal missing.jsonl");
+  EXPECT_EQ(missing.err, "zel830-tool: missing.jsonl: No such file or directory\n");
+  EXPECT_EQ(missing.status, 2);
   setenv(zlink::kJournalVariable, "off", 1);
 }
 
 }  // namespace
+}  // namespace tooltest

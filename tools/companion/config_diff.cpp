@@ -47,18 +47,22 @@ std::string Hex2(std::uint8_t b) {
 
 }  // namespace
 
-std::vector<std::string> DiffConfigs(const DataFileRecord& a, const DataFileRecord& b) {
+std::string DifferenceLine(const Difference& d) {
+  return d.field + ": " + (d.text ? Quoted(d.from) : d.from) + " -> " + (d.text ? Quoted(d.to) : d.to);
+}
+
+std::vector<Difference> Differences(const DataFileRecord& a, const DataFileRecord& b) {
   UseRecord(a);
   const ConfigTexts ta = DecodeConfig();
   UseRecord(b);
   const ConfigTexts tb = DecodeConfig();
 
-  std::vector<std::string> out;
+  std::vector<Difference> out;
   Explained e;
   auto field = [&](const std::string& name, const std::string& x, const std::string& y, bool quote,
                    const std::function<void()>& cover) {
     if (x == y) return;
-    out.push_back(name + ": " + (quote ? Quoted(x) : x) + " -> " + (quote ? Quoted(y) : y));
+    out.push_back({name, x, y, quote});
     cover();
   };
 
@@ -153,10 +157,16 @@ std::vector<std::string> DiffConfigs(const DataFileRecord& a, const DataFileReco
       } else {
         std::snprintf(where, sizeof where, "record byte %d", i);
       }
-      out.push_back(std::string(where) + ": " + Hex2(ra[i]) + " -> " + Hex2(rb[i]));
+      out.push_back({where, Hex2(ra[i]), Hex2(rb[i])});
     }
   }
   return out;
+}
+
+std::vector<std::string> DiffConfigs(const DataFileRecord& a, const DataFileRecord& b) {
+  std::vector<std::string> lines;
+  for (const Difference& d : Differences(a, b)) lines.push_back(DifferenceLine(d));
+  return lines;
 }
 
 }  // namespace companion

@@ -1,0 +1,150 @@
+// zel830-tool journal for a fleet: the journals of several benches read together, records chosen
+// by time, operation, result, file and serial number, and the fleet as it stands.
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
+#include "tests/companion/tool_fixture.h"
+
+namespace tooltest {
+namespace {
+
+class JournalToolTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    setenv(zlink::kJournalVariable, "off", 1);
+  }
+  static zlink::JournalRecord Record(const char* id, const char* time, const char* operation, const char* serial,
+                                     const char* ric1, const char* result, const char* file) {
+    zlink::JournalRecord r;
+    r.id = id;
+    r.time = time;
+    r.operation = operation;
+    r.serial = serial;
+    r.rics = {ric1, "0000000", "0000000", "0000000"};
+    r.language = 0;
+    r.languageName = "English";
+    r.file = file;
+    r.result = result;
+    return r;
+  }
+  static void Append(const std::string& path, const zlink::JournalRecord& r) {
+    zlink::JournalLocation where;
+    where.path = path;
+    std::string error;
+    ASSERT_TRUE(zlink::AppendJournalLine(where, zlink::JournalLine(r), &error)) << error;
+  }
+  // Bench one: a Block Program of three pagers, then a run on the second that failed to verify.
+  // Bench two, later: the first pager given another address.
+  void TwoBenches() {
+    Append("one.jsonl", Record("id-1", "2026-12-24T09:00:01Z", "Block Program", "1000000001", "0011501", "verified",
+                               "/jobs/BATCH.830"));
+    Append("one.jsonl", Record("id-2", "2026-12-24T09:00:40Z", "Block Program", "1000000002", "0011502", "verified",
+                               "/jobs/BATCH.830"));
+    Append("one.jsonl", Record("id-3", "2026-12-24T09:01:20Z", "Block Program", "1000000003", "0011503", "verified",
+                               "/jobs/BATCH.830"));
+    zlink::JournalRecord failed = Record("id-4", "2026-12-24T10:30:00Z", "Program options & RIC func", "1000000002",
+                                         "0099999", "failed", "SPARE.830");
+    failed.detail = "did not verify";
+    failed.failedBlocks = {0};
+    Append("one.jsonl", failed);
+    Append("two.jsonl", Record("id-5", "2026-12-26T08:00:00Z", "Program options & RIC func", "1000000001", "0022222",
+                               "verified", "SPARE.830"));
+  }
+};
+
+TEST_F(JournalToolTest, LatestGivesEachPagerWithItsLastVerifiedAddresses) {
+  TwoBenches();
+  const Result one = Tool("journal --latest one.jsonl");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out,
+            "1000000001  0011501 0000000 0000000 0000000  English  /jobs/BATCH.830  2026-12-24T09:00:01Z\n"
+            "1000000002  0011502 0000000 0000000 0000000  English  /jobs/BATCH.830  2026-12-24T09:00:40Z\n"
+            "1000000003  0011503 0000000 0000000 0000000  English  /jobs/BATCH.830  2026-12-24T09:01:20Z\n");
+  // Both benches, in either order: the later record wins by its time.
+  for (const char* order : {"one.jsonl two.jsonl", "two.jsonl one.jsonl"}) {
+    SCOPED_TRACE(order);
+    const Result both = Tool(std::string("journal --latest ") + order);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out.substr(0, both.out.find('\n') + 1),
+              "1000000001  0022222 0000000 0000000 0000000  English  SPARE.830  2026-12-26T08:00:00Z\n");
+    EXPECT_EQ(Lines(both.out), 3);
+  }
+  // The fleet as it stood at the end of the first day.
+  EXPECT_EQ(Tool("journal --latest --until 2026-12-24 one.jsonl two.jsonl").out, one.out);
+  const Result json = Tool("journal --latest --json one.jsonl");
+  EXPECT_EQ(json.out.rfind("{\"id\":\"id-1\",\"time\":\"2026-12-24T09:00:01Z\"", 0), 0u) << json.out;
+  EXPECT_EQ(Lines(json.out), 3);
+}
+
+TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
+  TwoBenches();
+  // Concatenated journals tell their records apart by identifier.
+  WriteFile("all.jsonl", Slurp("one.jsonl") + Slurp("two.jsonl"));
+  const struct {
+    const char* options;
+    const char* ids;  // the records chosen, in the order read
+  } cases[] = {
+      {"", "id-1 id-2 id-3 id-4 id-5"},
+      {"--since 2026-12-24T09:00:40", "id-2 id-3 id-4 id-5"},
+      {"--since '2026-12-24 10:00'", "id-4 id-5"},
+      {"--until 2026-12-24T09:00:40Z", "id-1 id-2"},
+      {"--since 2026-12-25 --until 2026-12-26", "id-5"},
+      {"--operation 'block program'", "id-1 id-2 id-3"},
+      {"--result failed", "id-4"},
+      {"--file batch.830", "id-1 id-2 id-3"},
+      {"--file /jobs/BATCH.830", "id-1 id-2 id-3"},
+      {"--file /other/BATCH.830", ""},
+      {"--serial 1000000002", "id-2 id-4"},
+      {"--serial 1000000002 --result verified", "id-2"},
+      {"--operation 'Program options & RIC func' --serial 1000000001", "id-5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    for (const char* journals : {"one.jsonl two.jsonl", "all.jsonl", "- < all.jsonl"}) {
+      const Result r = Tool(std::string("journal --json ") + c.options + " " + journals);
+      EXPECT_EQ(r.status, 0) << r.err;
+      std::string ids;
+      for (std::size_t at = r.out.find("{\"id\":\""); at != std::string::npos; at = r.out.find("{\"id\":\"", at + 1)) {
+        const std::size_t start = at + 7;
+        ids += (ids.empty() ? "" : " ") + r.out.substr(start, r.out.find('"', start) - start);
+      }
+      EXPECT_EQ(ids, c.ids) << journals;
+    }
+  }
+  const Result readable = Tool("journal --result failed one.jsonl");
+  EXPECT_EQ(readable.out,
+            "2026-12-24T10:30:00Z  Program options & RIC func  serial 1000000002  failed: did not verify\n"
+            "    id: id-4\n"
+            "    RIC 1-4: 0099999 0000000 0000000 0000000\n"
+            "    language: English\n"
+            "    file: SPARE.830\n"
+            "    failed blocks: 0x0000\n");
+}
+
+TEST_F(JournalToolTest, AWrongDateOrResultIsAUsageError) {
+  TwoBenches();
+  const struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--since yesterday", "zel830-tool: journal: not a date: 'yesterday'"},
+      {"--until 2026-02-30", "zel830-tool: journal: not a date: '2026-02-30'"},
+      {"--since 2026-12-24T25:00", "zel830-tool: journal: not a date: '2026-12-24T25:00'"},
+      {"--result ok", "zel830-tool: journal: no such result: 'ok' (one of: verified, failed,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Tool(std::string("journal ") + c.args + " one.jsonl");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
