@@ -1,16 +1,14 @@
 #include "link/adaptor_protocol.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "host/clock.h"
 #include "image/pager_image.h"
-#include "kit/key_reader.h"
-#include "kit/terminal.h"
 #include "link/block_map.h"
 #include "link/port_failure.h"
+#include "link/run_reporter.h"
 #include "link/serial_driver.h"
-#include "ui/dialogs.h"
-#include "ui/program_end.h"
 
 namespace zlink {
 namespace {
@@ -126,27 +124,25 @@ bool SoftwareIdAccepted(int id) {
 }
 
 int StartLink(int comPortIndex) {
+  RunReporter& reporter = Reporter();
   if (!SerialOpen(comPortIndex, kLinkBaud, kLcr8N2Break)) {
-    ui::ErrorBox(CantOpenPortMessage().c_str());
+    reporter.Error(CantOpenPortMessage().c_str());
     return 0;
   }
   int id = 0;
   int failures = 0;
   while ((id = IdentifyPager()) == 0) {
-    if (++failures == kNoticeAfterFailures) {
-      ui::ShowNotice("%s", kInsertPagerText);
-      kit::Refresh();  // the tries go on without a key wait that would show it
-    }
-    if (ui::AbortKeyPending()) {
-      ui::CloseNotice();
+    if (++failures == kNoticeAfterFailures) reporter.Notice(kInsertPagerText);
+    if (reporter.AbortRequested()) {
+      reporter.CloseNotice();
       return 0;
     }
   }
-  ui::CloseNotice();
+  reporter.CloseNotice();
   if (!SoftwareIdAccepted(id)) {
-    ui::ShowNotice(kWrongIdFormat, id);
-    kit::WaitKey(-1, true);
-    ui::CloseNotice();
+    char text[256];
+    std::snprintf(text, sizeof text, kWrongIdFormat, static_cast<unsigned>(id));
+    reporter.Acknowledge(text);
     return 0;
   }
   image::SoftwareId = id;
@@ -155,7 +151,7 @@ int StartLink(int comPortIndex) {
 }
 
 int ReadPager(int comPortIndex, int mode) {
-  ProgressOpen(kReadingTitle);
+  ProgressOpen(RunPhase::kReading);
   if (!StartLink(comPortIndex)) return 0;
   LinkLive = 0;
   if (!ReadMarked(mode)) return 0;
@@ -163,18 +159,34 @@ int ReadPager(int comPortIndex, int mode) {
   return 1;
 }
 
+namespace {
+
+// The blocks a read of the marked bytes will ask for, before a 2 KB pager cuts it short.
+int MarkedBlocks() {
+  int blocks = 0;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    bool marked = false;
+    for (int i = b; i < b + kBlockSize && !marked; ++i) marked = image::TransferMask[i] != 0;
+    blocks += marked ? 1 : 0;
+  }
+  return blocks;
+}
+
+}  // namespace
+
 int ReadMarked(int mode) {
   std::uint8_t* const mask = image::TransferMask;
   std::uint8_t* const buffer = image::ReadBuffer;
   mask[image::MemoryByte] = 0xFF;
   for (int offset : kIdentityBytes) mask[offset] = 0xFF;
+  ProgressPhase(RunPhase::kReading, MarkedBlocks());
 
   int end = kImageBytes;
   int b = 0;
   for (; b < end; b += kBlockSize) {
     // The program is being ended (hang-up, terminate): the port is let go at once instead of
     // after minutes of reading for nobody. The key wait that follows ends the program.
-    if (ui::TerminationRequested()) return 0;
+    if (Reporter().EndRequested()) return 0;
     int first = -1, last = -1;
     for (int i = b; i < b + kBlockSize; ++i) {
       if (mask[i] == 0) continue;
@@ -186,7 +198,7 @@ int ReadMarked(int mode) {
     } else {
       // One frame from the lowest to the highest marked byte, the unmarked ones between included.
       if (!ReadBlock(buffer, first, last - first + 1)) {
-        ui::ErrorBox(kReadFailedText);
+        Reporter().Error(kReadFailedText);
         return 0;
       }
       ProgressMark(kBlockRead, b);

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/run_reporter.h"
+
 namespace zlink {
 
 inline constexpr std::uint8_t kFrameStartByte = 0x53;  // "S"
@@ -54,7 +56,6 @@ inline constexpr const char* kWrongIdFormat =
     "      98h-9Dh (Hebrew)";
 inline constexpr const char* kProgramModeText = "*PROGRAM MODE*";
 inline constexpr const char* kReadFailedText = "Failed to read ZEL";
-inline constexpr const char* kReadingTitle = "Reading from ZEL";
 
 // Starts a frame from the PC: flush, break pulse, mark, then the three header bytes. 0 (and the
 // line left alone) when no port is open.
@@ -79,13 +80,13 @@ int WipeMessages();
 // Whether the adaptor's software ID is one this program works with.
 bool SoftwareIdAccepted(int id);
 // Opens COM(comPortIndex + 1), finds the pager (the insert notice after the fourth failed try;
-// Esc or F10 gives up), checks its software ID and announces programme mode. 1 when ready, else 0
-// after telling the user why.
+// the reporter's abort gives up), checks its software ID and announces programme mode. 1 when
+// ready, else 0 after telling the user why.
 int StartLink(int comPortIndex);
 
-// Reads the marked bytes into the ReadBuffer behind the block map window "Reading from ZEL". mode 0
+// Reads the marked bytes into the ReadBuffer behind the progress view "Reading from ZEL". mode 0
 // for the read operations, 1 for the reads before programming (the image's byte 65 may also make the
-// pager a 2 KB one). The window is left open for the caller to close (ProgressClose). 1 or 0.
+// pager a 2 KB one). The view is left open for the caller to close (ProgressClose). 1 or 0.
 int ReadPager(int comPortIndex, int mode);
 // The transfer of ReadPager once the link is up: per 16-byte block one Read frame from the lowest
 // to the highest marked byte, stopping at 2048 on a 2 KB pager; the identity bytes go into the image.

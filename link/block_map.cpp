@@ -1,13 +1,6 @@
 #include "link/block_map.h"
 
-#include <cstdio>
-
-#include "kit/screen.h"
-#include "kit/terminal.h"
-#include "kit/window.h"
 #include "link/adaptor_protocol.h"
-#include "ui/colour_table.h"
-#include "ui/dialogs.h"
 
 namespace zlink {
 
@@ -16,77 +9,32 @@ static_assert(sizeof BlockState / sizeof BlockState[0] == kBlockCount);
 
 namespace {
 
-// Colour table entries of the map window.
-
-kit::WindowHandle g_map = 0;
-bool g_cursor_was_visible = true;
-
 void ClearBlockStates() {
   for (std::int16_t& s : BlockState) s = -1;
 }
 
-// Runs output on the map window, which a notice may cover for a moment; the window that was on
-// top goes back on top. The terminal is brought up to date at once: the transfer never waits for
-// a key, and the map is what the user watches meanwhile.
-template <typename Draw>
-void OnMap(Draw draw) {
-  if (!kit::WindowIsOpen(g_map)) return;
-  const kit::WindowHandle top = kit::ActiveWindow();
-  if (top != g_map) kit::ActivateWindow(g_map);
-  draw();
-  if (top != g_map && kit::WindowIsOpen(top)) kit::ActivateWindow(top);
-  kit::Refresh();
-}
-
 }  // namespace
 
-void ProgressOpen(const char* title) {
-  ProgressClose();  // one map at a time
-  g_cursor_was_visible = kit::CursorVisible();
-  kit::SetCursorVisible(false);
-  g_map = kit::OpenWindow(kMapTop, kMapLeft, kMapBottom, kMapRight, kit::kBoxDouble,
-                          ui::Attr(ui::kFileBorder), ui::Attr(ui::kFileText));
-  if (g_map == 0) ui::FatalWindowError();
-  kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle));
-  ui::AddShadow();
-  kit::WindowPrintAt(0, 2, kMapHeaderAttr, kMapColumnHeader);
-  for (int row = 1; row <= 16; ++row) {
-    char label[8];
-    std::snprintf(label, sizeof label, "%02X", 2 * (row - 1));
-    kit::WindowPrintAt(row, 0, kMapHeaderAttr, label);
-  }
+void ProgressOpen(RunPhase phase) {
+  Reporter().ProgressClose();  // one view at a time
+  Reporter().ProgressOpen(phase);
   ClearBlockStates();
-  kit::Refresh();
 }
+
+void ProgressPhase(RunPhase phase, int blocks) { Reporter().ProgressPhase(phase, blocks); }
 
 void ProgressMark(int state, int offset) {
   if (offset < 0 || offset >= kImageBytes || state < kBlockNotTransferred || state > kBlockFailed) return;
   const int block = offset / kBlockSize;
   if (state <= BlockState[block]) return;
   BlockState[block] = static_cast<std::int16_t>(state);
-  OnMap([&] {
-    kit::WindowFillAt(BlockCellRow(block), BlockCellCol(block), ui::Attr(ui::kFileText),
-                      kBlockStateChars[state], 1);
-  });
+  Reporter().ProgressBlock(block, state);
 }
 
-void ProgressTitle(const char* title) {
-  OnMap([&] { kit::WindowTitle(title, kit::TitlePos::kCentre, ui::Attr(ui::kFileTitle)); });
-}
+bool ProgressIsOpen() { return Reporter().ProgressIsOpen(); }
 
-bool ProgressIsOpen() { return kit::WindowIsOpen(g_map); }
+void ProgressClose() { Reporter().ProgressClose(); }
 
-void ProgressClose() {
-  if (kit::CloseWindowIfOpen(g_map)) {
-    kit::SetCursorVisible(g_cursor_was_visible);
-  }
-  g_map = 0;
-}
-
-void ResetBlockMapState() {
-  g_map = 0;
-  g_cursor_was_visible = true;
-  ClearBlockStates();
-}
+void ResetBlockMapState() { ClearBlockStates(); }
 
 }  // namespace zlink

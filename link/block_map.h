@@ -1,7 +1,10 @@
-// The block map window: the 8 KB image as 16 rows of 32 cells, one per 16-byte block, each showing
-// how far its transfer came.
+// The progress of a run over the 8 KB image, one state per 16-byte block, each showing how far its
+// transfer came. The states are kept here; the installed reporter shows them (the screen as the
+// block map window).
 #pragma once
 #include <cstdint>
+
+#include "link/run_reporter.h"
 
 namespace zlink {
 
@@ -12,35 +15,22 @@ inline constexpr int kBlockWritten = 2;
 inline constexpr int kBlockVerified = 3;
 inline constexpr int kBlockFailed = 4;
 
-// The cell character of each state (code page 437).
-inline constexpr std::uint8_t kBlockStateChars[] = {0xB0, 0xB1, 0xB2, 0xFB, 'X'};
-static_assert(sizeof kBlockStateChars == kBlockFailed + 1);
-
-// The window, border included, in screen coordinates.
-inline constexpr int kMapTop = 2, kMapLeft = 22, kMapBottom = 20, kMapRight = 57;
-inline constexpr int kMapHeaderAttr = 0x1E;
-inline constexpr const char* kMapColumnHeader = "0123456789ABCDEF0123456789ABCDEF";
-
-// One entry per 16-byte block; -1 whenever a map window has been opened.
+// One entry per 16-byte block; -1 whenever a progress view has been opened.
 extern std::int16_t BlockState[512];
 
-// Opens the block map window with the title (cursor hidden); a window the kit refuses is fatal.
-void ProgressOpen(const char* title);
-// Shows state for the block holding offset, unless the block already shows that state or a
-// higher one.
+// Opens the progress view at the phase (one view at a time).
+void ProgressOpen(RunPhase phase);
+// A phase of the open view begins, with the number of blocks it will transfer.
+void ProgressPhase(RunPhase phase, int blocks);
+// Records state for the block holding offset, unless the block already has that state or a
+// higher one; the reporter is told of each rise.
 void ProgressMark(int state, int offset);
-// Replaces the title of the open map window.
-void ProgressTitle(const char* title);
-// Whether a map window is open.
+// Whether a progress view is open.
 bool ProgressIsOpen();
-// Closes the map window (if open) and puts the cursor's visibility back.
+// Closes the progress view (if open).
 void ProgressClose();
 
-// Interior position of a block's cell.
-constexpr int BlockCellRow(int block) { return block / 32 + 1; }
-constexpr int BlockCellCol(int block) { return block % 32 + 2; }
-
-// Start-up values: no map window (forgotten, not closed), every block -1.
+// Start-up values: every block -1.
 void ResetBlockMapState();
 
 }  // namespace zlink

@@ -15,9 +15,9 @@
 #include "link/link_trace.h"
 #include "link/port_failure.h"
 #include "link/programming_journal.h"
+#include "link/run_guard.h"
+#include "link/run_reporter.h"
 #include "link/serial_driver.h"
-#include "ui/dialogs.h"
-#include "ui/program_end.h"
 
 namespace zlink {
 namespace {
@@ -103,10 +103,22 @@ std::string MessageMemoryReport(bool* wipe) {
   return report;
 }
 
+// The blocks with a run to write and verify.
+int DifferingBlocks() {
+  int blocks = 0;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    blocks += DifferingRun(b, &first, &last) ? 1 : 0;
+  }
+  return blocks;
+}
+
 }  // namespace
 
 int ProgramAndVerify(int comPortIndex) {
-  ProgressTitle(kProgrammingTitle);
+  RunReporter& reporter = Reporter();
+  const int blocks = DifferingBlocks();
+  ProgressPhase(RunPhase::kProgramming, blocks);
   LinkLive = 0;
   if (!StartLink(comPortIndex)) {
     JournalFailed("link not started for writing");
@@ -115,7 +127,7 @@ int ProgramAndVerify(int comPortIndex) {
 
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
-    if (ui::TerminationRequested()) {
+    if (reporter.EndRequested()) {
       JournalInterrupted();
       return 0;
     }
@@ -127,13 +139,13 @@ int ProgramAndVerify(int comPortIndex) {
     ProgressMark(kBlockWritten, b);
   }
 
-  ProgressTitle(kVerifyingTitle);
+  ProgressPhase(RunPhase::kVerifying, blocks);
   // The ReadBuffer still holds the pager as it was, so the same runs come out; the read-back goes
   // elsewhere.
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    if (ui::TerminationRequested()) {
+    if (reporter.EndRequested()) {
       JournalInterrupted();
       return 0;
     }
@@ -151,7 +163,7 @@ int ProgramAndVerify(int comPortIndex) {
     }
   }
   if (failed) {
-    ui::ErrorBox(kProgramFailedText);
+    reporter.Error(kProgramFailedText);
     return 0;
   }
   image::DataEditedFlag = 0;
@@ -163,8 +175,7 @@ int ProgramAndVerify(int comPortIndex) {
 int PrepareProgramming(int comPortIndex) {
   image::LoadRicFunctionFields();
   image::StoreRicFunctionFields();
-  if (image::DefaultDataFlag &&
-      ui::AskYesNo(kDefaultDataQuestion, 1, kDefaultDataHelp)) {
+  if (image::DefaultDataFlag && Reporter().Ask(Question::kIntrinsicallySafe, kDefaultDataQuestion)) {
     image::PresetIntrinsicallySafe();
   }
   const bool wantStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
@@ -183,7 +194,7 @@ int PrepareProgramming(int comPortIndex) {
   JournalPagerRead();
   // The pre-read put the pager's own byte 200 into the image.
   const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
-  if (pagerStandard != wantStandard && !ui::AskYesNo(kSafetyConflictQuestion, 1, kSafetyConflictHelp)) {
+  if (pagerStandard != wantStandard && !Reporter().Ask(Question::kSafetyConflict, kSafetyConflictQuestion)) {
     JournalAborted(kSafetyConflictQuestion);
     ProgressClose();
     return 0;
@@ -214,7 +225,7 @@ int PrepareProgramming(int comPortIndex) {
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
   JournalRefused(text);
-  ui::ErrorBox(text);
+  Reporter().Error(text);
   return 0;
 }
 
@@ -240,7 +251,7 @@ int CheckHardwareOptions() {
   ReadBuffer[image::MemoryByte] = pagerMemory;
   if (report.empty()) return 1;
   report += kContinueQuestion;
-  if (ui::AskYesNo(report.c_str(), 0, kContinueHelp)) return 1;
+  if (Reporter().Ask(Question::kHardwareOptions, report.c_str())) return 1;
   JournalAborted(kHardwareHeading);
   ProgressClose();
   return 0;
@@ -253,12 +264,12 @@ long NextBatchRic(long ric) {
 
 void BlockProgram(int comPortIndex) {
   JournalRun journal(kJournalBlockProgram, files::CurrentFileName);
+  RunGuard run;
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
     JournalRefused(kNoServicesText);
-    ui::ShowMessage("%s%s", kNoServicesText, kAbortedSuffix);
-    image::ClearTransferMask();
-    ProgressClose();
+    const std::string text = std::string(kNoServicesText) + kAbortedSuffix;
+    Reporter().Message(Tell::kRefused, text.c_str());
     return;
   }
   if (!CheckHardwareOptions()) return;
@@ -268,13 +279,8 @@ void BlockProgram(int comPortIndex) {
     if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark)
       UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
   }
-  if (!ProgramAndVerify(comPortIndex)) {
-    image::ClearTransferMask();
-    ProgressClose();
-    return;
-  }
+  if (!ProgramAndVerify(comPortIndex)) return;
   if (WipeMessages()) JournalWiped();
-  image::ClearTransferMask();
 
   char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(1, ric);
@@ -283,18 +289,18 @@ void BlockProgram(int comPortIndex) {
     std::snprintf(ric, sizeof ric, "%07ld", NextBatchRic(value));
     image::EncodeRic(1, ric);
   }
-  ui::ShowMessage(kBlockCompleteFormat, ric);
-  ProgressClose();
+  char text[128];
+  std::snprintf(text, sizeof text, kBlockCompleteFormat, ric);
+  Reporter().Message(Tell::kDone, text);
 }
 
 void ProgramOptionsAndRicFunc(int comPortIndex) {
   JournalRun journal(kJournalProgramOptions, files::CurrentFileName);
+  RunGuard run;
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
     JournalRefused(kNoServicesText);
-    ui::ShowMessage("%s", kNoServicesText);
-    image::ClearTransferMask();
-    ProgressClose();
+    Reporter().Message(Tell::kRefused, kNoServicesText);
     return;
   }
   if (!CheckHardwareOptions()) return;
@@ -305,9 +311,8 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     // Every report ends in the wipe question, the title conflict included.
     wipe = true;
     report += kWipeQuestion;
-    if (!ui::AskYesNo(report.c_str(), 0, kContinueHelp)) {
+    if (!Reporter().Ask(Question::kServices, report.c_str())) {
       JournalAborted(kWipeQuestion);
-      ProgressClose();
       return;
     }
   }
@@ -322,55 +327,39 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
     }
   }
   if (image::LargeMemory() && ImageServices() == 0) UnmarkTransfer(kServiceArea, kImageBytes);
-  if (!ProgramAndVerify(comPortIndex)) {
-    image::ClearTransferMask();
-    ProgressClose();
-    return;
-  }
+  if (!ProgramAndVerify(comPortIndex)) return;
   if (wipe && WipeMessages()) JournalWiped();
-  image::ClearTransferMask();
-  ui::ShowMessage("%s", kProgrammingComplete);
-  ProgressClose();
+  Reporter().Message(Tell::kDone, kProgrammingComplete);
 }
 
 void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
-  if (!messagesRead && !ui::AskYesNo(kFullOnlyQuestion, 0, kContinueHelp)) return;
+  if (!messagesRead && !Reporter().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
   JournalRun journal(kJournalProgramFull, files::CurrentFileName);
+  RunGuard run;
   MarkTransfer(0, kImageBytes);
-  if (!ReadPager(comPortIndex, 1)) {
-    image::ClearTransferMask();
-    ProgressClose();
-    return;
-  }
+  if (!ReadPager(comPortIndex, 1)) return;
   JournalPagerRead();
   if (ServicesRefused()) {
     JournalRefused(kNoServicesText);
-    ui::ShowMessage("%s", kNoServicesText);
-    image::ClearTransferMask();
-    ProgressClose();
+    Reporter().Message(Tell::kRefused, kNoServicesText);
     return;
   }
   UnmarkEqual(kImageBytes);
-  if (!CheckHardwareOptions()) {
-    image::ClearTransferMask();
-    return;
-  }
-  if (ProgramAndVerify(comPortIndex)) ui::ShowMessage("%s", kFullComplete);
-  image::ClearTransferMask();
-  ProgressClose();
+  if (!CheckHardwareOptions()) return;
+  if (ProgramAndVerify(comPortIndex)) Reporter().Message(Tell::kDone, kFullComplete);
 }
 
 void WipeMessagesCommand() {
   JournalRun journal(kJournalWipe, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
-    ui::ErrorBox(CantOpenPortMessage().c_str());
+    Reporter().Error(CantOpenPortMessage().c_str());
     return;
   }
   JournalWiped();
-  ui::ShowMessage("%s", kMessagesCleared);
+  Reporter().Message(Tell::kDone, kMessagesCleared);
 }
 
 }  // namespace zlink

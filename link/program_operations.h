@@ -3,17 +3,11 @@
 // Wipe messages. Every run reads the pager first, writes only the marked bytes that differ, in
 // runs within one 16-byte block, and reads each run back.
 #pragma once
+#include "link/run_reporter.h"
 
 namespace zlink {
 
-// Help categories of the questions.
-inline constexpr int kContinueHelp = 100;
-inline constexpr int kDefaultDataHelp = 300;
-inline constexpr int kSafetyConflictHelp = 301;
-
 // Texts of the programming runs.
-inline constexpr const char* kProgrammingTitle = "Programming ZEL";
-inline constexpr const char* kVerifyingTitle = "Verifying ZEL";
 inline constexpr const char* kProgramFailedText = "ZEL has failed to program correctly";
 inline constexpr const char* kDefaultDataQuestion = "Using default data:\nIs this an Intrinsically Safe ZEL (No/Yes) ?";
 inline constexpr const char* kSafetyConflictQuestion =
@@ -41,14 +35,14 @@ inline constexpr const char* kFullComplete = "Full Programming complete";
 inline constexpr const char* kMessagesCleared = "Messages Cleared";
 
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
-// open block map window (titled "Programming ZEL", then "Verifying ZEL"). 1 when every run
+// open progress view (the phases "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.
 int ProgramAndVerify(int comPortIndex);
 // Canonical RIC fields, the intrinsically-safe questions, the fix-up, the marks and the pre-read,
-// the language test. 1 to go on; 0 when the run stops (the map closed, the user told).
+// the language test. 1 to go on; 0 when the run stops (the view closed, the user told).
 int PrepareProgramming(int comPortIndex);
 // Reports the hardware-based options that the image would change in the pager and asks. 1 to go
-// on; 0 when the user said No (the map closed).
+// on; 0 when the user said No (the view closed).
 int CheckHardwareOptions();
 
 // Menu items of the Prog sub-menu; each talks to the adaptor on COM(comPortIndex + 1).

@@ -1,5 +1,6 @@
 #include "link/programming_journal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
-#include "ui/dialogs.h"
+#include "link/run_reporter.h"
 
 namespace zlink {
 namespace {
@@ -82,7 +83,10 @@ JournalRun::~JournalRun() {
   if (!AppendJournalLine(FindJournal(), JournalLine(r), &error) && !FailureTold) {
     FailureTold = true;
     // The message window keeps a long path inside the screen.
-    ui::ShowMessage(kJournalNotWrittenFormat, error.c_str());
+    const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
+    Reporter().Message(Tell::kWarning, text.c_str());
   }
 }
 

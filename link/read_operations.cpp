@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "files/file_commands.h"
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/run_guard.h"
+#include "link/run_reporter.h"
 
 namespace zlink {
 namespace {
@@ -51,14 +52,17 @@ void CopyFromReadBuffer(int first, int end) {
 // then the information-service rule and the character set of the language just read.
 template <typename MarkRule, typename TakeRule>
 void RunRead(int comPortIndex, MarkRule mark, TakeRule take) {
-  if (files::ConfirmLoseChanges()) return;
+  if (image::DataEditedFlag != 0) {
+    if (!Reporter().Ask(Question::kLoseChanges, kLoseChangesQuestion)) return;
+    image::DataEditedFlag = 0;
+  }
+  RunGuard run;
   mark();
   if (ReadPager(comPortIndex, 0)) {
     take();
     ApplyMask7BRule();
     image::SelectCharacterSet(PagerImage[image::LanguageCode]);
   }
-  ProgressClose();
 }
 
 

@@ -1,8 +1,10 @@
 // The five ways of reading a pager into the PagerImage, each marking the bytes it wants, reading
-// them behind the block map and taking them into the image by its own rule.
+// them behind the progress view and taking them into the image by its own rule.
 #pragma once
 
 namespace zlink {
+
+inline constexpr const char* kLoseChangesQuestion = "Data has been edited\nLose Changes ? ";
 
 // Menu items of the Read sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
 void ReadEditableData(int comPortIndex);    // "read Editable data"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 
 #include "files/data_file.h"
 #include "host/file_io.h"
@@ -12,7 +11,8 @@
 #include "link/block_map.h"
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
-#include "ui/dialogs.h"
+#include "link/run_guard.h"
+#include "link/run_reporter.h"
 
 namespace zlink {
 namespace {
@@ -25,19 +25,16 @@ constexpr int kConfigEnd = 1024;  // only the configuration bytes go in and out 
 // VIBRATE, BAUD and MEMORY: bound to the pager's hardware, so the pager keeps its own.
 constexpr int kKeptOptions = 3;
 
-// The working record, kept aside for the length of one operation and put back on every path.
+// The working record, kept aside for the length of one operation and put back on every path
+// (before the run's guard clears up). No memory for the copy ends the program as any other
+// allocation failure does.
 class SavedRecord {
  public:
-  SavedRecord() : copy_(new (std::nothrow) image::DataFileRecord) {
-    if (!copy_) ui::OutOfMemory();
-    *copy_ = image::TheDataFileRecord();
-  }
+  SavedRecord() : copy_(std::make_unique<image::DataFileRecord>(image::TheDataFileRecord())) {}
   ~SavedRecord() {
     image::TheDataFileRecord() = *copy_;
     // The screen follows the working configuration's language again.
     image::SelectCharacterSet(PagerImage[image::LanguageCode]);
-    image::ClearTransferMask();
-    ProgressClose();
   }
   SavedRecord(const SavedRecord&) = delete;
   SavedRecord& operator=(const SavedRecord&) = delete;
@@ -76,13 +73,15 @@ void KeepPagerHardwareOptions() {
 
 void TestModeProgram(int comPortIndex) {
   files::CriticalErrorFlag = 0;
-  if (files::FileUsable(kLastPageFile) && !ui::AskYesNo(kNotRestoredQuestion, 0, kTestModeHelp)) return;
+  if (files::FileUsable(kLastPageFile) && !Reporter().Ask(Question::kTestDataNotRestored, kNotRestoredQuestion))
+    return;
   if (!files::FileUsable(kServiceFile)) {
-    ui::ErrorBox(kNoServiceFileText);
+    Reporter().Error(kNoServiceFileText);
     return;
   }
   // The record is written after the working configuration is back.
   JournalRun journal(kJournalTestMode, kServiceFile);
+  RunGuard run;
   SavedRecord saved;
   MarkConfiguration();
   if (!ReadPager(comPortIndex, 1)) return;
@@ -99,7 +98,7 @@ void TestModeProgram(int comPortIndex) {
   KeepPagerIdentity();
   UnmarkEqualConfiguration();
   KeepPagerHardwareOptions();
-  if (ProgramAndVerify(comPortIndex)) ui::ShowMessage("%s", kTestModeSet);
+  if (ProgramAndVerify(comPortIndex)) Reporter().Message(Tell::kDone, kTestModeSet);
 }
 
 void RestorePager(int comPortIndex) {
@@ -107,10 +106,11 @@ void RestorePager(int comPortIndex) {
   if (!files::FileUsable(kLastPageFile)) {
     char text[80];
     std::snprintf(text, sizeof text, kNoLastPageFormat, kLastPageFile);
-    ui::ErrorBox(text);
+    Reporter().Error(text);
     return;
   }
   JournalRun journal(kJournalRestore, kLastPageFile);
+  RunGuard run;
   SavedRecord saved;
   MarkConfiguration();
   if (!ReadPager(comPortIndex, 1)) return;
@@ -124,7 +124,7 @@ void RestorePager(int comPortIndex) {
   // The file stays until a restore verified, so a failed one can be tried again.
   if (ProgramAndVerify(comPortIndex)) {
     host::RemoveFile(kLastPageFile);
-    ui::ShowMessage("%s", kTestModeReset);
+    Reporter().Message(Tell::kDone, kTestModeReset);
   }
 }
 

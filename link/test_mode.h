@@ -3,12 +3,12 @@
 // kept in "LASTPAGE.830" so that Restore ZEL can put it back. The working record (the image, the
 // sales specification and the comments) is the same after both operations, whatever path they took.
 #pragma once
+#include "link/run_reporter.h"
 
 namespace zlink {
 
 inline constexpr const char* kLastPageFile = "LASTPAGE.830";
 inline constexpr const char* kServiceFile = "SERVICE.830";
-inline constexpr int kTestModeHelp = 84;
 
 inline constexpr const char* kNotRestoredQuestion = "Last 'Test ZEL' data has not been restored\nOverwrite this data ? ";
 inline constexpr const char* kNoServiceFileText = "Can't program 'Test ZEL' - please create 'SERVICE.830'";

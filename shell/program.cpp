@@ -11,6 +11,7 @@
 #include "kit/window.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
+#include "screens/screen_reporter.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
 #include "shell/settings.h"
@@ -126,6 +127,8 @@ void StartKit() {
   kit::SetIdleRoutine(ProgramIdle);
   // A prompt that reads the keyboard directly gives up once the program is told to end.
   kit::SetDirectReadCancel([] { return ui::TerminationRequested(); });
+  // The link's runs show themselves on this screen.
+  screens::InstallScreenReporter();
 }
 
 int RunProgram(int argc, char** argv, kit::Terminal* terminal) {

@@ -6,6 +6,7 @@
 #include "intl/intl_state.h"
 #include "kit/terminal.h"
 #include "link/link_state.h"
+#include "screens/screen_reporter.h"
 #include "shell/menus.h"
 #include "shell/program_run.h"
 #include "shell/settings.h"
@@ -23,6 +24,7 @@ void ResetProgramState() {
   files::ResetFilesState();
   intl::ResetIntlState();
   zlink::ResetLinkState();
+  screens::ResetRunScreens();
   editors::ResetEditorsState();
   ResetSettingsState();
   ResetMenuState();

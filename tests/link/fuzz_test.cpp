@@ -113,8 +113,8 @@ TEST_F(FuzzTest, WholeReadsUnderNoiseEndCleanly) {
     OnKeyWait([&](kit::HeadlessTerminal& t) {
       // Give up the pager hunt now and then; answer every dialog that waits over the map.
       kit::WindowGeometry top;
-      const bool map_on_top = kit::GetWindowGeometry(0, top) == 1 && top.top == zlink::kMapTop &&
-                              top.left == zlink::kMapLeft;
+      const bool map_on_top = kit::GetWindowGeometry(0, top) == 1 && top.top == screens::kMapTop &&
+                              top.left == screens::kMapLeft;
       if (++looks % 20 == 0) {
         t.PushKey(kit::kEsc);
       } else if (!map_on_top) {

@@ -1,5 +1,6 @@
 // The link against the adaptor model over the in-memory line, in virtual time, with the kit on a
-// headless terminal so that notices, error boxes and the block map can be read back.
+// headless terminal and the screen reporter installed, so that notices, error boxes and the block
+// map can be read back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "kit/window.h"
 #include "link/link_state.h"
 #include "link/serial_driver.h"
+#include "screens/block_map_window.h"
+#include "screens/screen_reporter.h"
 #include "sim/adaptor.h"
 #include "sim/memory_line.h"
 #include "ui/colour_table.h"
@@ -44,6 +47,7 @@ class LinkTest : public ::testing::Test {
     ui::ResetDialogState();
     image::ResetImageState();
     zlink::ResetLinkState();
+    screens::ResetRunScreens();
     sim::Config config;
     config.require_break = true;  // every frame must start with the break pulse
     Plug(config, sim::PlausiblePager());
@@ -52,6 +56,8 @@ class LinkTest : public ::testing::Test {
   void TearDown() override {
     zlink::UseLine(nullptr);
     zlink::ResetLinkState();
+    screens::ResetBlockMapWindow();
+    zlink::InstallReporter(nullptr);
     terminal_.SetOnScriptEmpty(nullptr);
     kit::ResetKitState();
     kit::Shutdown();

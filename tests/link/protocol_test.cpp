@@ -328,7 +328,7 @@ TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) 
   image::TransferMask[7] = 0xFF;
   ASSERT_EQ(zlink::ReadPager(0, 0), 1);
   auto cell = [&](int block) {
-    return terminal_.CharAt(zlink::kMapTop + 1 + zlink::BlockCellRow(block), zlink::kMapLeft + 1 + zlink::BlockCellCol(block));
+    return terminal_.CharAt(screens::kMapTop + 1 + screens::BlockCellRow(block), screens::kMapLeft + 1 + screens::BlockCellCol(block));
   };
   EXPECT_EQ(cell(0), 0xB1);    // read
   EXPECT_EQ(cell(1), 0xB0);    // nothing marked

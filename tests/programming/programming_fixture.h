@@ -77,8 +77,8 @@ class ProgramTest : public linktest::LinkTest {
   }
   // The map cell of a block on a remembered screen.
   static char Cell(const std::string& screen, int block) {
-    const int row = zlink::kMapTop + 1 + zlink::BlockCellRow(block);
-    const int col = zlink::kMapLeft + 1 + zlink::BlockCellCol(block);
+    const int row = screens::kMapTop + 1 + screens::BlockCellRow(block);
+    const int col = screens::kMapLeft + 1 + screens::BlockCellCol(block);
     return screen[static_cast<std::size_t>(row * (kit::kScreenCols + 1) + col)];
   }
 

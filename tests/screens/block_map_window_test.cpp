@@ -1,12 +1,12 @@
-#include "link/block_map.h"
+#include "screens/block_map_window.h"
 
-#include "link_fixture.h"
+#include "tests/link/link_fixture.h"
 
 namespace linktest {
 namespace {
 
 // Screen position of interior (row, col) of the map window.
-kit::Cell MapCell(int row, int col) { return kit::ScreenCell(zlink::kMapTop + 1 + row, zlink::kMapLeft + 1 + col); }
+kit::Cell MapCell(int row, int col) { return kit::ScreenCell(screens::kMapTop + 1 + row, screens::kMapLeft + 1 + col); }
 
 std::string MapText(int row, int col, int len) {
   std::string s;
@@ -18,7 +18,7 @@ using BlockMapTest = LinkTest;
 
 TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
   zlink::BlockState[5] = 3;
-  zlink::ProgressOpen("Reading from ZEL");
+  zlink::ProgressOpen(zlink::RunPhase::kReading);
   EXPECT_FALSE(kit::CursorVisible());
   kit::WindowGeometry g;
   ASSERT_EQ(kit::GetWindowGeometry(0, g), 1);
@@ -60,14 +60,14 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
       {{0}, 0, 0xB0},     {{1}, 1, 0xB1},    {{2}, 2, 0xB2},       {{3}, 3, 0xFB}, {{4}, 4, 'X'},
       {{3, 1}, 3, 0xFB},  {{1, 2}, 2, 0xB2}, {{1, 4, 3}, 4, 'X'},  {{2, 2}, 2, 0xB2},
   };
-  zlink::ProgressOpen("Reading from ZEL");
+  zlink::ProgressOpen(zlink::RunPhase::kReading);
   int block = 0;
   for (const Case& c : cases) {
     // Blocks spread over the map: the first and last offsets of a block name the same cell.
     const int offset = block * 16 + (block % 2 ? 15 : 0);
     for (int m : c.marks) zlink::ProgressMark(m, offset);
     EXPECT_EQ(zlink::BlockState[block], c.state) << block;
-    const kit::Cell cell = MapCell(zlink::BlockCellRow(block), zlink::BlockCellCol(block));
+    const kit::Cell cell = MapCell(screens::BlockCellRow(block), screens::BlockCellCol(block));
     EXPECT_EQ(cell.ch, c.ch) << block;
     EXPECT_EQ(cell.attr, 0x1E);
     block += 61;
@@ -81,7 +81,7 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
 TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
   kit::SetCursorVisible(true);
   const kit::ScreenCopy before = kit::SaveScreen();
-  zlink::ProgressOpen("Reading from ZEL");
+  zlink::ProgressOpen(zlink::RunPhase::kReading);
   zlink::ProgressMark(1, 0);
   zlink::ProgressClose();
   EXPECT_TRUE(kit::SaveScreen() == before);
@@ -92,7 +92,7 @@ TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
 }
 
 TEST_F(BlockMapTest, MarksGoToTheMapUnderANoticeAndTheNoticeStaysOnTop) {
-  zlink::ProgressOpen("Reading from ZEL");
+  zlink::ProgressOpen(zlink::RunPhase::kReading);
   ui::ShowNotice("Insert ZEL into adaptor");
   const kit::WindowHandle notice = ui::NoticeWindow();
   ASSERT_NE(notice, 0);

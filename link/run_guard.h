@@ -1,0 +1,20 @@
+// The clean-up every run owes, whichever way it ends: the transfer mask cleared and the progress
+// view closed. An operation holds one for its length instead of clearing and closing on each exit.
+#pragma once
+#include "image/pager_image.h"
+#include "link/block_map.h"
+
+namespace zlink {
+
+class RunGuard {
+ public:
+  RunGuard() = default;
+  ~RunGuard() {
+    image::ClearTransferMask();
+    ProgressClose();
+  }
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
+};
+
+}  // namespace zlink

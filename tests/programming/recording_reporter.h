@@ -1,0 +1,55 @@
+// A run's reporter for tests: remembers every call, answers Yes only to the questions named.
+#pragma once
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/run_reporter.h"
+
+namespace progtest {
+
+class RecordingReporter final : public zlink::RunReporter {
+ public:
+  void ProgressOpen(zlink::RunPhase phase) override {
+    open_ = true;
+    phases.emplace_back(phase, -1);
+  }
+  void ProgressPhase(zlink::RunPhase phase, int count) override { phases.emplace_back(phase, count); }
+  void ProgressBlock(int block, int state) override { blocks.emplace_back(block, state); }
+  void ProgressClose() override { open_ = false; }
+  bool ProgressIsOpen() const override { return open_; }
+  void Notice(const char* text) override { notices.emplace_back(text); }
+  void CloseNotice() override {}
+  void Acknowledge(const char* text) override { notices.emplace_back(text); }
+  void Message(zlink::Tell kind, const char* text) override { messages.emplace_back(kind, text); }
+  void Error(const char* text) override { errors.emplace_back(text); }
+  bool Ask(zlink::Question question, const char* text) override {
+    asked.emplace_back(zlink::QuestionOf(question).name, text);
+    return accepted.count(zlink::QuestionOf(question).name) != 0;
+  }
+  bool AbortRequested() override { return ++abortLooks > abortAfter; }
+  bool EndRequested() override { return endRequested; }
+
+  bool Asked(const std::string& name) const {
+    for (const auto& [n, text] : asked)
+      if (n == name) return true;
+    return false;
+  }
+
+  std::set<std::string> accepted;
+  int abortAfter = 0;  // AbortRequested answers true from this many looks on
+  int abortLooks = 0;
+  bool endRequested = false;
+  std::vector<std::pair<zlink::RunPhase, int>> phases;  // blocks -1: the view opened
+  std::vector<std::pair<int, int>> blocks;
+  std::vector<std::string> notices;
+  std::vector<std::pair<zlink::Tell, std::string>> messages;
+  std::vector<std::string> errors;
+  std::vector<std::pair<std::string, std::string>> asked;
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace progtest

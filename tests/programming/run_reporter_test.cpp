@@ -1,0 +1,201 @@
+#include "link/run_reporter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "link/block_map.h"
+#include "link/program_operations.h"
+#include "link/read_operations.h"
+#include "link/test_mode.h"
+#include "programming_fixture.h"
+#include "recording_reporter.h"
+#include "tests/common/scratch_dir.h"
+
+namespace progtest {
+namespace {
+
+// The runs against a reporter that is not the screen: nothing is drawn, every question is asked
+// by its name.
+class RunReporterTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    zlink::InstallReporter(&reporter_);
+  }
+  void TearDown() override {
+    zlink::InstallReporter(nullptr);
+    ProgramTest::TearDown();
+  }
+  void Fresh() {
+    ProgramTest::Fresh();
+    reporter_ = RecordingReporter{};
+    zlink::InstallReporter(&reporter_);
+  }
+
+ public:  // cases of a table set their answers through it
+  RecordingReporter reporter_;
+};
+
+TEST(RunQuestions, EveryQuestionHasOneStableNameAndItsHelp) {
+  std::set<std::string> names;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions) {
+    EXPECT_TRUE(names.insert(q.name).second) << q.name;
+    EXPECT_EQ(zlink::FindQuestion(q.name), &zlink::QuestionOf(q.question)) << q.name;
+    EXPECT_GT(q.helpCategory, 0) << q.name;
+  }
+  for (const char* name : {"intrinsically-safe", "safety-conflict", "hardware-options", "full-only", "services"})
+    EXPECT_NE(zlink::FindQuestion(name), nullptr) << name;
+  EXPECT_EQ(zlink::FindQuestion("Services"), nullptr);
+  EXPECT_EQ(zlink::FindQuestion(""), nullptr);
+  EXPECT_EQ(zlink::QuestionOf(zlink::Question::kSafetyConflict).helpCategory, zlink::kSafetyConflictHelp);
+  EXPECT_TRUE(zlink::QuestionOf(zlink::Question::kIntrinsicallySafe).defaultNo);
+}
+
+// One row per question: not accepted, the run stops before any write or wipe (the default data's
+// question alone goes on, as for a standard pager), view closed and mask clear; accepted, the run
+// goes on past it.
+TEST_F(RunReporterTest, EachQuestionStopsTheRunUnlessAccepted) {
+  struct Case {
+    const char* name;
+    const char* text;  // part of the question's text
+    std::function<void(RunReporterTest&)> setup;
+    void (*operation)(int comPortIndex);
+    bool writesWhenAccepted;
+    bool stops = true;
+  } cases[] = {
+      {"intrinsically-safe", "Is this an Intrinsically Safe ZEL",
+       [](RunReporterTest& t) {
+         image::DefaultDataFlag = 1;
+         // The plausible pager is a standard one, and an intrinsically safe one has no vibrator.
+         t.reporter_.accepted.insert({"safety-conflict", "hardware-options"});
+       },
+       zlink::BlockProgram, true, false},
+      {"safety-conflict", "Intrinsically Safe conflict",
+       [](RunReporterTest& t) {
+         image::DefaultDataFlag = 1;
+         t.reporter_.accepted.insert({"intrinsically-safe", "hardware-options"});
+       },
+       zlink::BlockProgram, true},
+      {"hardware-options", "Hardware Based Option(s)", [](RunReporterTest&) { image::PagerImage[28] ^= 0x40; },
+       zlink::ProgramOptionsAndRicFunc, true},
+      {"full-only", "This will corrupt message memory!", [](RunReporterTest&) {}, zlink::ProgramFullPager, true},
+      {"services", "Message Memory Boundaries Different", [](RunReporterTest& t) { t.pager_[63] ^= 0x01; },
+       zlink::ProgramOptionsAndRicFunc, true},
+      {"lose-changes", "Lose Changes ?", [](RunReporterTest&) { image::DataEditedFlag = 1; }, zlink::ReadFullPager,
+       false},
+      {"test-data-not-restored", "has not been restored",
+       [](RunReporterTest&) {
+         std::FILE* f = std::fopen(zlink::kLastPageFile, "w");
+         ASSERT_NE(f, nullptr);
+         std::fclose(f);
+       },
+       zlink::TestModeProgram, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool accept : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (accept ? " accepted" : " refused"));
+      Fresh();
+      test_common::ScratchCwd dir("zel830-reporter");
+      image::PagerImage[768] ^= 0x01;  // something to write
+      c.setup(*this);
+      if (accept) reporter_.accepted.insert(c.name);
+      PlugPager();
+      c.operation(0);
+      ASSERT_FALSE(reporter_.asked.empty());
+      const auto& [name, text] = reporter_.asked.back();
+      if (!accept) {
+        EXPECT_EQ(name, c.name);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        if (c.stops) {
+          EXPECT_EQ(Writes(), 0);
+          EXPECT_EQ(Wipes(), 0);
+        } else {
+          EXPECT_GT(Writes(), 0);
+        }
+        if (std::strcmp(c.name, "lose-changes") == 0) {
+          EXPECT_TRUE(ReadRequests().empty());
+        }
+      } else {
+        EXPECT_TRUE(reporter_.Asked(c.name));
+        if (c.writesWhenAccepted) {
+          EXPECT_GT(Writes(), 0);
+        }
+        if (std::strcmp(c.name, "lose-changes") == 0) {
+          EXPECT_FALSE(ReadRequests().empty());
+        }
+      }
+      EXPECT_FALSE(reporter_.ProgressIsOpen());
+      EXPECT_TRUE(MaskClear());
+      EXPECT_EQ(kit::ActiveWindow(), 0);  // nothing drawn on the screen
+    }
+  }
+}
+
+// The phases come with the blocks each will transfer; the view closes once, at the end.
+TEST_F(RunReporterTest, ProgressComesPerPhaseAndBlock) {
+  image::PagerImage[768] ^= 0x01;
+  image::PagerImage[840] ^= 0x01;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  ASSERT_EQ(reporter_.phases.size(), 4u);
+  EXPECT_EQ(reporter_.phases[0], std::make_pair(zlink::RunPhase::kReading, -1));
+  EXPECT_EQ(reporter_.phases[1].first, zlink::RunPhase::kReading);
+  EXPECT_GT(reporter_.phases[1].second, 0);
+  EXPECT_EQ(reporter_.phases[2], std::make_pair(zlink::RunPhase::kProgramming, 2));
+  EXPECT_EQ(reporter_.phases[3], std::make_pair(zlink::RunPhase::kVerifying, 2));
+  int verified = 0;
+  for (const auto& [block, state] : reporter_.blocks) verified += state == zlink::kBlockVerified ? 1 : 0;
+  EXPECT_EQ(verified, 2);
+  ASSERT_EQ(reporter_.messages.size(), 1u);
+  EXPECT_EQ(reporter_.messages[0].first, zlink::Tell::kDone);
+  EXPECT_EQ(reporter_.messages[0].second, zlink::kProgrammingComplete);
+  EXPECT_FALSE(reporter_.ProgressIsOpen());
+  EXPECT_TRUE(MaskClear());
+}
+
+// Giving up the pager hunt and ending the program both go through the reporter.
+TEST_F(RunReporterTest, AbortAndEndComeFromTheReporter) {
+  config_.faults.no_pager = true;
+  reporter_.abortAfter = zlink::kNoticeAfterFailures;
+  PlugPager();
+  zlink::ReadFullPager(0);
+  ASSERT_EQ(reporter_.notices.size(), 1u);
+  EXPECT_EQ(reporter_.notices[0], zlink::kInsertPagerText);
+  EXPECT_EQ(reporter_.abortLooks, zlink::kNoticeAfterFailures + 1);
+  EXPECT_FALSE(reporter_.ProgressIsOpen());
+
+  Fresh();
+  image::PagerImage[768] ^= 0x01;
+  reporter_.endRequested = true;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_TRUE(ReadRequests().empty());
+  EXPECT_FALSE(reporter_.ProgressIsOpen());
+  EXPECT_TRUE(MaskClear());
+}
+
+// Without a front end nobody says Yes and nobody waits for a pager.
+TEST_F(RunReporterTest, TheQuietReporterAnswersNoAndGivesUp) {
+  zlink::InstallReporter(nullptr);
+  image::PagerImage[28] ^= 0x40;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  EXPECT_FALSE(ReadRequests().empty());  // it got as far as the question
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_FALSE(zlink::ProgressIsOpen());
+
+  Fresh();
+  zlink::InstallReporter(nullptr);
+  config_.faults.no_pager = true;
+  PlugPager();
+  zlink::ReadFullPager(0);
+  EXPECT_FALSE(zlink::ProgressIsOpen());
+  EXPECT_EQ(kit::ActiveWindow(), 0);
+}
+
+}  // namespace
+}  // namespace progtest
