@@ -19,7 +19,7 @@ using tool::kProgram;
 
 const Command* const kCommands[] = {
     &tool::kShowCommand,   &tool::kHexCommand,    &tool::kCheckCommand,   &tool::kDiffCommand,
-    &tool::kExportCommand, &tool::kImportCommand, &tool::kJournalCommand,
+    &tool::kExportCommand, &tool::kImportCommand, &tool::kSetCommand,   &tool::kJournalCommand,
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -23,7 +23,8 @@ class ToolFaultsTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     Save("good.830");
-    const std::string good = Slurp("good.830");
+    good_ = Slurp("good.830");
+    const std::string& good = good_;
     WriteFile("short.830", good.substr(0, 100));
     std::string broken = good;
     broken[500] ^= 1;
@@ -32,7 +33,9 @@ class ToolFaultsTest : public ToolTest {
     ASSERT_EQ(::mkfifo("fifo.830", 0600), 0);
     WriteFile("locked.830", good);
     ASSERT_EQ(::chmod("locked.830", 0), 0);
+    WriteFile("table.csv", "file,VIBRATE\r\none.830,No\r\n");
   }
+  std::string good_;
 };
 
 // Every command at every place where it reads a file.
@@ -48,6 +51,11 @@ const char* const kReaders[] = {
     "diff --template good.830 good.830 {}",
     "diff --json good.830 {}",
     "import {} out.830",
+    "import --csv table.csv --template {} --out-dir out",
+    "import --csv {} --template good.830 --out-dir out",
+    "set {} VIBRATE=No",
+    "set good.830 {} VIBRATE=No",
+    "export --csv good.830 {}",
     "journal {}",
 };
 
@@ -73,6 +81,7 @@ TEST_F(ToolFaultsTest, AFileThatCannotBeReadIsToldTheSameWayByEveryCommand) {
       if (std::string(reader).find("check good.830") == std::string::npos) {
         EXPECT_EQ(r.out, "");
       }
+      EXPECT_EQ(Slurp("good.830"), good_) << "a file refused with another is not written";
     }
   }
 }
@@ -88,7 +97,10 @@ TEST_F(ToolFaultsTest, AFileThatIsNoValidConfigurationIsTroubleForAllButCheck) {
   for (const auto& f : faults) {
     for (const char* reader : kReaders) {
       const std::string command(reader);
-      if (command.rfind("import", 0) == 0 || command.rfind("journal", 0) == 0) continue;  // no .830 read there
+      // Where no .830 file is read.
+      if (command.rfind("import {}", 0) == 0 || command.rfind("import --csv {}", 0) == 0 ||
+          command.rfind("journal", 0) == 0)
+        continue;
       const std::string args = Fill(reader, f.file);
       SCOPED_TRACE(args);
       const Result r = Tool(args);

@@ -31,7 +31,7 @@ grep -qF "$new" "$own/cmake_install.cmake" || say "the install script names no m
 DESTDIR=$stage cmake --install "$own" --prefix /usr >"$work/install.log" 2>&1 || { say "cmake --install failed"; cat "$work/install.log"; }
 manifest=$own/install_manifest.txt
 for f in bin/zel830 bin/zel830-sim bin/zel830-tool share/man/man1/zel830.1 share/man/man1/zel830-sim.1 \
-  share/man/man1/zel830-tool.1; do
+  share/man/man1/zel830-tool.1 share/bash-completion/completions/zel830-tool; do
   [ -f "$stage/usr/$f" ] || say "usr/$f not installed"
   grep -qx "/usr/$f" "$manifest" || say "usr/$f not in the manifest"
 done

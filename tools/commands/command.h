@@ -33,6 +33,6 @@ struct Command {
 };
 
 extern const Command kShowCommand, kHexCommand, kCheckCommand, kDiffCommand, kExportCommand, kImportCommand,
-    kJournalCommand;
+    kSetCommand, kJournalCommand;
 
 }  // namespace tool

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# zel830-tool's bash completion, sourced into a plain bash as the completion package would: the
+# commands, each command's options from its help, values of --result, and file names.
+# Usage: completion_test.sh TOOL SCRIPT
+set -u
+tool=$1 script=$2
+fail=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/files/out"
+ln -s "$tool" "$work/bin/zel830-tool"
+touch "$work/files/job.830" "$work/files/fleet.csv" "$work/files/bench.jsonl"
+cd "$work/files" || exit 1
+PATH=$work/bin:$PATH
+# shellcheck source=/dev/null
+source "$script"
+
+# complete WORDS...: the completions of the last word, one a line, sorted.
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _zel830_tool
+  printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+expect() {  # expect WANT WORDS...: WANT (lines joined by blanks) among the completions
+  local want=$1 got
+  shift
+  got=$(complete_words "$@" | tr '\n' ' ')
+  for w in $want; do
+    case " $got " in *" $w "*) ;; *) echo "FAIL: '$*' offers '$got', not $w"; fail=1 ;; esac
+  done
+}
+expect "check" zel830-tool ch
+expect "show hex check diff export import set journal help" zel830-tool ""
+expect "--fleet --json" zel830-tool check --
+expect "--template --json" zel830-tool diff --
+expect "--csv --template --out-dir" zel830-tool import --
+expect "--since --until --operation --result --file --serial --latest --json" zel830-tool journal --
+expect "verified" zel830-tool journal --result v
+expect "job.830" zel830-tool show j
+expect "fleet.csv" zel830-tool import --csv f
+expect "out" zel830-tool import --csv fleet.csv --out-dir o
+expect "bench.jsonl" zel830-tool journal b
+[ "$(complete -p zel830-tool)" = "complete -F _zel830_tool zel830-tool" ] || { echo "FAIL: not registered"; fail=1; }
+exit $fail

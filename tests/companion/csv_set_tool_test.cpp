@@ -1,0 +1,169 @@
+// zel830-tool for spreadsheets and bulk edits: a CSV table of files and back, one .830 file per
+// row from a template, and named fields set in place; each exactly what JSON import makes of the
+// same values, refusals named by row and column, backups kept.
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/companion/tool_fixture.h"
+#include "tools/companion/config_json.h"
+
+namespace tooltest {
+namespace {
+
+using nlohmann::json;
+
+class CsvSetToolTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    Save("base.830");
+  }
+  // What JSON import makes of base.830's export with the edits, as file bytes.
+  static std::string JsonImported(const std::string& exported, const std::vector<std::pair<json::json_pointer, std::string>>& edits) {
+    json doc = json::parse(exported);
+    for (const auto& [where, value] : edits) doc[where] = value;
+    image::DataFileRecord record{};
+    std::vector<std::string> problems;
+    EXPECT_TRUE(companion::ImportConfig(doc.dump(), &record, &problems)) << (problems.empty() ? "" : problems[0]);
+    std::string error;
+    EXPECT_TRUE(companion::WriteConfigFile("reference.830", record, &error)) << error;
+    return Slurp("reference.830");
+  }
+  static bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+  }
+};
+
+const char kHeader[] =
+    "file,addresses.1st Address,VIBRATE,messages.Switch on Message,functions.RIC 1 Function Code 0.title\r\n";
+
+std::string Ric(int i) {
+  const std::string digits = std::to_string(100000 + i);
+  return std::string(7 - digits.size(), '0') + digits;
+}
+
+TEST_F(CsvSetToolTest, TwoHundredRowsMakeTwoHundredFilesEachAsJsonImportMakesIt) {
+  std::string table = kHeader;
+  for (int i = 0; i < 200; ++i) {
+    // Quoting of every kind: commas, doubled quotes, and an empty cell that keeps the template.
+    const std::string title = i % 3 == 0 ? "\"FIRE, \"\"EAST\"\" " + std::to_string(i) + "\"" : i % 3 == 1 ? "" : "WARD";
+    table += "u" + std::to_string(i) + ".830," + Ric(i) + "," + (i % 2 ? "No" : "Yes") + ",UNIT " + std::to_string(i) +
+             "," + title + "\r\n";
+  }
+  WriteFile("fleet.csv", table);
+  const Result r = Tool("import --csv fleet.csv --template base.830 --out-dir out");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string exported = Tool("export base.830").out;
+  for (int i = 0; i < 200; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::pair<json::json_pointer, std::string>> edits = {
+        {json::json_pointer("/addresses/1st Address"), Ric(i)},
+        {json::json_pointer("/options/VIBRATE"), i % 2 ? "No" : "Yes"},
+        {json::json_pointer("/messages/Switch on Message"), "UNIT " + std::to_string(i)}};
+    if (i % 3 == 0) edits.push_back({json::json_pointer("/functions/RIC 1 Function Code 0/title"), "FIRE, \"EAST\" " + std::to_string(i)});
+    if (i % 3 == 2) edits.push_back({json::json_pointer("/functions/RIC 1 Function Code 0/title"), "WARD"});
+    EXPECT_EQ(Slurp("out/u" + std::to_string(i) + ".830"), JsonImported(exported, edits));
+  }
+}
+
+TEST_F(CsvSetToolTest, ExportedTableImportsBackToTheSameBytes) {
+  WriteFile("fleet.csv", std::string(kHeader) + "a.830,0012345,No,\"HALL, WEST\",FIRE\r\nb.830,0012346,Yes,,\r\n" +
+                             "c.830,,,\xD0\x9F,\n");  // an LF alone, and a character Latin has no place for
+  // The Cyrillic letter is refused: fix the table, then go round.
+  EXPECT_EQ(Tool("import --csv fleet.csv --template base.830 --out-dir out").status, 1);
+  WriteFile("fleet.csv", std::string(kHeader) + "a.830,0012345,No,\"HALL, WEST\",FIRE\r\nb.830,0012346,Yes,,\r\n");
+  ASSERT_EQ(Tool("import --csv fleet.csv --template base.830 --out-dir out").status, 0);
+  const Result table = Tool("export --csv out/a.830 out/b.830");
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.rfind("file,addresses.1st Address,addresses.2nd Address,", 0), 0u) << table.out.substr(0, 200);
+  EXPECT_NE(table.out.find("\r\na.830,0012345,"), std::string::npos);
+  EXPECT_NE(table.out.find(",\"HALL, WEST\","), std::string::npos);
+  WriteFile("back.csv", table.out);
+  const Result back = Tool("import --csv back.csv --template base.830 --out-dir again");
+  ASSERT_EQ(back.status, 0) << back.err;
+  for (const char* name : {"a.830", "b.830"}) EXPECT_EQ(Slurp(std::string("again/") + name), Slurp(std::string("out/") + name)) << name;
+  // The table of the files again is the table itself.
+  EXPECT_EQ(Tool("export --csv again/a.830 again/b.830").out, table.out);
+}
+
+TEST_F(CsvSetToolTest, ABadCellIsRefusedByRowAndColumnAndNothingIsWritten) {
+  const struct {
+    const char* table;
+    const char* err;  // the start of standard error
+  } cases[] = {
+      {"a.830,0012345,Maybe,,\r\n", "zel830-tool: bad.csv: row 3, column VIBRATE: \"Maybe\" is not one of: Yes, No\n"},
+      {"a.830,0012345,No,,\r\nb.830,2007665,No,,\r\n",
+       "zel830-tool: bad.csv: row 4, column addresses.1st Address: 2007665 is refused: Invalid address used\n"},
+      {"a.830,,,\xD0\x9F\xD0\x9F,\r\n",
+       "zel830-tool: bad.csv: row 3, column messages.Switch on Message: character 1 has no place in the language's "
+       "character set\n"},
+      {"a.830,0012345,No\r\n", "zel830-tool: bad.csv: row 3: 3 cells, the header has 5\n"},
+      {"../a.830,0012345,No,,\r\n", "zel830-tool: bad.csv: row 3, column file: \"../a.830\" is no file name of its own"},
+      {"a.830,12345,No,,\r\na.830,12346,No,,\r\n", "zel830-tool: bad.csv: row 4, column file: a.830 a second time\n"},
+      {"a.830,\"0012345,No,,\r\n", "zel830-tool: bad.csv: record 3: a quoted cell is not closed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    WriteFile("bad.csv", std::string(kHeader) + "ok.830,0011111,No,,\r\n" + c.table);
+    const Result r = Tool("import --csv bad.csv --template base.830 --out-dir out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(Exists("out")) << "nothing written, not even the good rows";
+  }
+  WriteFile("header.csv", "file,options.Colour\r\na.830,Red\r\n");
+  const Result header = Tool("import --csv header.csv --template base.830 --out-dir out");
+  EXPECT_EQ(header.status, 1);
+  EXPECT_EQ(header.err, "zel830-tool: header.csv: row 1, column options.Colour: no such field\n");
+}
+
+TEST_F(CsvSetToolTest, SetIsTheSameEditAsJsonImportAndKeepsTheOldFileAsBak) {
+  Save("a.830");
+  Save("b.830");
+  const std::string old = Slurp("a.830");
+  const Result r = Tool("set a.830 b.830 VIBRATE=No '1st Address=12345' 'functions.RIC 1 Function Code 0.title=FIRE'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string want = JsonImported(Tool("export base.830").out,
+                                        {{json::json_pointer("/options/VIBRATE"), "No"},
+                                         {json::json_pointer("/addresses/1st Address"), "12345"},
+                                         {json::json_pointer("/functions/RIC 1 Function Code 0/title"), "FIRE"}});
+  EXPECT_NE(want, old);
+  EXPECT_EQ(Slurp("a.830"), want);
+  EXPECT_EQ(Slurp("b.830"), want);
+  EXPECT_EQ(Slurp("a.BAK"), old);
+  EXPECT_EQ(Slurp("b.BAK"), old);
+  EXPECT_FALSE(Exists("a.830.tmp"));
+
+  // A refused value in either file: neither is written.
+  const Result refused = Tool("set a.830 b.830 VIBRATE=Sometimes");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.rfind("zel830-tool: a.830: options.VIBRATE: \"Sometimes\" is not one of: ", 0), 0u) << refused.err;
+  EXPECT_EQ(Slurp("a.830"), want);
+  EXPECT_EQ(Slurp("a.BAK"), old);
+  const Result unknown = Tool("set a.830 Colour=Red");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "zel830-tool: a.830: Colour: no such field\n");
+  const Result ambiguous = Tool("set a.830 decode=T");
+  EXPECT_EQ(ambiguous.err, "zel830-tool: a.830: decode: no such field\n");
+  EXPECT_EQ(Tool("set a.830").status, 2);
+}
+
+TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
+  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  Save("job.830");
+  const std::string old = Slurp("job.830");
+  WriteFile("base.json", Tool("export base.830").out);
+  ASSERT_EQ(Tool("import base.json job.830").status, 0);
+  EXPECT_EQ(Slurp("job.830"), Slurp("base.830"));
+  EXPECT_EQ(Slurp("job.BAK"), old);
+  ASSERT_EQ(Tool("import base.json new.830").status, 0);
+  EXPECT_FALSE(Exists("new.BAK")) << "nothing to keep";
+}
+
+}  // namespace
+}  // namespace tooltest

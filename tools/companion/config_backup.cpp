@@ -1,0 +1,85 @@
+#include "tools/companion/config_backup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/data_file.h"
+#include "tools/companion/config_file.h"
+
+namespace companion {
+namespace {
+
+std::string Reason(const std::string& path, int error) { return path + ": " + ReasonLine(files::Failure(error)); }
+
+// A synced copy of from at to, which must not be there yet; the errno of the call that failed.
+int CopyFile(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int failure = errno;
+    close(in);
+    return failure;
+  }
+  int failure = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) failure = errno;
+      break;
+    }
+    for (ssize_t put = 0; put < n && failure == 0;) {
+      const ssize_t w = write(out, buffer + put, static_cast<std::size_t>(n - put));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) failure = errno;
+      if (w > 0) put += w;
+    }
+    if (failure != 0) break;
+  }
+  if (failure == 0 && fsync(out) != 0) failure = errno;
+  if (close(out) != 0 && failure == 0) failure = errno;
+  close(in);
+  return failure;
+}
+
+}  // namespace
+
+std::string BackupName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  std::string name = (dot != std::string::npos && dot > start ? path.substr(0, dot) : path) + ".BAK";
+  if (name == path) name += ".BAK";
+  return name;
+}
+
+bool KeepBackup(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    *error = Reason(path, errno);
+    return false;
+  }
+  const std::string backup = BackupName(path);
+  const std::string temporary = backup + ".tmp";
+  unlink(temporary.c_str());
+  int failure = link(path.c_str(), temporary.c_str()) == 0 ? 0 : errno;
+  if (failure == EPERM || failure == EOPNOTSUPP || failure == EXDEV || failure == EMLINK) {
+    failure = CopyFile(path, temporary);
+  }
+  if (failure == 0 && std::rename(temporary.c_str(), backup.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    unlink(temporary.c_str());
+    *error = Reason(backup, failure);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace companion

@@ -1,0 +1,59 @@
+# bash completion for zel830-tool: its commands, each command's options, and the files each takes.
+# The commands and options are read from the tool's own help, so they are those of the installed
+# tool. Installed by `make install` as share/bash-completion/completions/zel830-tool.
+
+# Files with the extension (any case) and directories; plain file names without bash-completion.
+_zel830_tool_files() {
+  if declare -F _filedir >/dev/null; then
+    _filedir "$1"
+  else
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+
+_zel830_tool() {
+  local cur prev words cword
+  if declare -F _init_completion >/dev/null; then
+    _init_completion -n = || return
+  else
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+  fi
+  local tool=${words[0]}
+  if [ "$cword" -eq 1 ]; then
+    local commands
+    commands=$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
+    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    return
+  fi
+  local command=${words[1]}
+  case $prev in
+    --template) _zel830_tool_files 830; return ;;
+    --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --result) COMPREPLY=($(compgen -W "verified failed aborted refused interrupted sent" -- "$cur")); return ;;
+    --since | --until | --operation | --serial) return ;;
+    --csv) [ "$command" = import ] && { _zel830_tool_files csv; return; } ;;
+    --file) [ "$command" = journal ] && { _zel830_tool_files 830; return; } ;;
+  esac
+  if [[ $cur == -* ]]; then
+    local options
+    options=$("$tool" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
+    return
+  fi
+  case $command in
+    help) COMPREPLY=($(compgen -W "$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')" -- "$cur")) ;;
+    journal) _zel830_tool_files jsonl ;;
+    import)
+      # FILE.json OUT.830: the document first.
+      local i operands=0
+      for ((i = 2; i < cword; i++)); do [[ ${words[i]} != -* && ${words[i-1]} != --* ]] && ((operands++)); done
+      if [ "$operands" -eq 0 ]; then _zel830_tool_files json; else _zel830_tool_files 830; fi
+      ;;
+    *) _zel830_tool_files 830 ;;
+  esac
+}
+complete -F _zel830_tool zel830-tool
