@@ -38,7 +38,9 @@ bool IsPseudoTerminal(dev_t dev) {
   return (m >= 136 && m <= 143) || m == 3;
 }
 
-OpenStatus FromErrno(int err) {
+}  // namespace
+
+OpenStatus OpenStatusFromErrno(int err) {
   switch (err) {
     case ENOENT:
     case ENXIO:
@@ -57,8 +59,6 @@ OpenStatus FromErrno(int err) {
       return OpenStatus::kFailed;
   }
 }
-
-}  // namespace
 
 const char* OpenStatusText(OpenStatus status) {
   switch (status) {
@@ -93,7 +93,7 @@ OpenStatus TermiosLine::Open(const std::string& path) {
   // Non-blocking so that the open does not wait for a carrier; no controlling terminal.
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   open_error_ = errno;
-  if (fd < 0) return FromErrno(open_error_);
+  if (fd < 0) return OpenStatusFromErrno(open_error_);
   auto fail = [this, fd](OpenStatus status) {
     open_error_ = errno;
     close(fd);
@@ -102,7 +102,7 @@ OpenStatus TermiosLine::Open(const std::string& path) {
   if (!isatty(fd)) return fail(OpenStatus::kNotSerial);
   // TIOCEXCL refuses later opens by other programs; the lock also stops a second instance of
   // ours that runs with the privilege to ignore TIOCEXCL.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(FromErrno(errno));
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(OpenStatusFromErrno(errno));
   if (ioctl(fd, TIOCEXCL) != 0) return fail(OpenStatus::kFailed);
   if (!SetAdaptorLineMode(fd)) return fail(OpenStatus::kFailed);
   const int flags = fcntl(fd, F_GETFL);

@@ -42,6 +42,8 @@ enum class OpenStatus {
 
 // Short English description of an OpenStatus, for diagnostics.
 const char* OpenStatusText(OpenStatus status);
+// What an errno value from opening or locking a device means for the user.
+OpenStatus OpenStatusFromErrno(int err);
 
 class SerialLine {
  public:

@@ -15,6 +15,10 @@ constexpr std::size_t kReasonWidth = 74;
 
 std::string PortFailureText(const std::string& path, host::OpenStatus status, int error) {
   const std::string device = path.empty() ? std::string("(no device path)") : path;
+  return device + ": " + PortFailureReasonText(status, error);
+}
+
+std::string PortFailureReasonText(host::OpenStatus status, int error) {
   std::string reason;
   switch (status) {
     case host::OpenStatus::kOpened:
@@ -37,7 +41,7 @@ std::string PortFailureText(const std::string& path, host::OpenStatus status, in
       reason = error != 0 ? std::strerror(error) : host::OpenStatusText(status);
       break;
   }
-  return device + ": " + reason;
+  return reason;
 }
 
 std::string PortFailureReason() {

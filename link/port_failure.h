@@ -12,6 +12,8 @@ namespace zlink {
 // "/dev/ttyUSB0: Permission denied - is the user in the dialout group?",
 // "/dev/ttyS0: in use by another program"; "<path>: opened" for kOpened.
 std::string PortFailureText(const std::string& path, host::OpenStatus status, int error);
+// The reason alone, as PortFailureText words it: "in use by another program".
+std::string PortFailureReasonText(host::OpenStatus status, int error);
 // PortFailureText of the last SerialOpen, or "ZEL830_COMn is empty" when its variable was set to nothing.
 std::string PortFailureReason();
 // "Can't initialise COM port" and, on a second line, the reason of the last SerialOpen.

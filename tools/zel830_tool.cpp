@@ -20,6 +20,7 @@ using tool::kProgram;
 const Command* const kCommands[] = {
     &tool::kShowCommand,   &tool::kHexCommand,    &tool::kCheckCommand,   &tool::kDiffCommand,
     &tool::kExportCommand, &tool::kImportCommand, &tool::kSetCommand,   &tool::kJournalCommand,
+    &tool::kPortsCommand,
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -34,5 +34,7 @@ struct Command {
 
 extern const Command kShowCommand, kHexCommand, kCheckCommand, kDiffCommand, kExportCommand, kImportCommand,
     kSetCommand, kJournalCommand;
+// At the adaptor.
+extern const Command kPortsCommand;
 
 }  // namespace tool

@@ -1,0 +1,158 @@
+// What a run tells on the command line: the live line on a terminal, one line per phase otherwise,
+// JSON events for scripts; and the texts of time left and of a screen message on one line.
+#include "tools/companion/run_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/clock.h"
+#include "tools/companion/run_status.h"
+
+namespace {
+
+using companion::RunProgress;
+
+// A stream in memory whose text can be taken back.
+class Capture {
+ public:
+  Capture() : file_(open_memstream(&data_, &size_)) {}
+  ~Capture() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* File() { return file_; }
+  std::string Text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+class RunProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host::SetClock(&clock_); }
+  void TearDown() override { host::SetClock(nullptr); }
+  host::VirtualClock clock_;
+  Capture err_, out_;
+};
+
+TEST(RunProgressTexts, TimeLeftFromThePaceSoFar) {
+  struct Case {
+    int done, total;
+    long long elapsedMs;
+    const char* left;
+  } const cases[] = {
+      {0, 512, 0, "--:--"},        // nothing done yet: no pace to go by
+      {1, 0, 100, "--:--"},        // nothing to do
+      {128, 512, 30000, "1:30"},   // a quarter in 30 s: 90 s to go
+      {511, 512, 119000, "0:01"},  // a part of a second left shows as one
+      {512, 512, 120000, "0:00"},
+      {1, 512, 30000, "4:15:30"},  // hours as h:mm:ss
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(companion::TimeLeftText(c.done, c.total, c.elapsedMs), c.left) << c.done << "/" << c.total;
+}
+
+TEST(RunProgressTexts, ScreenMessagesOnOneLine) {
+  EXPECT_EQ(companion::OneLine("Insert ZEL into adaptor & wait briefly\n       or press Esc to continue"),
+            "Insert ZEL into adaptor & wait briefly or press Esc to continue");
+  EXPECT_EQ(companion::OneLine("Block Programming complete\nZEL RIC1 incremented to:-\n  0000008\n"),
+            "Block Programming complete ZEL RIC1 incremented to:- 0000008");
+  EXPECT_EQ(companion::OneLine(""), "");
+}
+
+TEST_F(RunProgressTest, TerminalLineUpdatesInPlaceAndEndsWithItsPhase) {
+  {
+    RunProgress p(RunProgress::Style::kTerminal, err_.File(), out_.File());
+    p.Phase("Reading from ZEL", 4);
+    clock_.Advance(1000);
+    p.Block(0, "read");
+    clock_.Advance(1000);
+    p.Block(16, "read");
+    p.Phase("Programming ZEL", 1);
+    p.Block(0, "written");
+    p.Result(companion::kRunOk, "Programming complete");
+  }
+  EXPECT_EQ(err_.Text(),
+            "\rReading from ZEL  0/4 blocks  --:-- left"
+            "\rReading from ZEL  1/4 blocks  0:03 left "  // a blank over the longer line before
+            "\rReading from ZEL  2/4 blocks  0:02 left"
+            "\rReading from ZEL  2/4 blocks  0:02 left\n"
+            "\rProgramming ZEL  0/1 blocks  --:-- left"
+            "\rProgramming ZEL  1/1 blocks  0:00 left "
+            "\rProgramming ZEL  1/1 blocks  0:00 left\n");
+  EXPECT_EQ(out_.Text(), "Programming complete\n");
+}
+
+TEST_F(RunProgressTest, WithoutATerminalOneLinePerPhase) {
+  {
+    RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
+    p.Phase("Reading from ZEL", 3);
+    for (int b = 0; b < 3; ++b) {
+      clock_.Advance(20000);
+      p.Block(b * 16, "read");
+    }
+    p.Phase("Verifying ZEL", 2);
+    p.Block(0, "verified");
+    p.Block(16, "failed");
+    p.Error("ZEL has failed to program correctly");
+    p.Result(companion::kRunFailed, "");
+  }
+  EXPECT_EQ(err_.Text(),
+            "Reading from ZEL: 3 of 3 blocks in 1:00\n"
+            "zel830-tool: ZEL has failed to program correctly\n"
+            "Verifying ZEL: 2 of 2 blocks in 0:00, 1 failed\n");
+  EXPECT_EQ(out_.Text(), "");
+}
+
+TEST_F(RunProgressTest, RefusedQuestionGoesToStandardErrorWhole) {
+  {
+    RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
+    p.Question("wipe", "Message Memory Boundaries Different\nContinue and Wipe ZEL Message Memory (Yes/No) ?", true);
+    EXPECT_EQ(err_.Text(), "");  // an accepted one goes on silently
+    p.Question("hardware-options", "         Hardware Based Option(s)\n\n BAUD\n\nContinue (Yes/No) ?", false);
+  }
+  EXPECT_EQ(err_.Text(),
+            "zel830-tool: stopped at the question hardware-options:\n"
+            "         Hardware Based Option(s)\n\n BAUD\n\nContinue (Yes/No) ?\n"
+            "zel830-tool: add --accept hardware-options to answer Yes\n");
+}
+
+TEST_F(RunProgressTest, JsonEventsOnePerLine) {
+  {
+    RunProgress p(RunProgress::Style::kJson, err_.File(), out_.File());
+    p.Phase("Reading from ZEL", 1);
+    p.Block(0x40, "read");
+    p.Notice("Insert ZEL into adaptor & wait briefly\n       or press Esc to continue");
+    p.Question("safety-conflict", "Intrinsically Safe conflict:\n...", false);
+    p.Result(companion::kRunStopped, "stopped");
+  }
+  EXPECT_EQ(out_.Text(),
+            "{\"event\":\"phase\",\"phase\":\"Reading from ZEL\",\"total\":1}\n"
+            "{\"event\":\"block\",\"phase\":\"Reading from ZEL\",\"block\":4,\"offset\":64,\"state\":\"read\","
+            "\"done\":1,\"total\":1}\n"
+            "{\"event\":\"notice\",\"text\":\"Insert ZEL into adaptor & wait briefly or press Esc to continue\"}\n"
+            "{\"event\":\"question\",\"name\":\"safety-conflict\",\"text\":\"Intrinsically Safe conflict:\\n...\","
+            "\"answer\":\"no\"}\n"
+            "{\"event\":\"result\",\"result\":\"stopped\",\"status\":4,\"text\":\"stopped\"}\n");
+  // The refused question still reaches the person at the bench; no progress lines with --json.
+  EXPECT_EQ(err_.Text().rfind("zel830-tool: stopped at the question safety-conflict:\n", 0), 0u);
+}
+
+TEST(RunStatuses, EveryStatusHasItsOwnWord) {
+  for (const companion::RunStatusRow& a : companion::kRunStatuses) {
+    EXPECT_STREQ(companion::RunStatusWord(a.status), a.word);
+    for (const companion::RunStatusRow& b : companion::kRunStatuses) {
+      if (&a == &b) continue;
+      EXPECT_TRUE(a.status != b.status && std::string(a.word) != b.word);
+    }
+  }
+}
+
+}  // namespace
