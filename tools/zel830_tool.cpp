@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "files/data_file.h"
@@ -33,7 +34,14 @@ void MainHelp(std::FILE* out) {
   std::fprintf(out, "Usage: %s COMMAND [ARGUMENTS]\n       %s --help | --version\n\n"
                     "The command-line companion of the ZEL830 Programmer: .830 files and the programming journal.\n\n"
                     "Commands:\n", kProgram, kProgram);
-  for (const Command* c : kCommands) std::fprintf(out, "  %-45s %s\n", c->synopsis, c->summary);
+  // A synopsis too long for its column stands on a line of its own.
+  for (const Command* c : kCommands) {
+    if (std::strlen(c->synopsis) > 45) {
+      std::fprintf(out, "  %s\n  %-45s %s\n", c->synopsis, "", c->summary);
+    } else {
+      std::fprintf(out, "  %-45s %s\n", c->synopsis, c->summary);
+    }
+  }
   std::fprintf(out, "  %-45s %s\n", "help [COMMAND]", "this text, or a command's");
   std::fprintf(out, "\n'%s COMMAND --help' tells more; see also zel830-tool(1).\n"
                     "Exit status: 0 success, 1 a finding, 2 a usage error or an input that cannot be read.\n",

@@ -111,8 +111,7 @@ Runner Declare(CLI::App& app) {
 
 const Command kJournalCommand = {
     "journal",
-    "journal [--since DATE] [--until DATE] [--operation NAME] [--result NAME] [--file PATH] [--serial N] "
-    "[--latest] [--json] [JOURNAL...]",
+    "journal [OPTIONS] [JOURNAL...]",
     "the programming journal",
     "Prints the programming journal's records: time, operation, serial number, result, the record's\n"
     "identifier, the addresses and language after the run, the file, and every byte run written\n"
