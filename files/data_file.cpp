@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "files/disk_error_handler.h"
+#include "files/current_file_name.h"
 #include "files/dos_name_match.h"
+#include "files/file_questions.h"
 #include "files/files_state.h"
 #include "host/disk_faults.h"
 #include "host/file_io.h"
 #include "image/pager_image.h"
-#include "ui/dialogs.h"
 
 namespace files {
 
@@ -347,37 +348,38 @@ FileResult LoadDataFile(const std::string& name) {
   return result;
 }
 
-FileResult SaveDataFile(const std::string& name, int ask) {
+SaveResult SaveDataFile(const std::string& name, int ask) {
   DataFileRecord& record = image::TheDataFileRecord();
   Complete(record);
   CriticalErrorFlag = 0;
+  const auto stopped = [](SaveStep step, FileResult why) {
+    SaveResult result;
+    result.reason = why.reason;
+    result.step = step;
+    return result;
+  };
 
   std::string target, temporary, backup;
   int nameFault = NameFault(name);
   if (nameFault == 0) nameFault = Derive(name, ".830", target);
   if (nameFault == 0) nameFault = Companion(target, ".$$$", temporary);
   if (nameFault == 0) nameFault = Companion(target, ".BAK", backup);
-  if (nameFault != 0) {
-    ui::ShowMessage("Write error\n%s", ErrorText(nameFault).c_str());
-    return Failure(nameFault);
-  }
+  if (nameFault != 0) return stopped(SaveStep::kWrite, Failure(nameFault));
 
   if (ask != 0 && FileUsable(target)) {
-    if (ui::AskYesNo("Overwrite file ? ", 0, 12) != 1) return FileResult{kNotConfirmed};
+    if (!Answerer().Ask(FileQuestion::kOverwrite)) return stopped(SaveStep::kNone, FileResult{kNotConfirmed});
   }
 
   if (FileResult written = WriteWholeFile(temporary, &record, kRecordSize); !written) {
-    ui::ShowMessage("Write error\n%s", ErrorText(written.reason).c_str());
     if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
-    return written;
+    return stopped(SaveStep::kWrite, written);
   }
 
   // The old file keeps its name until the new one takes it; the backup is only a second name.
   if (FileUsable(target)) {
     if (FileResult backedUp = MakeBackup(target, backup); !backedUp) {
-      ui::ShowMessage("Backup error\n%s", ErrorText(backedUp.reason).c_str());
       if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
-      return backedUp;
+      return stopped(SaveStep::kBackup, backedUp);
     }
   }
 
@@ -390,10 +392,7 @@ FileResult SaveDataFile(const std::string& name, int ask) {
     // A rename that came through after a Retry has put the file in place: that is a success.
     moved = Failure(errno);
   }
-  if (!moved) {
-    ui::ShowMessage("Rename error\n%s", ErrorText(moved.reason).c_str());
-    return moved;
-  }
+  if (!moved) return stopped(SaveStep::kRename, moved);
   host::SyncDirectoryOf(target);
   return {};
 }
@@ -406,6 +405,24 @@ FileResult DeleteDataFile(const std::string& name) {
   return {};
 }
 
+std::string SaveFailureText(const SaveResult& result) {
+  switch (result.step) {
+    case SaveStep::kNone:
+      return "";
+    case SaveStep::kWrite:
+      return "Write error\n" + ErrorText(result.reason);
+    case SaveStep::kBackup:
+      return "Backup error\n" + ErrorText(result.reason);
+    case SaveStep::kRename:
+      return "Rename error\n" + ErrorText(result.reason);
+  }
+  return "";
+}
+
+std::string LoadFailureText(FileResult result) { return "Error reading file\n" + ReasonText(result.reason); }
+
+std::string DeleteFailureText(FileResult result) { return "Can't delete\n" + ErrorText(result.reason); }
+
 std::string ErrorText(int error) {
   if (error == kSeveralFilesMatch) return std::string(kSeveralFilesMatchText) + "\n";
   return std::string(std::strerror(error)) + "\n";
@@ -417,8 +434,8 @@ std::string ReasonText(int reason) {
 
 void ResetFilesState() {
   CriticalErrorFlag = 0;
+  CurrentFileName.clear();
   ResetDiskErrorState();
-  ResetFileNameWindowState();
   host::ResetDiskFaultState();
 }
 

@@ -46,16 +46,27 @@ FileResult Failure(int error);
 // nothing. A failed load leaves the record as it was. Either way the character set follows the
 // record's language.
 FileResult LoadDataFile(const std::string& name);
+// Which step of a save stopped it, for its message.
+enum class SaveStep {
+  kNone,    // saved, or the overwrite question was not answered Yes (kNotConfirmed)
+  kWrite,   // the name, or creating or writing NAME.$$$
+  kBackup,  // making NAME.BAK
+  kRename,  // moving NAME.$$$ into place
+};
+struct SaveResult : FileResult {
+  SaveStep step = SaveStep::kNone;
+};
+
 // Saves the record as NAME.830 through NAME.$$$, keeping the earlier NAME.830 as NAME.BAK. With ask
-// non-zero an existing file is replaced only after "Overwrite file ? " is answered Yes. Reports its
-// own failures ("Write error\n...", "Backup error\n...", "Rename error\n..."); ok when the file is
-// in place.
+// non-zero an existing file is replaced only after the answerer (file_questions.h) says Yes to
+// "Overwrite file ? ". Shows nothing: the result names the step that stopped it and why
+// (SaveFailureText); ok when the file is in place.
 //
 // NAME.830 is there at every moment of a save, holding the old record or the new one whole: the
 // backup is a second name of the old file (a hard link, or a synced copy where the file system has
 // none) made before NAME.$$$ is renamed over NAME.830 in one step. A backup that cannot be made
 // stops the save before NAME.830 is touched; the working data stays for a save under another name.
-FileResult SaveDataFile(const std::string& name, int ask);
+SaveResult SaveDataFile(const std::string& name, int ask);
 // Deletes the file of exactly that name. A regular file without any write permission is read-only
 // and stays (EACCES), for root too, as on DOS.
 FileResult DeleteDataFile(const std::string& name);
@@ -81,12 +92,19 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
 // made up to date; kNotValidFile when the file is no such file.
 FileResult ReadOldDataFile(const std::string& path, image::DataFileRecord& record);
 
+// The messages the callers show for a failed step: "Write error\n...", "Backup error\n..." or
+// "Rename error\n..." for a save (empty when it was saved or not confirmed); "Error reading
+// file\n..." for a load (ReasonText); "Can't delete\n..." for a delete.
+std::string SaveFailureText(const SaveResult& result);
+std::string LoadFailureText(FileResult result);
+std::string DeleteFailureText(FileResult result);
+
 // The standard library's text for an error number, ending with a new line.
 std::string ErrorText(int error);
 // The text for a reason: ErrorText for an errno value, "Not a valid file" for kNotValidFile.
 std::string ReasonText(int reason);
 
-// Start-up values: CriticalErrorFlag clear, the directory picker closed.
+// Start-up values: CriticalErrorFlag clear, no current file name, no fault remembered.
 void ResetFilesState();
 
 }  // namespace files

@@ -1,19 +1,11 @@
-// The disk error handler: shows a critical fault on screen rows 22 and 23, asks
-// "Abort or Retry ? " and records the fault in CriticalErrorFlag.
+// The disk error handler: records a critical fault in CriticalErrorFlag and asks the installed
+// answerer (file_questions.h) "Abort or Retry ? " about it; the screen shows it on rows 22 and 23.
 #pragma once
 #include "host/disk_faults.h"
 
 namespace files {
 
-// Rows and columns the prompt writes on (saved before and put back after).
-inline constexpr int kFaultPromptTop = 22;
-inline constexpr int kFaultPromptLeft = 1;
-inline constexpr int kFaultPromptRight = 78;
-inline constexpr int kFaultPromptAttr = 0x07;
-
-// Sets CriticalErrorFlag to code + 1, writes "<name> error on <place>" and "Abort or Retry ? ",
-// rings the bell and reads keys straight from the keyboard until A or R (either case). Without a
-// terminal the answer is Abort.
+// Sets CriticalErrorFlag to code + 1 and remembers the fault, then gives the answerer's answer.
 host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault);
 // Makes DiskErrorHandler the handler of every critical fault (start-up).
 void InstallDiskErrorHandler();

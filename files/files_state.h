@@ -4,6 +4,5 @@
 namespace files {
 
 void ResetDiskErrorState();
-void ResetFileNameWindowState();
 
 }  // namespace files

@@ -1,11 +1,10 @@
 #include "files/printer_stream.h"
 
 #include <cerrno>
-#include <string>
+#include <cstdarg>
+#include <cstdio>
 
-#include "files/data_file.h"
-#include "host/printer.h"
-#include "ui/dialogs.h"
+#include "files/disk_error_handler.h"
 
 namespace files {
 namespace {
@@ -14,52 +13,46 @@ namespace {
 // in the block when a fault is met is all that is lost.
 constexpr std::size_t kBlockSize = 4096;
 
-class PrinterTarget : public PrintTarget {
- public:
-  explicit PrinterTarget(host::Printer& printer) : printer_(printer) {}
-
-  void Send(std::string_view piece) override {
-    if (Stopped()) return;
-    pending_.append(piece);
-    if (pending_.size() >= kBlockSize) Flush();
-  }
-  void Flush() {
-    if (!Stopped() && !pending_.empty() && printer_.Write(pending_) < 0 && CriticalErrorFlag == 0)
-      error_ = errno;
-    pending_.clear();
-  }
-  // An error that was no fault (nothing asked about it), 0 when none.
-  int Error() const { return error_; }
-
- private:
-  bool Stopped() const { return CriticalErrorFlag != 0 || error_ != 0; }
-
-  host::Printer& printer_;
-  std::string pending_;
-  int error_ = 0;
-};
+// The text of a printf format.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[1000];  // as long as a message window takes
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
 
 }  // namespace
 
-void PrintThroughPrinter(ComposeRoutine compose) {
-  host::Printer printer;
-  if (printer.Open() != 0) return;
-  ui::ShowNotice("Printing");
+FileResult PrinterStream::Open() {
   CriticalErrorFlag = 0;
+  if (printer_.Open() != 0) return CriticalErrorFlag != 0 ? FileResult{FaultReason()} : Failure(errno);
+  CriticalErrorFlag = 0;
+  return {};
+}
 
-  PrinterTarget target(printer);
-  compose(target);
-  target.Flush();
-  const std::string place = printer.Place();
-  int error = target.Error();
-  if (printer.Close() != 0 && error == 0) error = errno;
-  ui::CloseNotice();
+void PrinterStream::Send(std::string_view piece) {
+  if (Stopped()) return;
+  pending_.append(piece);
+  if (pending_.size() >= kBlockSize) Flush();
+}
 
-  if (CriticalErrorFlag != 0) return;  // the fault prompt has told it
-  if (printer.CommandStatus() != 0)
-    ui::ShowMessage(kPrinterCommandFailed, place.c_str(), printer.CommandStatus());
-  else if (error != 0)
-    ui::ShowMessage(kPrinterWriteFailed, place.c_str(), ErrorText(error).c_str());
+void PrinterStream::Flush() {
+  if (!Stopped() && !pending_.empty() && printer_.Write(pending_) < 0 && CriticalErrorFlag == 0) error_ = errno;
+  pending_.clear();
+}
+
+std::string PrinterStream::Close() {
+  Flush();
+  const std::string place = printer_.Place();
+  int error = error_;
+  if (printer_.Close() != 0 && error == 0) error = errno;
+  if (CriticalErrorFlag != 0) return "";  // the fault prompt has told it
+  if (printer_.CommandStatus() != 0) return Format(kPrinterCommandFailed, place.c_str(), printer_.CommandStatus());
+  if (error != 0) return Format(kPrinterWriteFailed, place.c_str(), ErrorText(error).c_str());
+  return "";
 }
 
 }  // namespace files

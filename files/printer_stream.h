@@ -1,20 +1,44 @@
 // PrinterStream: the printer (host/printer.h) for the length of one printout, fed by PrintText
-// through a target that sends nothing more once CriticalErrorFlag is set.
+// through a target that sends nothing more once CriticalErrorFlag is set. It shows nothing: Open
+// and Close say what went wrong, and the caller tells it.
 #pragma once
+#include <string>
+
+#include "files/data_file.h"
 #include "files/print_text.h"
+#include "host/printer.h"
 
 namespace files {
 
-// Messages after a printout that "Printing" announced but that did not reach the printer (a fault
-// answered at the prompt is not told again).
+// A printout that "Printing" announced but that did not reach the printer (a fault answered at the
+// prompt is not told again).
 inline constexpr const char* kPrinterCommandFailed = "Printer command failed:\n%s\nexit status %d";
 inline constexpr const char* kPrinterWriteFailed = "Printer error on %s\n%s";
 
-using ComposeRoutine = void (*)(PrintTarget& target);
+class PrinterStream final : public PrintTarget {
+ public:
+  PrinterStream() = default;
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
 
-// Opens the printer in force; when that fails nothing is printed and nothing is said. Otherwise
-// shows the notice "Printing", clears CriticalErrorFlag, prints what compose sends, closes the
-// stream and the notice, and then tells a failure that no fault prompt has told.
-void PrintThroughPrinter(ComposeRoutine compose);
+  // Opens the printer in force and clears CriticalErrorFlag: ok, or why not (nothing is printed
+  // then).
+  FileResult Open();
+
+  void Send(std::string_view piece) override;
+  // Sends what is left, closes the printer (waiting for a command) and gives the message to tell
+  // of what did not reach it; empty when all went out or a fault prompt has told it.
+  std::string Close();
+
+ private:
+  void Flush();
+  bool Stopped() const { return CriticalErrorFlag != 0 || error_ != 0; }
+
+  host::Printer printer_;
+  std::string pending_;
+  int error_ = 0;  // an error that was no fault (nothing asked about it)
+};
+
+using ComposeRoutine = void (*)(PrintTarget& target);
 
 }  // namespace files

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/file_name_window.h"
+#include "files/current_file_name.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"

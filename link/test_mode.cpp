@@ -87,7 +87,8 @@ void TestModeProgram(int comPortIndex) {
   if (!ReadPager(comPortIndex, 1)) return;
   JournalPagerRead();
   // What is kept is the working configuration with the identity bytes just read.
-  if (!files::SaveDataFile(kLastPageFile, 0)) {
+  if (const files::SaveResult kept = files::SaveDataFile(kLastPageFile, 0); !kept) {
+    Reporter().Message(Tell::kRefused, files::SaveFailureText(kept).c_str());
     JournalFailed("LASTPAGE.830 not saved");
     return;
   }

@@ -1,11 +1,12 @@
 #include <cerrno>
 
+#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "files/dos_name_match.h"
-#include "files/file_commands.h"
-#include "files/file_name_window.h"
+#include "files/lose_changes.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
+#include "screens/file_commands.h"
 #include "shell/menus.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
@@ -28,7 +29,7 @@ constexpr const char* kMainKeyLine =
 void LoadStartupFile() {
   if (!files::CurrentFileName.empty()) {
     if (const files::FileResult loaded = files::LoadDataFile(files::CurrentFileName); !loaded)
-      ui::ShowMessage("Error reading file\n%s", files::ReasonText(loaded.reason).c_str());
+      screens::ShowFileMessage(files::LoadFailureText(loaded));
     return;
   }
   if (files::FileUsable(files::ExistingDosName(kDefaultFileName))) files::LoadDataFile(kDefaultFileName);  // a failure is not reported

@@ -7,23 +7,23 @@
 
 #include "editors/options_editor.h"
 #include "editors/ric_function_editor.h"
-#include "files/file_commands.h"
-#include "files/file_name_window.h"
-#include "files/hex_display.h"
-#include "files/mail_hand_off.h"
-#include "files/printout.h"
+#include "files/current_file_name.h"
 #include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/read_operations.h"
 #include "link/serial_driver.h"
 #include "link/test_mode.h"
+#include "screens/file_commands.h"
+#include "screens/hex_display.h"
+#include "screens/mail_hand_off.h"
+#include "screens/printout.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 
 namespace shell::handlers {
-void LoadFileCommand() { files::LoadFileCommand(); }
-void SaveFileCommand() { files::SaveFileCommand(); }
-void PrintSheet() { files::PrintSheet(); }
+void LoadFileCommand() { screens::LoadFileCommand(); }
+void SaveFileCommand() { screens::SaveFileCommand(); }
+void PrintSheet() { screens::PrintSheet(); }
 
 void ReadEditableData() {
   const zlink::TracedOperation traced("read Editable data");
@@ -50,7 +50,7 @@ void OptionsEditor() {
   RunEditorScreen([] { return editors::OptionsEditor(files::CurrentFileName.c_str()); });
 }
 void RicFunctionEditor() { RunEditorScreen(editors::RicFunctionEditor); }
-void HexDisplay() { files::HexDisplay(); }
+void HexDisplay() { screens::HexDisplay(); }
 
 void BlockProgram() {
   const zlink::TracedOperation traced("Block Program", true);
@@ -77,10 +77,10 @@ void RestorePager() {
   zlink::RestorePager(Settings.ComPortIndex);
 }
 
-void DeleteFileCommand() { files::DeleteFileCommand(); }
+void DeleteFileCommand() { screens::DeleteFileCommand(); }
 // Bytes the adaptor may have sent meanwhile are not waited for.
 void MailHandOff() {
-  files::MailHandOff();
+  screens::MailHandOff();
   zlink::LinkLive = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "intl/intl_state.h"
 #include "kit/terminal.h"
 #include "link/link_state.h"
+#include "screens/screen_file_answerer.h"
 #include "screens/screen_reporter.h"
 #include "shell/menus.h"
 #include "shell/program_run.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   intl::ResetIntlState();
   zlink::ResetLinkState();
   screens::ResetRunScreens();
+  screens::ResetFileScreens();
   editors::ResetEditorsState();
   ResetSettingsState();
   ResetMenuState();

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/disk_error_handler.h"
-#include "files/file_name_window.h"
+#include "files/current_file_name.h"
 #include "image/pager_image.h"
 #include "intl/display_fonts.h"
 #include "kit/key_reader.h"
@@ -14,6 +13,7 @@
 #include "kit/window.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
+#include "screens/screen_file_answerer.h"
 #include "shell/command_line.h"
 #include "shell/help_definition.h"
 #include "shell/long_options.h"
@@ -148,7 +148,7 @@ void StartUp(int argc, char** argv) {
   OpenBackdrop();
   kit::SetKeySubstitution(kit::kCtrlY, kit::kCtrlU);
   QueueStartupKeys(words.startupKeys);
-  files::InstallDiskErrorHandler();
+  screens::InstallFileScreens();
   kit::SetCursorVisible(false);
 
   if (words.notice) {

@@ -11,6 +11,7 @@
 #include "files/data_file.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
+#include "tools/companion/command_line_answerer.h"
 #include "tools/companion/config_file.h"
 
 namespace {
@@ -112,6 +113,7 @@ int RunHelp(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  companion::InstallCommandLineAnswerer(kProgram);
   if (argc < 2) {
     MainHelp(stderr);
     return tool::kTrouble;

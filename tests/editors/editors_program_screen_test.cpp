@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/current_file_name.h"
 #include "files/data_file.h"
-#include "files/file_name_window.h"
 #include "host/printer.h"
 #include "image/data_file_record.h"
 #include "image/language_blocks.h"

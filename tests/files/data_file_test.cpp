@@ -10,7 +10,7 @@
 #include <random>
 
 #include "files/dos_name_match.h"
-#include "files_fixture.h"
+#include "files_data_fixture.h"
 #include "image/pager_image.h"
 
 namespace files_test {
@@ -34,7 +34,12 @@ Bytes ValidRecord(std::uint8_t seed) {
   return b;
 }
 
-class DataFileTest : public FilesTest {
+// The message a failed save gives its caller to show.
+std::string SaveMessage(const char* heading, int error) {
+  return std::string(heading) + "\n" + std::strerror(error) + "\n";
+}
+
+class DataFileTest : public FilesDataTest {
  protected:
   // Working data that a refused load must leave alone.
   void FillWorkingData() {
@@ -102,8 +107,10 @@ TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) 
   host::InjectFault({host::FileOp::kRename, "JOB.$$$", EXDEV, 1});
   const Bytes second = ReadBytes("JOB.830");
   image::PagerImage[100] = 0x33;
-  EXPECT_EQ(files::SaveDataFile("job", 0).reason, EXDEV);
-  EXPECT_TRUE(Shown({"Rename error", std::strerror(EXDEV)})) << AllShown();
+  const files::SaveResult renamed = files::SaveDataFile("job", 0);
+  EXPECT_EQ(renamed.reason, EXDEV);
+  EXPECT_EQ(renamed.step, files::SaveStep::kRename);
+  EXPECT_EQ(files::SaveFailureText(renamed), SaveMessage("Rename error", EXDEV));
   EXPECT_EQ(ReadBytes("JOB.$$$")[13 + 100], 0x33);
   EXPECT_EQ(ReadBytes("JOB.BAK"), second);
   EXPECT_EQ(ReadBytes("JOB.830"), second);
@@ -156,9 +163,9 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
       host::InjectFault(c.fault);
     }
     FillWorkingData();
-    screens_.clear();
-    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.reason) << c.what;
-    EXPECT_TRUE(Shown({"Backup error", std::strerror(c.reason)})) << c.what << AllShown();
+    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    EXPECT_EQ(saved.reason, c.reason) << c.what;
+    EXPECT_EQ(files::SaveFailureText(saved), SaveMessage("Backup error", c.reason)) << c.what;
     EXPECT_EQ(ReadBytes("JOB.830"), ValidRecord(2)) << c.what;
     EXPECT_FALSE(Exists("JOB.$$$")) << c.what;
     EXPECT_EQ(RecordBytes(), before_) << c.what;
@@ -181,7 +188,9 @@ TEST_F(DataFileTest, DeleteRemovesExactlyTheNamedFile) {
   EXPECT_EQ(files::DeleteDataFile("job").reason, 0);
   EXPECT_FALSE(Exists("job"));
   EXPECT_TRUE(Exists("JOB.830"));
-  EXPECT_EQ(files::DeleteDataFile("job").reason, ENOENT);
+  const files::FileResult missing = files::DeleteDataFile("job");
+  EXPECT_EQ(missing.reason, ENOENT);
+  EXPECT_EQ(files::DeleteFailureText(missing), "Can't delete\nNo such file or directory\n");
   EXPECT_EQ(files::DeleteDataFile("ro").reason, EACCES);
   EXPECT_TRUE(Exists("ro"));
 }
@@ -200,19 +209,19 @@ TEST_F(DataFileTest, OverwriteIsAskedOnlyWhenWanted) {
   ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
   const Bytes first = ReadBytes("JOB.830");
   image::PagerImage[7] = 0x77;
-  // Without the ask flag no question comes (a prompt would wait for a key the script lacks).
+  // Without the ask flag no question comes.
   ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
+  EXPECT_TRUE(answerer_.asked.empty());
 
   for (const char answer : {'N', 'Y'}) {
     const Bytes was = ReadBytes("JOB.830");
     image::PagerImage[7] = static_cast<std::uint8_t>(answer);
-    screens_.clear();
-    respond_ = [answer](kit::HeadlessTerminal& t, const std::string& screen) {
-      if (screen.find("Overwrite file ? ") != std::string::npos) t.PushKey(kit::KeyForChar(answer));
-    };
-    const int saved = files::SaveDataFile("job", 1).reason;
-    EXPECT_TRUE(Shown({"Overwrite file ? "}));
-    EXPECT_EQ(saved, answer == 'Y' ? 0 : files::kNotConfirmed);
+    answerer_.asked.clear();
+    answerer_.yes = {answer == 'Y'};
+    const files::SaveResult saved = files::SaveDataFile("job", 1);
+    EXPECT_EQ(answerer_.asked, std::vector<files::FileQuestion>{files::FileQuestion::kOverwrite});
+    EXPECT_EQ(saved.reason, answer == 'Y' ? 0 : files::kNotConfirmed);
+    EXPECT_EQ(files::SaveFailureText(saved), "") << "a No is no failure to tell";
     EXPECT_EQ(ReadBytes("JOB.830")[13 + 7], answer == 'Y' ? 'Y' : was[13 + 7]);
     EXPECT_FALSE(Exists("JOB.$$$"));
   }
@@ -304,6 +313,8 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
   alarm(0);
   EXPECT_EQ(files::ReasonText(ENOENT), "No such file or directory\n");
   EXPECT_EQ(files::ReasonText(files::kNotValidFile), "Not a valid file");
+  EXPECT_EQ(files::LoadFailureText(files::FileResult{files::kNotValidFile}), "Error reading file\nNot a valid file");
+  EXPECT_EQ(files::LoadFailureText(files::FileResult{EACCES}), "Error reading file\nPermission denied\n");
 }
 
 TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
@@ -322,9 +333,10 @@ TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
 TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
   WriteBytes("JOB.830", Bytes{7, 7, 7});
   chmod("JOB.830", 0444);
-  EXPECT_EQ(files::SaveDataFile("job", 1).reason, EACCES);  // no question: the file is not usable
-  EXPECT_TRUE(Shown({"Rename error", "Permission denied"})) << AllShown();
-  EXPECT_FALSE(Shown({"Overwrite file"}));
+  const files::SaveResult saved = files::SaveDataFile("job", 1);
+  EXPECT_EQ(saved.reason, EACCES);
+  EXPECT_EQ(files::SaveFailureText(saved), "Rename error\nPermission denied\n");
+  EXPECT_TRUE(answerer_.asked.empty()) << "no question: the file is not usable";
   EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{7, 7, 7}));
   EXPECT_FALSE(Exists("JOB.BAK"));
   EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());
@@ -332,8 +344,9 @@ TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
 
 TEST_F(DataFileTest, WriteFailureRemovesTheTemporaryFile) {
   fs::create_directory("JOB.$$$");  // cannot be created as a file
-  EXPECT_EQ(files::SaveDataFile("job", 0).reason, EISDIR);
-  EXPECT_TRUE(Shown({"Write error", std::strerror(EISDIR)})) << AllShown();
+  const files::SaveResult saved = files::SaveDataFile("job", 0);
+  EXPECT_EQ(saved.reason, EISDIR);
+  EXPECT_EQ(files::SaveFailureText(saved), SaveMessage("Write error", EISDIR));
   EXPECT_FALSE(Exists("JOB.830"));
 }
 
@@ -388,8 +401,9 @@ TEST_F(DataFileTest, NamesThatDoNotFitAreRefusedNotCut) {
   EXPECT_EQ(files::LoadDataFile(longest).reason, 0);
 
   const std::string tooLong(77, 'b');
-  EXPECT_EQ(files::SaveDataFile(tooLong, 0).reason, ENAMETOOLONG);
-  EXPECT_TRUE(Shown({"Write error", "File name too long"})) << AllShown();
+  const files::SaveResult refused = files::SaveDataFile(tooLong, 0);
+  EXPECT_EQ(refused.reason, ENAMETOOLONG);
+  EXPECT_EQ(files::SaveFailureText(refused), "Write error\nFile name too long\n");
   FillWorkingData();
   EXPECT_EQ(files::LoadDataFile(std::string(200, 'c')).reason, ENAMETOOLONG);
   EXPECT_EQ(files::ReasonText(ENAMETOOLONG), "File name too long\n");
@@ -442,7 +456,7 @@ TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
 
 namespace files_test {
 
-TEST_F(FilesTest, ANameMatchesTheOneFileSpeltSoInAnyCase) {
+TEST_F(FilesDataTest, ANameMatchesTheOneFileSpeltSoInAnyCase) {
   std::filesystem::create_directory("Jobs");
   for (const char* name : {"Jobs/Pager2.830", "Jobs/a.830", "Jobs/A.830", "B-1.830", "b-1.BAK"}) WriteBytes(name, {1});
   const struct {

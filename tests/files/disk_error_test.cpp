@@ -51,13 +51,14 @@ TEST_F(DiskErrorTest, AbortFailsTheSaveWithFileNotFound) {
     kit::PutCell(22, 5, 'Z', 0x1E);
     host::InjectFault({c.op, c.place, c.error, 1});
     AnswerPromptWith('A');
-    EXPECT_EQ(files::SaveDataFile("job", c.ask).reason, ENOENT) << c.prompt;
+    const files::SaveResult saved = files::SaveDataFile("job", c.ask);
+    EXPECT_EQ(saved.reason, ENOENT) << c.prompt;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
     EXPECT_EQ(promptAttr_, 0x07);
     EXPECT_GE(term_.BellCount(), 2);
     EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, c.op != host::FileOp::kStat, false) + 1);
-    EXPECT_TRUE(Shown({"Write error", std::strerror(ENOENT)})) << AllShown();
+    EXPECT_EQ(files::SaveFailureText(saved), std::string("Write error\n") + std::strerror(ENOENT) + "\n");
     EXPECT_FALSE(Shown({"Overwrite file"}));
     EXPECT_FALSE(Exists("JOB.$$$"));
     EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{1, 2, 3}));
@@ -82,13 +83,14 @@ TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
     screens_.clear();
     host::InjectFault({c.op, "JOB.$$$", c.error, 1});
     AnswerPromptWith('r');
-    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.error) << c.fault;
+    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    EXPECT_EQ(saved.reason, c.error) << c.fault;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.fault, "Abort or Retry ? "));
     EXPECT_EQ(host::InjectedFaultsLeft(), 0);
     EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, true, false) + 1) << c.fault;
     // The reason is the fault's, whatever the prompt's key reading left in errno.
-    EXPECT_TRUE(Shown({"Write error", std::strerror(c.error)})) << AllShown();
+    EXPECT_EQ(files::SaveFailureText(saved), std::string("Write error\n") + std::strerror(c.error) + "\n");
     // The repeated call went through; after a fault the temporary file stays.
     EXPECT_EQ(ReadBytes("JOB.$$$"), c.written ? RecordBytes() : Bytes{}) << c.fault;
     EXPECT_FALSE(Exists("JOB.830"));
@@ -111,10 +113,11 @@ TEST_F(DiskErrorTest, AFaultWhileTheBackupIsMadeKeepsTheOldFile) {
     screens_.clear();
     host::InjectFault({c.op, "JOB.BAK", EIO, 1});
     AnswerPromptWith(c.answer);
-    EXPECT_EQ(files::SaveDataFile("job", 0).reason, c.reason) << c.prompt;
+    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    EXPECT_EQ(saved.reason, c.reason) << c.prompt;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
-    EXPECT_TRUE(Shown({"Backup error", std::strerror(c.reason)})) << AllShown();
+    EXPECT_EQ(files::SaveFailureText(saved), std::string("Backup error\n") + std::strerror(c.reason) + "\n");
     EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{4, 5, 6}));
     // After a fault the temporary file stays, as after any fault of a save.
     EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());

@@ -1,48 +1,35 @@
-// A scratch directory as the current directory, the program state at its start, a headless
-// terminal on a virtual clock, and a record of what the screen showed whenever the program waited
-// for a key that had not been typed yet (messages, prompts, windows).
+// The data fixture (files_data_fixture.h) with the screens: a headless terminal on the virtual
+// clock, the screen answering the file steps' questions, and a record of what the screen showed
+// whenever the program waited for a key that had not been typed yet (messages, prompts, windows).
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "files/data_file.h"
-#include "files/disk_error_handler.h"
-#include "host/clock.h"
-#include "host/disk_faults.h"
-#include "image/data_file_record.h"
-#include "image/pager_image.h"
+#include "files_data_fixture.h"
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
-#include "tests/common/scratch_dir.h"
+#include "screens/screen_file_answerer.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 
 namespace files_test {
 
-namespace fs = std::filesystem;
-using test_common::Bytes;
-using test_common::ReadBytes;
-using test_common::WriteBytes;
-
-class FilesTest : public ::testing::Test {
+class FilesTest : public FilesDataTest {
  protected:
   void SetUp() override {
-    host::SetClock(&clock_);
+    FilesDataTest::SetUp();
     kit::ResetKitState();
     ui::ResetColourTable();
     ui::ResetDialogState();
-    image::ResetImageState();
-    files::ResetFilesState();
+    screens::ResetFileScreens();
     kit::Init(term_);
-    files::InstallDiskErrorHandler();
+    screens::InstallFileScreens();
     term_.SetOnScriptEmpty([this](kit::HeadlessTerminal& t) {
       std::string screen;
       for (int r = 0; r < kit::kScreenRows; ++r) screen += t.RowBytes(r) + "\n";
@@ -52,9 +39,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     kit::Shutdown();
-    host::SetFaultHandler(nullptr);
-    host::ClearInjectedFaults();
-    host::SetClock(nullptr);
+    FilesDataTest::TearDown();
   }
 
   // Whether one waiting screen showed every one of the lines.
@@ -96,14 +81,6 @@ class FilesTest : public ::testing::Test {
     return all;
   }
 
-  static bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(name)); }
-  static Bytes RecordBytes() {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord());
-    return Bytes(p, p + image::kRecordSize);
-  }
-
-  test_common::ScratchCwd scratch_{"zel_files"};
-  host::VirtualClock clock_;
   kit::HeadlessTerminal term_;
   std::vector<std::string> screens_;
   // Called with the screen whenever the program waits for a key not typed yet; may type some.

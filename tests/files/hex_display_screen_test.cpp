@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "files/hex_display.h"
 #include "files/hex_dump.h"
 #include "files_fixture.h"
 #include "host/printer.h"
@@ -14,6 +13,7 @@
 #include "intl/intl_state.h"
 #include "kit/key_reader.h"
 #include "kit/window.h"
+#include "screens/hex_display.h"
 
 namespace files_test {
 namespace {
@@ -54,7 +54,7 @@ TEST_F(HexDisplayScreenTest, GridHeadingsAndTheFirstPage) {
   image::PagerImage[0] = 0x41;
   image::PagerImage[0xFF] = 0xC1;
   TypeAtWaits({{kEsc}});
-  files::HexDisplay();
+  screens::HexDisplay();
   ASSERT_EQ(screens_.size(), 1u);
   const std::string& s = screens_[0];
   EXPECT_EQ(RowText(s, Row(0)).substr(35, 11), "Hex Display");
@@ -97,7 +97,7 @@ TEST_F(HexDisplayScreenTest, PagesWrapBothWaysForBothSizes) {
     steps.push_back({kPgDn});
     steps.push_back({kEsc});
     TypeAtWaits(steps);
-    files::HexDisplay();
+    screens::HexDisplay();
     const std::vector<std::string> starts = PageStarts();
     ASSERT_EQ(starts.size(), static_cast<std::size_t>(c.pages + 3)) << int{c.memory};
     for (int i = 0; i < c.pages; ++i) {
@@ -127,7 +127,7 @@ TEST_F(HexDisplayScreenTest, TheCharacterColumnShowsTheLanguagesLetters) {
     image::SelectCharacterSet(c.language);
     screens_.clear();
     TypeAtWaits({{kEsc}});
-    files::HexDisplay();
+    screens::HexDisplay();
     ASSERT_EQ(screens_.size(), 1u);
     EXPECT_EQ(RowText(screens_[0], Row(5)).substr(Col(58), 10), c.want) << c.language;
   }
@@ -138,7 +138,7 @@ TEST_F(HexDisplayScreenTest, F5PrintsTheWholeDumpAndTheSamePageComesBack) {
   setenv(host::kPrinterVariable, prn.c_str(), 1);
   image::PagerImage[image::MemoryByte] = 0xBF;  // the screen shows 8 KB, the dump 2 KB
   TypeAtWaits({{kPgDn}, {kit::kF5}, {kEsc}});
-  files::HexDisplay();
+  screens::HexDisplay();
   const std::vector<std::string> starts = PageStarts();
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[2], "0100");
@@ -158,7 +158,7 @@ TEST_F(HexDisplayScreenTest, F10IsOffWhileTheScreenIsUpAndBackAfter) {
   kit::SetGlobalKey(kit::kF10, [&] { ++shells; }, true);
   TypeAtWaits({{kit::kF10}, {kEsc}});
   const bool cursorShown = kit::CursorVisible();
-  files::HexDisplay();
+  screens::HexDisplay();
   EXPECT_EQ(shells, 0);
   EXPECT_EQ(PageStarts().size(), 2u);  // F10 only drew the page again
   EXPECT_EQ(kit::CursorVisible(), cursorShown);

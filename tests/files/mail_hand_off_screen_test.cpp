@@ -8,10 +8,10 @@
 #include <string>
 
 #include "files/data_file.h"
-#include "files/file_name_window.h"
-#include "files/mail_hand_off.h"
+#include "files/current_file_name.h"
 #include "files_fixture.h"
 #include "image/pager_image.h"
+#include "screens/mail_hand_off.h"
 
 namespace files_test {
 namespace {
@@ -40,7 +40,7 @@ class MailHandOffTest : public FilesTest {
   // Runs the hand-off; messages are answered by their time-out.
   void HandOff() {
     before_ = WorkingData();
-    files::MailHandOff();
+    screens::MailHandOff();
   }
   void ExpectWorkingDataKept() {
     EXPECT_TRUE(WorkingData() == before_);

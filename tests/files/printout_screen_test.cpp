@@ -6,13 +6,13 @@
 #include <string>
 
 #include "files/hex_dump.h"
-#include "files/printout.h"
 #include "files/printout_sheet.h"
 #include "files_fixture.h"
 #include "host/printer.h"
 #include "image/data_file_record.h"
 #include "intl/intl_state.h"
 #include "kit/window.h"
+#include "screens/printout.h"
 
 namespace files_test {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(PrintoutScreenTest, TheFormShowsItsLabelsAndFieldsAndEscKeepsTheTextWitho
   std::strcpy(Comments().comments[1], "kept from the file");
   TypeAtWaits({Join({Typed("Sam"), {kTab}, Typed("24-12-26"), {kTab}, Typed("REF7"), {kTab}, Typed("first"), {kEsc}})});
   const kit::ScreenCopy before = kit::SaveScreen();
-  files::PrintSheet();
+  screens::PrintSheet();
 
   ASSERT_FALSE(screens_.empty());
   const std::string& form = screens_.front();
@@ -70,7 +70,7 @@ TEST_F(PrintoutScreenTest, TheFormShowsItsLabelsAndFieldsAndEscKeepsTheTextWitho
   EXPECT_EQ(row(15).substr(3, 9), "Comments:");
   EXPECT_EQ(row(16).substr(32, 18), "kept from the file");
   EXPECT_EQ(row(21).substr(2, 76), std::string(76, '\xC4'));
-  EXPECT_EQ(row(22).substr(2, 69), files::kPrintKeyLine);
+  EXPECT_EQ(row(22).substr(2, 69), screens::kPrintKeyLine);
 
   EXPECT_STREQ(Comments().operatorName, "Sam");
   EXPECT_STREQ(Comments().date, "24-12-26");
@@ -99,7 +99,7 @@ TEST_F(PrintoutScreenTest, FieldColoursAndLengths) {
     for (const Probe& p : probes) EXPECT_EQ(t.AttrAt(p.row, p.col), ui::Attr(p.role)) << p.row << "," << p.col;
     t.PushKey(kEsc);
   };
-  files::PrintSheet();
+  screens::PrintSheet();
   EXPECT_TRUE(probed);
 }
 
@@ -107,7 +107,7 @@ TEST_F(PrintoutScreenTest, AFortyCharacterCommentWithNationalCharactersKeepsFort
   const std::string typed = "\x8E\x99\x9A\xE1 Pr\x81" "fung der Anlage im Werk Nord 1234567890ABCDE";
   ASSERT_GT(typed.size(), 40u);
   TypeAtWaits({Join({{kTab, kTab, kTab}, Typed(typed), {kEsc}})});
-  files::PrintSheet();
+  screens::PrintSheet();
   EXPECT_EQ(std::string(Comments().comments[0]), typed.substr(0, 40));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PrintoutScreenTest, F5PrintsTheSheetByteForByteAndEachPrintoutIsAppended)
   std::strcpy(Comments().operatorName, "Sam");
   for (int run = 0; run < 2; ++run) {
     TypeAtWaits({{kF5}});
-    files::PrintSheet();
+    screens::PrintSheet();
   }
   const std::string sheet = CrLf(files::SheetText());
   EXPECT_EQ(sheet.substr(0, 86),
@@ -130,7 +130,7 @@ TEST_F(PrintoutScreenTest, KeysOtherThanF5EndTheFormWithoutPrinting) {
   for (const Keys& keys : {Keys{kEsc}, Keys{kit::kF2}, Keys{kit::kF6}, Keys{kit::kF10}, Keys{kit::kCtrlEnter},
                            enterThroughEveryField}) {
     TypeAtWaits({keys});
-    files::PrintSheet();
+    screens::PrintSheet();
     EXPECT_FALSE(Exists(prn_)) << keys.size();
     EXPECT_EQ(kit::ActiveWindow(), 0);
   }
@@ -139,7 +139,7 @@ TEST_F(PrintoutScreenTest, KeysOtherThanF5EndTheFormWithoutPrinting) {
 TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing) {
   setenv(host::kPrinterVariable, (scratch_.Path() + "/no/such/dir/lp").c_str(), 1);
   TypeAtWaits({{kF5}});
-  files::PrintSheet();
+  screens::PrintSheet();
   EXPECT_EQ(StepsTyped(), 1u);  // no message waited for a key
   EXPECT_FALSE(Shown({"Printer"})) << AllShown();
   EXPECT_FALSE(Exists(scratch_.Path() + "/no"));
@@ -148,7 +148,7 @@ TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing
 TEST_F(PrintoutScreenTest, AbortAtTheFaultPromptEndsThePrintoutQuietly) {
   host::InjectFault({host::FileOp::kWrite, prn_, EIO, 1});
   TypeAtWaits({{kF5}, {kit::KeyForChar('a')}});
-  files::PrintSheet();
+  screens::PrintSheet();
   EXPECT_TRUE(Shown({"Write Fault error on " + prn_, "Abort or Retry ? "})) << AllShown();
   EXPECT_EQ(FileText(prn_), "");
   EXPECT_FALSE(Shown({"Printer"})) << AllShown();
@@ -160,7 +160,7 @@ TEST_F(PrintoutScreenTest, ARetriedFaultSendsTheBlockAgainAndThenNothingMore) {
   image::PagerImage[image::MemoryByte] = 0xFF;  // the 8 KB dump: many blocks
   host::InjectFault({host::FileOp::kWrite, prn_, EIO, 1});
   TypeAtWaits({{kit::KeyForChar('r')}});
-  files::PrintHexDump();
+  screens::PrintHexDump();
   EXPECT_TRUE(Shown({"Write Fault error on " + prn_, "Abort or Retry ? "})) << AllShown();
   const std::string dump = CrLf(files::HexDumpText());
   const std::string printed = FileText(prn_);
@@ -173,7 +173,7 @@ TEST_F(PrintoutScreenTest, ARetriedFaultSendsTheBlockAgainAndThenNothingMore) {
 TEST_F(PrintoutScreenTest, ACommandThatFailsIsToldWithItsStatus) {
   setenv(host::kPrinterVariable, "|cat > /dev/null; exit 3", 1);
   TypeAtWaits({{kF5}, {kEsc}});
-  files::PrintSheet();
+  screens::PrintSheet();
   EXPECT_TRUE(Shown({"Printer command failed:", "cat > /dev/null; exit 3", "exit status 3"})) << AllShown();
   EXPECT_EQ(ui::NoticeWindow(), 0);
 }

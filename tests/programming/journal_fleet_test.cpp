@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "files/file_name_window.h"
+#include "files/current_file_name.h"
 #include "image/ric_address.h"
 #include "link/journal/journal_file.h"
 #include "link/program_operations.h"

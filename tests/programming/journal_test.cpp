@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/current_file_name.h"
 #include "files/data_file.h"
-#include "files/file_name_window.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"

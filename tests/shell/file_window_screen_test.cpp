@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/current_file_name.h"
 #include "files/data_file.h"
-#include "files/file_name_window.h"
 #include "host/clock.h"
 #include "host/disk_faults.h"
 #include "image/data_file_record.h"

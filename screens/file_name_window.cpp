@@ -1,9 +1,9 @@
-#include "files/file_name_window.h"
+#include "screens/file_name_window.h"
 
 #include <string>
 
+#include "files/current_file_name.h"
 #include "files/data_file.h"
-#include "files/files_state.h"
 #include "kit/file_picker.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
@@ -14,9 +14,9 @@
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 
-namespace files {
+namespace screens {
 
-std::string CurrentFileName;
+using files::CurrentFileName;
 
 namespace {
 
@@ -127,7 +127,7 @@ void PickFileName() {
   const std::string name = kit::ShortenPath(path);
   const int room = kit::KeyQueue::kCapacity - kit::TypeAheadQueue.Count() - 1;
   if (static_cast<int>(name.size()) > kFileNameFieldLength || static_cast<int>(name.size()) > room ||
-      name.size() > kMaxPathLength) {
+      name.size() > files::kMaxPathLength) {
     ui::ShowMessage("%s", kFileNameTooLong);
     return;
   }
@@ -141,9 +141,6 @@ void PickFileName() {
   for (const char c : name) kit::TypeAheadQueue.Push(kit::KeyForChar(static_cast<std::uint8_t>(c)));
 }
 
-void ResetFileNameWindowState() {
-  pickerOpen = false;
-  CurrentFileName.clear();
-}
+void ResetFileNameWindowState() { pickerOpen = false; }
 
-}  // namespace files
+}  // namespace screens

@@ -1,10 +1,9 @@
-#include "files/printout.h"
+#include "screens/printout.h"
 
 #include <cstring>
 #include <string>
 
 #include "files/hex_dump.h"
-#include "files/printer_stream.h"
 #include "files/printout_sheet.h"
 #include "image/data_file_record.h"
 #include "intl/national_key_reader.h"
@@ -13,11 +12,12 @@
 #include "kit/open_window_guard.h"
 #include "kit/screen_state_guard.h"
 #include "kit/window.h"
+#include "screens/file_commands.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 #include "ui/key_line.h"
 
-namespace files {
+namespace screens {
 namespace {
 
 constexpr int kSeparatorRow = 19;
@@ -102,9 +102,19 @@ void PrintSheet() {
   kit::FormEnding ending;
   if (kit::RunForm(form, &ending) < 0) ui::FatalWindowError();
   // Printed while the form's window still stands, as the sheet is printed from it.
-  if (ending.key == kit::kF5) PrintThroughPrinter(ComposeSheet);
+  if (ending.key == kit::kF5) PrintThroughPrinter(files::ComposeSheet);
 }
 
-void PrintHexDump() { PrintThroughPrinter(ComposeHexDump); }
+void PrintHexDump() { PrintThroughPrinter(files::ComposeHexDump); }
 
-}  // namespace files
+void PrintThroughPrinter(files::ComposeRoutine compose) {
+  files::PrinterStream stream;
+  if (!stream.Open()) return;
+  ui::ShowNotice("Printing");
+  compose(stream);
+  const std::string told = stream.Close();
+  ui::CloseNotice();
+  ShowFileMessage(told);
+}
+
+}  // namespace screens

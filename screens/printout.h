@@ -1,14 +1,18 @@
 // "prinT ZEL details": the comments form over PrintComments of the working record, F5 printing
 // the configuration sheet; and the hex dump that F5 prints from the Hex Display.
 #pragma once
+#include "files/printer_stream.h"
 
-namespace files {
+namespace screens {
 
 // The comments form; F5 prints the sheet, any other ending key (Esc included) keeps what was
 // typed and prints nothing. The comments stay in the record either way.
 void PrintSheet();
 // Prints the hex dump of the whole image.
 void PrintHexDump();
+// One printout on the printer in force: when the printer opens, the notice "Printing" while
+// compose sends the text, then what did not reach the printer is told.
+void PrintThroughPrinter(files::ComposeRoutine compose);
 
 // Layout of the comments form.
 inline constexpr int kCommentsTop = 2, kCommentsLeft = 2, kCommentsBottom = 23, kCommentsRight = 77;
@@ -17,4 +21,4 @@ inline constexpr const char* kPrintKeyLine =
     "F1:Help          F5:Print                                    Esc:Exit";
 inline constexpr int kCommentsHelp = 51;
 
-}  // namespace files
+}  // namespace screens

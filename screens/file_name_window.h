@@ -1,13 +1,8 @@
-// The window in which the user types a file name into CurrentFileName, or picks one from the
-// directory with F9.
+// The window in which the user types a file name into files::CurrentFileName, or picks one from
+// the directory with F9.
 #pragma once
-#include <string>
 
-namespace files {
-
-// The current data file's name; empty when none. Set from the command line (the last word that is
-// not a switch) and by the file operations; the name window starts from it.
-extern std::string CurrentFileName;
+namespace screens {
 
 // Width of the name field.
 inline constexpr int kFileNameFieldLength = 64;
@@ -22,4 +17,7 @@ int AskFileName(const char* title);
 // kit's TypeAheadQueue (Home, then its characters). Does nothing when the picker is open already.
 void PickFileName();
 
-}  // namespace files
+// Start-up values: the directory picker closed.
+void ResetFileNameWindowState();
+
+}  // namespace screens

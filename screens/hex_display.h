@@ -2,7 +2,7 @@
 // page, PgUp and PgDn wrapping both ways, F5 printing the whole dump.
 #pragma once
 
-namespace files {
+namespace screens {
 
 void HexDisplay();
 
@@ -17,4 +17,4 @@ inline constexpr int kHexByteCol = 8;      // + 3 x column
 inline constexpr int kHexCharCol = 58;     // + column
 inline constexpr const char* kHexTitle = "Hex Display";
 
-}  // namespace files
+}  // namespace screens

@@ -1,21 +1,21 @@
-#include "files/hex_display.h"
+#include "screens/hex_display.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "files/hex_dump.h"
-#include "files/printout.h"
 #include "image/character_code.h"
 #include "image/pager_image.h"
 #include "kit/key_reader.h"
 #include "kit/open_window_guard.h"
 #include "kit/screen_state_guard.h"
 #include "kit/window.h"
+#include "screens/printout.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 #include "ui/key_line.h"
 
-namespace files {
+namespace screens {
 namespace {
 
 constexpr int kKeyLineRow = 21;
@@ -73,9 +73,9 @@ void DrawPage(int start) {
     char address[9];
     std::snprintf(address, sizeof address, "%04X", rowStart);
     kit::WindowPrintAt(row, 2, heading, address);
-    char hex[kHexRowTextSize + 1];
-    HexRowText(&image::PagerImage[rowStart], hex);
-    hex[kHexRowTextSize] = '\0';
+    char hex[files::kHexRowTextSize + 1];
+    files::HexRowText(&image::PagerImage[rowStart], hex);
+    hex[files::kHexRowTextSize] = '\0';
     kit::WindowPrintAt(row, kHexByteCol, text, hex);
     // The language's own letters, as the pager shows them.
     for (int c = 0; c < 16; ++c) {
@@ -119,4 +119,4 @@ void HexDisplay() {
   }
 }
 
-}  // namespace files
+}  // namespace screens
