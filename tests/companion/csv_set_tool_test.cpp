@@ -153,6 +153,30 @@ TEST_F(CsvSetToolTest, SetIsTheSameEditAsJsonImportAndKeepsTheOldFileAsBak) {
   EXPECT_EQ(Tool("set a.830").status, 2);
 }
 
+TEST_F(CsvSetToolTest, ServicesAndNationalCharactersGoAsInJsonImport) {
+  // A German pager: its umlauts are characters of the language, a Cyrillic letter is not.
+  image::PagerImage[image::LanguageCode] = 4;
+  image::FinaliseImage();
+  Save("german.830");
+  const std::string exported = Tool("export german.830").out;
+  Save("a.830");
+  const Result r = Tool("set a.830 'Switch on Message=M\xC3\x9CNCHEN' 'functions.RIC 2 Function Code 1.decode=S' "
+                        "'functions.RIC 2 Function Code 1.max_len=180' 'functions.RIC 2 Function Code 1.title=B\xC3\x96RSE'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp("a.830"),
+            JsonImported(exported, {{json::json_pointer("/messages/Switch on Message"), "M\xC3\x9CNCHEN"},
+                                    {json::json_pointer("/functions/RIC 2 Function Code 1/decode"), "S"},
+                                    {json::json_pointer("/functions/RIC 2 Function Code 1/max_len"), "180"},
+                                    {json::json_pointer("/functions/RIC 2 Function Code 1/title"), "B\xC3\x96RSE"}}));
+  // The service back to a plain code: its service fields go with it, as a JSON edit would drop them.
+  ASSERT_EQ(Tool("set a.830 'functions.RIC 2 Function Code 1.decode=T'").status, 0);
+  EXPECT_EQ(Tool("export a.830").out.find("\"max_len\""), std::string::npos);
+  const Result cyrillic = Tool("set a.830 'Switch on Message=\xD0\x9F'");
+  EXPECT_EQ(cyrillic.status, 1);
+  EXPECT_EQ(cyrillic.err,
+            "zel830-tool: a.830: messages.Switch on Message: character 1 has no place in the language's character set\n");
+}
+
 TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
   image::PagerImage[31] |= 0x10;  // VIBRATE No
   Save("job.830");
