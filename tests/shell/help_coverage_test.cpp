@@ -1,16 +1,29 @@
 // Every help category the program can make current has text in the ZEL830.HLP that the build
 // put beside this test (as beside zel830): the menu records are walked, the option and language
 // tables give the option fields' and pickers' categories, and the rest are listed below. A screen
-// that gains a category adds it to its list here.
+// that gains a category adds it to its list here. Every message the help quotes is one the
+// program's sources hold, so the help never tells of a message the program does not show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/mail_hand_off.h"
+#include "files/printer_stream.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
+#include "image/pager_image.h"
 #include "kit/help_file.h"
 #include "link/program_operations.h"
 #include "link/test_mode.h"
@@ -76,6 +89,220 @@ std::vector<Place> EveryCategory() {
   return all;
 }
 
+// --- The program's own texts, as its sources spell them -------------------------------------
+
+constexpr char kTextHole = '\x01';   // a printf conversion of the program's text: any text
+constexpr char kQuoteHole = '\x02';  // "..." or ".." of a quote: any text
+constexpr char kQuoteBreak = '\x03';  // " / " of a quote: a line break, or the text's own " / "
+
+// Decodes the escape at src[i] (a backslash) onto out; returns the index after it.
+std::size_t DecodeEscape(const std::string& src, std::size_t i, std::string& out) {
+  const char c = i + 1 < src.size() ? src[i + 1] : '\\';
+  i += 2;
+  switch (c) {
+    case 'n': out += '\n'; return i;
+    case 't': out += '\t'; return i;
+    case 'x': {
+      int value = 0;
+      for (; i < src.size() && std::isxdigit(static_cast<unsigned char>(src[i])); ++i)
+        value = value * 16 + std::stoi(std::string(1, src[i]), nullptr, 16);
+      out += static_cast<char>(value);
+      return i;
+    }
+    default:
+      if (c >= '0' && c <= '7') {
+        int value = c - '0';
+        for (int n = 0; n < 2 && i < src.size() && src[i] >= '0' && src[i] <= '7'; ++n, ++i) value = value * 8 + (src[i] - '0');
+        out += static_cast<char>(value);
+        return i;
+      }
+      out += c;  // \\ \" \' \?
+      return i;
+  }
+}
+
+// The printf conversions of a text as holes; "%%" is a percent sign.
+std::string WithHoles(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < text.size() && std::strchr("-+ #0123456789.*lhz", text[j]) != nullptr) ++j;
+    if (j < text.size() && std::strchr("sdiucxXfgep", text[j]) != nullptr) {
+      out += kTextHole;
+      i = j;
+    } else {
+      out += '%';
+    }
+  }
+  return out;
+}
+
+// Runs of blanks and line feeds as one blank, none at the ends.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The string literals of one source file (adjacent pieces joined, escapes decoded, comments and
+// character literals skipped), squeezed, with their conversions as holes.
+void AddLiterals(const std::string& src, std::vector<std::string>& out) {
+  std::string current;
+  bool open = false;  // a literal that an adjacent one may continue
+  const auto finish = [&] {
+    if (open) out.push_back(WithHoles(Squeezed(current)));
+    current.clear();
+    open = false;
+  };
+  for (std::size_t i = 0; i < src.size();) {
+    const char c = src[i];
+    if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+      i = src.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+      i = src.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+    } else if (c == '\'') {
+      finish();
+      for (++i; i < src.size() && src[i] != '\''; ++i)
+        if (src[i] == '\\') ++i;
+      ++i;
+    } else if (c == '"') {
+      for (++i; i < src.size() && src[i] != '"';) {
+        if (src[i] == '\\') i = DecodeEscape(src, i, current);
+        else current += src[i++];
+      }
+      ++i;
+      open = true;
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) finish();
+      ++i;
+    }
+  }
+  finish();
+}
+
+// Every text of the program: the sources of its own folders.
+std::vector<std::string> ProgramTexts() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> texts;
+  const fs::path root = ZEL_SOURCE_DIR;
+  std::vector<fs::path> files{root / "main.cpp"};
+  for (const char* dir : {"shell", "editors", "link", "files", "intl", "image", "kit", "ui", "host"})
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / dir))
+      if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AddLiterals(src, texts);
+  }
+  return texts;
+}
+
+// A quote as a pattern: " / " stands for a line break, "..." and ".." for a part the program fills
+// in; both ends are open, since a quote may be part of a longer text.
+std::string QuotePattern(const std::string& quote) {
+  std::string text = Squeezed(quote);
+  for (std::size_t at; (at = text.find(" / ")) != std::string::npos;) text.replace(at, 3, std::string(1, kQuoteBreak));
+  std::string out(1, kQuoteHole);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "..") == 0) {
+      while (i + 1 < text.size() && text[i + 1] == '.') ++i;
+      if (out.back() != kQuoteHole) out += kQuoteHole;
+    } else {
+      out += text[i];
+    }
+  }
+  if (out.back() != kQuoteHole) out += kQuoteHole;
+  return out;
+}
+
+// How many of the pattern's characters the text's own characters match at best, when a hole on
+// either side may take any run of the other's characters; -1 when they cannot agree at all.
+int MatchedCharacters(const std::string& pattern, const std::string& text) {
+  const std::size_t m = pattern.size(), n = text.size();
+  std::vector<int> memo((m + 1) * (n + 1), -2);
+  const auto best = [&](auto&& self, std::size_t i, std::size_t j) -> int {
+    int& seen = memo[i * (n + 1) + j];
+    if (seen != -2) return seen;
+    int result = -1;
+    if (i == m && j == n) {
+      result = 0;
+    } else if (i < m && pattern[i] == kQuoteHole) {
+      result = std::max(self(self, i + 1, j), j < n ? self(self, i, j + 1) : -1);
+    } else if (j < n && text[j] == kTextHole) {
+      result = std::max(self(self, i, j + 1), i < m ? self(self, i + 1, j) : -1);
+    } else if (i < m && pattern[i] == kQuoteBreak) {
+      // Squeezed, a line break of the text is a blank.
+      const std::size_t taken = text.compare(j, 3, " / ") == 0 ? 3 : j < n && text[j] == ' ' ? 1 : 0;
+      const int rest = taken == 0 ? -1 : self(self, i + 1, j + taken);
+      result = rest < 0 ? -1 : rest + 1;
+    } else if (i < m && j < n && pattern[i] == text[j]) {
+      const int rest = self(self, i + 1, j + 1);
+      result = rest < 0 ? -1 : rest + 1;
+    }
+    seen = result;
+    return result;
+  };
+  return best(best, 0, 0);
+}
+
+bool ProgramHas(const std::vector<std::string>& texts, const std::string& quote) {
+  const std::string pattern = QuotePattern(quote);
+  // The words between the holes, the longest first, to pass over texts quickly.
+  std::string longest, piece;
+  for (char c : pattern + kQuoteHole) {
+    if (c == kQuoteHole || c == kQuoteBreak) {
+      if (piece.size() > longest.size()) longest = piece;
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  const int words = static_cast<int>(std::count_if(pattern.begin(), pattern.end(), [](char c) { return c != kQuoteHole; }));
+  for (const std::string& text : texts) {
+    const bool holes = text.find(kTextHole) != std::string::npos;
+    if (!holes && text.find(longest) == std::string::npos) continue;
+    // The text's own words must make up most of the quote: a conversion stands for a part the
+    // program fills in ('%s' for "LASTPAGE.830"), not for the whole message.
+    if (10 * MatchedCharacters(pattern, text) >= 6 * words) return true;
+  }
+  return false;
+}
+
+// The quotes of one help page, its lines joined; the page's quotation marks come in pairs.
+std::vector<std::string> Quotes(const kit::HelpPage& page, bool& paired) {
+  std::string joined;
+  for (const kit::HelpLine& line : page.lines) joined += line.shown + "\n";
+  std::vector<std::string> quotes;
+  std::size_t open = joined.find('"');
+  for (; open != std::string::npos; open = joined.find('"', open + 1)) {
+    const std::size_t close = joined.find('"', open + 1);
+    if (close == std::string::npos) break;
+    quotes.push_back(joined.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  paired = open == std::string::npos;
+  return quotes;
+}
+
 class HelpCoverageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +353,85 @@ TEST_F(HelpCoverageTest, EveryPageFitsAndEveryCrossReferenceLeadsToACategory) {
   // The options overview is reached from the options, and read Full ZEL from program Full ZEL.
   EXPECT_TRUE(reached.count("ZEL options"));
   EXPECT_TRUE(reached.count("read Full ZEL"));
+}
+
+TEST(HelpQuoteTest, AQuoteMatchesOnlyATextTheProgramHas) {
+  const std::vector<std::string> texts = ProgramTexts();
+  ASSERT_GT(texts.size(), 500u);
+  const struct {
+    const char* quote;
+    bool found;
+  } cases[] = {
+      {"Lose Changes ?", true},
+      {"Data has been edited / Lose Changes ?", true},             // a line break
+      {"Mask ID=..h, Not Valid for ... Language", true},           // parts filled in
+      {"Last ZEL file 'LASTPAGE.830' doesn't exist!", true},       // the program's %s
+      {"Printer command failed", true},
+      {"RIC & Function Code Message / ZEL Message EEPROM conflict", true},  // its own " / "
+      {"Data has been edited / Lose Everything ?", false},
+      {"Error running MAIL program", false},
+      {"Printer out of paper", false},
+      {"Mask ID=..h, Valid for ...", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramHas(texts, c.quote), c.found) << c.quote;
+}
+
+TEST_F(HelpCoverageTest, EveryMessageTheHelpQuotesIsOneTheProgramShows) {
+  const std::vector<std::string> texts = ProgramTexts();
+  int quotes = 0;
+  for (const kit::HelpIndexRecord& record : file_.index) {
+    for (int number = 0;; ++number) {
+      const kit::HelpPage page = kit::ReadHelpPage(file_, record.offset, number);
+      ASSERT_TRUE(page.valid);
+      bool paired = false;
+      for (const std::string& quote : Quotes(page, paired)) {
+        ++quotes;
+        EXPECT_TRUE(ProgramHas(texts, quote)) << record.name << " page " << number + 1 << ": \"" << quote << "\"";
+      }
+      EXPECT_TRUE(paired) << record.name << " page " << number + 1 << ": a quotation mark without its pair";
+      if (!page.morePages) break;
+    }
+  }
+  EXPECT_GE(quotes, 50);  // the walk found the quotes
+}
+
+// What a category must tell of its messages and settings: the messages as the program words them,
+// the variable that sets the printer, the image regions by their offsets.
+TEST_F(HelpCoverageTest, TheFailureMessagesAndRegionsAreExplainedWhereTheyArise) {
+  // A message's words up to its first line break, colon or conversion, as the help quotes them.
+  const auto lead = [](const char* message) {
+    const std::string m = message;
+    return m.substr(0, m.find_first_of("\n:%"));
+  };
+  const auto range = [](int first, int last) { return std::to_string(first) + "-" + std::to_string(last); };
+  const struct {
+    int category;
+    std::string text;
+  } cases[] = {
+      {13, "\"" + lead(files::kPrinterCommandFailed) + "\""},
+      {13, "ZEL830_PRN"},
+      {13, "\"" + lead(files::kPrinterWriteFailed)},
+      {18, "\"" + lead(files::kMailRunError) + "\""},
+      {18, std::string(files::kMailProgram) + " is neither in"},
+      {18, "kept as it was"},
+      {9, "stays as it was"},
+      {25, "0-13 RIC addresses"},
+      {25, "16-27 function codes"},
+      {25, range(image::ReceiverTitles, image::ReceiverTitles + 16 * image::ReceiverTitleSlotSize - 1) + " receiver titles"},
+      {25, range(image::ServiceTitles, image::kImageSize - 1) + " service titles"},
+  };
+  for (const auto& c : cases) {
+    const kit::HelpIndexRecord* record = kit::FindHelpCategory(file_, static_cast<std::uint16_t>(c.category));
+    ASSERT_NE(record, nullptr) << c.category;
+    std::string all;
+    for (int number = 0;; ++number) {
+      const kit::HelpPage page = kit::ReadHelpPage(file_, record->offset, number);
+      ASSERT_TRUE(page.valid);
+      for (const kit::HelpLine& line : page.lines) all += line.shown + "\n";
+      if (!page.morePages) break;
+    }
+    EXPECT_NE(Squeezed(all).find(c.text), std::string::npos) << "category " << c.category << " lacks: " << c.text;
+  }
 }
 
 TEST(HelpFilePathTest, BesideTheProgramWithItsCaseKeptAndTheInstalledCopyUnderShare) {
