@@ -221,6 +221,9 @@ class NcursesTerminal : public Terminal {
 
   void Bell() override { beep(); }
   bool CanShowUnicode() const override { return unicode_; }
+  // Outside a UTF-8 locale the plain stand-ins follow the character set in force and keep its
+  // letters apart (plain_glyph.h), so the national sets are shown either way.
+  bool CanShowNational() const override { return true; }
   bool Monochrome() const override { return mode_ == ColourMode::kNone; }
 
  private:

@@ -51,8 +51,15 @@ constexpr AsciiRow kAsciiRuns[] = {
     {U'\u00A0', " !cL$Y|S\"ca<--R-o+23'uP.,1o>423?"},  // U+00A0 ... U+00BF
     {U'\u00C0', "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPs"},   // U+00C0 ... U+00DF
     {U'\u00E0', "aaaaaaaceeeeiiiidnooooo/ouuuuypy"},   // U+00E0 ... U+00FF
-    {U'\u0410', "ABVGDEZZIJKLMNOPRSTUFHCCSS\"Y'EUA"},  // Cyrillic capitals
-    {U'\u0430', "abvgdezzijklmnoprstufhccss\"y'eua"},  // Cyrillic small letters
+    // Cyrillic: one cell a letter, so a transliteration where it is one letter and otherwise a
+    // look-alike (Zh *, Ch 4, Sh W, Yu @, Ya 9, E 3 ...) that keeps the 32 capitals apart, and the
+    // small letters of the code page 866 screen font (er to ya) apart from each other and from them;
+    // YO is & (below), apart from E.
+    {U'\u0410', "ABVGDE*ZIJKLMNOPRSTUFXC4WQ\"Y'3@9"},  // Cyrillic capitals A ... YA
+    {U'\u0430', "abvgdezzijklmnoprstufxchwq`ybeja"},   // Cyrillic small letters a ... ya
+    // Hebrew: the 27 letters each a Latin letter of its own, the five final forms as the small
+    // letter of their plain form (kaf K k, mem M m, nun N n, pe P p, tsadi C c).
+    {U'\u05D0', "ABGDHVZXUYkKLmMnNSEpPcCQRWT"},        // ALEF ... TAV
     {U'\u0391', "ABGDEZHTIKLMNXOPR?STYFXPO"},          // Greek capitals (U+03A2 is unassigned)
     {U'\u03B1', "abgdezhtiklmnxoprsstyfxpo"},          // Greek small letters
 };
@@ -61,7 +68,7 @@ constexpr struct {
   char32_t unicode;
   char ascii;
 } kAsciiSigns[] = {
-    {U'\u0192', 'f'}, {U'\u0401', 'E'}, {U'\u0451', 'e'}, {U'\u2017', '='}, {U'\u203C', '!'},
+    {U'\u0192', 'f'}, {U'\u0401', '&'}, {U'\u0451', 'e'}, {U'\u2017', '='}, {U'\u203C', '!'},
     {U'\u207F', 'n'}, {U'\u20A7', 'P'}, {U'\u2194', '-'}, {U'\u2195', '|'}, {U'\u21A8', '|'},
     {U'\u221A', 'V'}, {U'\u221E', '8'}, {U'\u2229', 'n'}, {U'\u2248', '~'}, {U'\u2261', '='},
     {U'\u2302', '^'}, {U'\u2310', '-'}, {U'\u2320', '('}, {U'\u2321', ')'}, {U'\u25AC', '-'},

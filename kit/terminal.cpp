@@ -73,7 +73,7 @@ void Bell() {
   if (g_terminal) g_terminal->Bell();
 }
 
-bool DisplayCanShowNational() { return g_terminal && g_terminal->CanShowUnicode(); }
+bool DisplayCanShowNational() { return g_terminal && g_terminal->CanShowNational(); }
 
 bool DisplayIsMonochrome() { return g_terminal && g_terminal->Monochrome(); }
 

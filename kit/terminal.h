@@ -48,8 +48,11 @@ class Terminal {
   // what stood there before the program took the screen does not reappear above another program.
   virtual void ClearSuspended(std::uint8_t attr) = 0;
   virtual void Bell() = 0;
-  // Whether the terminal shows UTF-8, so national glyphs can appear ("EGA/VGA present").
+  // Whether the terminal shows UTF-8, so national glyphs can appear as themselves.
   virtual bool CanShowUnicode() const = 0;
+  // Whether the terminal can tell the national letters of a character set apart ("EGA/VGA
+  // present"): as Unicode, or as the plain stand-ins of that set outside a UTF-8 locale.
+  virtual bool CanShowNational() const { return CanShowUnicode(); }
   // Whether the terminal shows no colours, only intensity and reverse (the monochrome text mode).
   virtual bool Monochrome() const { return false; }
 };

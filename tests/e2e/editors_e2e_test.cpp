@@ -152,4 +152,84 @@ TEST(EditorsE2E, PickersShowTheNationalGlyphsOfTheLanguageChosen) {
   EXPECT_EQ(img[0x602], 0x0D);
 }
 
+// The code points of a screen row as tmux gives it (UTF-8), one a cell.
+std::u32string Cells(const std::string& row) {
+  std::u32string out;
+  for (std::size_t i = 0; i < row.size();) {
+    const unsigned char b = static_cast<unsigned char>(row[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t u = length == 1 ? b : b & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < row.size(); ++k) u = u << 6 | (static_cast<unsigned char>(row[i + k]) & 0x3F);
+    out += u;
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// Outside a UTF-8 locale the alphabet pickers of both national languages show each letter as a
+// stand-in of its own, and the hint shows its characters as that language's font has them.
+TEST(EditorsE2E, PickersOutsideAUtf8LocaleTellEveryLetterApart) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  const struct {
+    const char* language;
+    int spaces;       // presses of Space on "Language Status" from English
+    const char* picker;
+    int first, count;  // the picker's letter cells on its middle row
+  } cases[] = {
+      {"CYRILLIC", 9, "Cyrillic Characters", 25, 32},
+      {"HEBREW", 11, "Hebrew Characters", 27, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    e2e::ScratchDir dir;
+    e2e::TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(dir.Path(), "env LANG=C LC_ALL=C " + Command("-n")));
+    ASSERT_TRUE(tmux.WaitFor("Welcome to the Quorvanta")) << tmux.Screen();
+    tmux.Send("F10");
+    ASSERT_TRUE(tmux.WaitFor("Read ZEL details     F2")) << tmux.Screen();
+    tmux.Send("e");
+    ASSERT_TRUE(tmux.WaitFor("ZEL options")) << tmux.Screen();
+    tmux.Send("z");
+    ASSERT_TRUE(tmux.WaitFor("Switch on Message")) << tmux.Screen();
+    for (int i = 0; i < 14; ++i) tmux.Send("Tab");
+    for (int i = 0; i < c.spaces; ++i) tmux.Send("Space");
+    ASSERT_TRUE(tmux.WaitFor(std::string("Language Status     ") + c.language)) << tmux.Screen();
+    tmux.Send("Tab");
+    ASSERT_TRUE(tmux.WaitFor("(Y/N)?")) << tmux.Screen();
+    tmux.Send("y");
+    ASSERT_TRUE(tmux.WaitGone("(Y/N)?")) << tmux.Screen();
+    tmux.Send("Escape");
+    ASSERT_TRUE(tmux.WaitGone("Switch on Message")) << tmux.Screen();
+    tmux.Send("r");
+    ASSERT_TRUE(tmux.WaitFor("RIC 1 Function Code 0")) << tmux.Screen();
+    tmux.Send("Tab");
+    tmux.Send("Tab");
+    ASSERT_TRUE(tmux.WaitFor(std::string("Shift+F2: ") + c.picker)) << tmux.Screen();
+    std::string hint;
+    for (const std::string& row : tmux.Rows()) {
+      const std::size_t at = row.find("Language Characters (");
+      if (at != std::string::npos) hint = row.substr(at + 21, 2);
+    }
+    tmux.Send("S-F2");
+    ASSERT_TRUE(tmux.WaitFor("Esc to End")) << tmux.Screen();
+    const std::vector<std::string> rows = tmux.Rows();
+    std::u32string letters;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+      if (rows[r].find("Esc to End") != std::string::npos) letters = Cells(rows[r - 1]).substr(c.first, c.count);
+    ASSERT_EQ(letters.size(), static_cast<std::size_t>(c.count)) << tmux.Screen();
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_TRUE(letters[i] > 0x20 && letters[i] < 0x7F) << "letter " << i << " is not plain ASCII:\n" << tmux.Screen();
+      for (int j = 0; j < i; ++j)
+        EXPECT_NE(letters[i], letters[j]) << "letters " << j << " and " << i << " look alike:\n" << tmux.Screen();
+    }
+    // The hint's first character (PC 0x83) is the 4th letter of both alphabets, its second (0xE1)
+    // a Cyrillic small letter or the Latin sharp s.
+    ASSERT_EQ(hint.size(), 2u) << tmux.Screen();
+    EXPECT_EQ(static_cast<char32_t>(hint[0]), letters[3]) << tmux.Screen();
+    EXPECT_EQ(hint[1], 's') << tmux.Screen();
+    tmux.Send("Escape");
+    ASSERT_TRUE(tmux.WaitGone("Esc to End")) << tmux.Screen();
+  }
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 // The plain form of the screen's characters outside a UTF-8 locale: lines, corners and shades of
-// every code page take the terminal's line-drawing set, letters lose their accents, and nothing a
-// code page can show ever comes out above 0x7E.
+// every code page take the terminal's line-drawing set, letters lose their accents, national
+// letters keep stand-ins of their own, and nothing a code page can show ever comes out above 0x7E.
 #include "kit/plain_glyph.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "kit/code_page.h"
 
@@ -26,9 +30,10 @@ TEST(PlainGlyph, LinesTakeTheLineDrawingSetAndLettersTheirBaseLetter) {
       {U'\u25C4', LineGlyph::kArrowLeft, '<'}, {U'\u2588', LineGlyph::kBlock, '#'},
       {U'\u00E9', LineGlyph::kNone, 'e'},      {U'\u00C4', LineGlyph::kNone, 'A'},
       {U'\u00DF', LineGlyph::kNone, 's'},      {U'\u00F1', LineGlyph::kNone, 'n'},
-      {U'\u0416', LineGlyph::kNone, 'Z'},      {U'\u044F', LineGlyph::kNone, 'a'},
+      {U'\u0416', LineGlyph::kNone, '*'},      {U'\u0417', LineGlyph::kNone, 'Z'},
       {U'\u03A3', LineGlyph::kNone, 'S'},      {U'\u00A0', LineGlyph::kNone, ' '},
-      {U'\u05D0', LineGlyph::kNone, '?'},      {U'\u263A', LineGlyph::kNone, ':'},
+      {U'\u05D0', LineGlyph::kNone, 'A'},      {U'\u263A', LineGlyph::kNone, ':'},
+      {U'\u05EA', LineGlyph::kNone, 'T'},      {U'\u05DA', LineGlyph::kNone, 'k'},
   };
   for (const auto& c : cases) {
     const kit::PlainGlyph g = kit::PlainGlyphFor(c.unicode);
@@ -50,6 +55,31 @@ TEST(PlainGlyph, EveryCharacterOfEveryCodePageHasAPrintableAsciiStandIn) {
     // 0xB0-0xDF: the shades, the single and double lines and the blocks of every page.
     for (int b = 0xB0; b <= 0xDF; ++b) EXPECT_NE(kit::PlainGlyphFor(table[b]).line, LineGlyph::kNone) << b;
     EXPECT_GE(lines, 48);
+  }
+}
+
+// Outside a UTF-8 locale the letters of a national screen font must still be told apart: no two
+// that the font draws differently come out as the same stand-in.
+TEST(PlainGlyph, TheLettersOfEachNationalFontKeepStandInsOfTheirOwn) {
+  const struct {
+    kit::CodePage page;
+    std::vector<std::pair<int, int>> letters;  // byte ranges of the font's letters
+  } cases[] = {
+      {kit::CodePage::kCyrillic, {{0x80, 0x9F}, {0xE0, 0xF0}}},  // A ... YA, er ... ya, YO
+      {kit::CodePage::kHebrew, {{0x80, 0x9A}}},                  // ALEF ... TAV
+  };
+  for (const auto& c : cases) {
+    const char32_t* table = kit::CodePageTable(c.page);
+    std::map<char, int> seen;
+    for (const auto& [first, last] : c.letters) {
+      for (int b = first; b <= last; ++b) {
+        const kit::PlainGlyph g = kit::PlainGlyphFor(table[b]);
+        EXPECT_EQ(g.line, LineGlyph::kNone) << b;
+        EXPECT_NE(g.ascii, '?') << b;
+        const auto [at, fresh] = seen.emplace(g.ascii, b);
+        EXPECT_TRUE(fresh) << "bytes " << at->second << " and " << b << " both show as " << g.ascii;
+      }
+    }
   }
 }
 
