@@ -199,15 +199,20 @@ void AddLiterals(const std::string& src, std::vector<std::string>& out) {
   finish();
 }
 
-// Every text of the program: the sources of its own folders.
+// Every text of the program: main.cpp and the folders of its layers (every top-level folder but
+// the other programs', the tests', the benches' and the build's).
 std::vector<std::string> ProgramTexts() {
   namespace fs = std::filesystem;
+  const std::set<std::string> notTheProgram = {"tests", "bench", "sim", "tools", "help", "man"};
   std::vector<std::string> texts;
   const fs::path root = ZEL_SOURCE_DIR;
   std::vector<fs::path> files{root / "main.cpp"};
-  for (const char* dir : {"shell", "editors", "link", "files", "intl", "image", "kit", "ui", "host"})
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / dir))
+  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+    const std::string name = top.path().filename().string();
+    if (!top.is_directory() || notTheProgram.count(name) || name.starts_with("build") || name.starts_with(".")) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path()))
       if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
+  }
   for (const fs::path& file : files) {
     std::ifstream in(file, std::ios::binary);
     const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
