@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "files/mail_hand_off.h"
+#include "files/mail_file.h"
 #include "files/printer_stream.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
