@@ -159,7 +159,27 @@ bool NoHardLinks(int error) {
          error == ENOSYS;
 }
 
-// Copies the whole file to a new file of the other name, written and synced.
+// Opens path with flags and writes the whole buffer to it, synced (WriteWholeFile's rules).
+FileResult WriteOpened(const std::string& path, int flags, const void* buffer, std::size_t length);
+
+// A file made here and only here: created exclusively, never through a link or into a FIFO that
+// stands under the name (the open fails instead).
+FileResult WriteNewFile(const std::string& path, const void* buffer, std::size_t length) {
+  return WriteOpened(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, buffer, length);
+}
+
+// Removes what stands under a temporary name (left by a run that was cut short, or planted):
+// the name itself goes, a link is not followed. Ok when nothing is there afterwards.
+FileResult RemoveStale(const std::string& path) {
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  const int removed = host::RemoveFile(path);
+  const int error = errno;
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (removed != 0 && error != ENOENT) return Failure(error);
+  return {};
+}
+
+// Copies the whole file to a new file of the other name (WriteNewFile), written and synced.
 FileResult CopyWholeFile(const std::string& from, const std::string& to) {
   host::HostFile file;
   if (file.Open(from, O_RDONLY) != 0) return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
@@ -179,32 +199,57 @@ FileResult CopyWholeFile(const std::string& from, const std::string& to) {
   }
   file.Close();
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
-  return WriteWholeFile(to, bytes.data(), bytes.size());
+  return WriteNewFile(to, bytes.data(), bytes.size());
 }
 
-// Makes backup a second name of the file target, after removing an older backup: a hard link, or
-// a copy where the file system has none. Durable before it returns ok.
-FileResult MakeBackup(const std::string& target, const std::string& backup) {
-  const int removed = host::RemoveFile(backup);
-  const int removeError = errno;
+// The new backup under its temporary name: a second name of target (a hard link) or, where the
+// file system has none or target is a symbolic link, a synced copy of what target holds (a link to
+// the link would follow whatever the link is later made to point at).
+FileResult StageBackup(const std::string& target, const std::string& staging) {
+  if (FileResult cleared = RemoveStale(staging); !cleared) return cleared;
+  struct stat st {};
+  const bool symbolicLink = host::LstatFile(target, st) == 0 && S_ISLNK(st.st_mode);
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
-  if (removed != 0 && removeError != ENOENT) return Failure(removeError);
-
-  FileResult made;
-  if (host::LinkFile(target, backup) != 0) {
+  if (!symbolicLink) {
+    const int linked = host::LinkFile(target, staging);
     const int error = errno;
     if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+    if (linked == 0) return {};
     if (!NoHardLinks(error)) return Failure(error);
-    made = CopyWholeFile(target, backup);
-    if (!made) {
-      if (CriticalErrorFlag == 0) host::RemoveFile(backup);  // no half copy under the backup's name
-      return made;
-    }
-  } else if (CriticalErrorFlag != 0) {
-    return GiveUpOnFlag();
+  }
+  return CopyWholeFile(target, staging);
+}
+
+// Makes backup hold the old file whole: the new backup is made under the temporary name staging
+// and renamed onto backup in one step, so that backup is at every moment the earlier backup or the
+// new one, whole. What a failed attempt left under staging is removed (after a fault too: it is
+// no file anyone wants). Durable before it returns ok.
+FileResult MakeBackup(const std::string& target, const std::string& backup, const std::string& staging) {
+  FileResult made = StageBackup(target, staging);
+  if (made) {
+    const int renamed = host::RenameFile(staging, backup);
+    const int error = errno;
+    if (CriticalErrorFlag != 0)
+      made = GiveUpOnFlag();
+    else if (renamed != 0)
+      made = Failure(error);
+  }
+  if (!made) {
+    host::RemoveFile(staging);
+    return made;
   }
   host::SyncDirectoryOf(backup);
   return made;
+}
+
+// Whether a save may replace what stands under target's name (0), or why not: a pipe or a device
+// (also behind a link) is no file to replace.
+int TargetFault(const std::string& target) {
+  struct stat st {};
+  if (host::StatFile(target, st) != 0) return CriticalErrorFlag != 0 ? FlagError() : 0;
+  if (CriticalErrorFlag != 0) return FlagError();
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kNotRegularFile;
+  return 0;
 }
 
 }  // namespace
@@ -246,10 +291,21 @@ FileResult FileUsable(const std::string& path) {
 }
 
 FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length) {
+  return WriteOpened(path, O_WRONLY | O_CREAT | O_TRUNC, buffer, length);
+}
+
+FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::size_t length) {
+  if (FileResult cleared = RemoveStale(path); !cleared) return cleared;
+  return WriteNewFile(path, buffer, length);
+}
+
+namespace {
+
+FileResult WriteOpened(const std::string& path, int flags, const void* buffer, std::size_t length) {
   // The flag set already: the reason is the fault's (after Abort, "file not found").
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   host::HostFile file;
-  if (file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) return Failure(errno);
+  if (file.Open(path, flags, 0666) != 0) return Failure(errno);
   int error = 0;
   if (CriticalErrorFlag == 0) {
     const long put = file.Write(buffer, length);
@@ -267,6 +323,8 @@ FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size
   if (CriticalErrorFlag != 0) return GiveUpOnFlag();
   return {};
 }
+
+}  // namespace
 
 FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length) {
   if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
@@ -359,25 +417,27 @@ SaveResult SaveDataFile(const std::string& name, int ask) {
     return result;
   };
 
-  std::string target, temporary, backup;
+  std::string target, temporary, backup, staging;
   int nameFault = NameFault(name);
   if (nameFault == 0) nameFault = Derive(name, ".830", target);
   if (nameFault == 0) nameFault = Companion(target, ".$$$", temporary);
   if (nameFault == 0) nameFault = Companion(target, ".BAK", backup);
+  if (nameFault == 0) nameFault = Companion(target, kBackupStagingExtension, staging);
+  if (nameFault == 0) nameFault = TargetFault(target);
   if (nameFault != 0) return stopped(SaveStep::kWrite, Failure(nameFault));
 
   if (ask != 0 && FileUsable(target)) {
     if (!Answerer().Ask(FileQuestion::kOverwrite)) return stopped(SaveStep::kNone, FileResult{kNotConfirmed});
   }
 
-  if (FileResult written = WriteWholeFile(temporary, &record, kRecordSize); !written) {
+  if (FileResult written = WriteTemporaryFile(temporary, &record, kRecordSize); !written) {
     if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
     return stopped(SaveStep::kWrite, written);
   }
 
   // The old file keeps its name until the new one takes it; the backup is only a second name.
   if (FileUsable(target)) {
-    if (FileResult backedUp = MakeBackup(target, backup); !backedUp) {
+    if (FileResult backedUp = MakeBackup(target, backup, staging); !backedUp) {
       if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
       return stopped(SaveStep::kBackup, backedUp);
     }
@@ -425,6 +485,7 @@ std::string DeleteFailureText(FileResult result) { return "Can't delete\n" + Err
 
 std::string ErrorText(int error) {
   if (error == kSeveralFilesMatch) return std::string(kSeveralFilesMatchText) + "\n";
+  if (error == kNotRegularFile) return std::string(kNotRegularFileText) + "\n";
   return std::string(std::strerror(error)) + "\n";
 }
 

@@ -28,6 +28,9 @@ std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count);
 // errno for the caller to read later). A reason is an errno value or one of the named reasons.
 inline constexpr int kNotValidFile = -1;  // "Not a valid file": short, wrong version, checksum...
 inline constexpr int kNotConfirmed = -2;  // the user did not answer Yes to "Overwrite file ? "
+// A pipe or a device where a save would put its file: it is refused, not replaced.
+inline constexpr int kNotRegularFile = 0x10001;
+inline constexpr const char* kNotRegularFileText = "not a regular file";
 struct FileResult {
   int reason = 0;  // 0 when the step did what it was asked
   bool Ok() const { return reason == 0; }
@@ -62,11 +65,17 @@ struct SaveResult : FileResult {
 // "Overwrite file ? ". Shows nothing: the result names the step that stopped it and why
 // (SaveFailureText); ok when the file is in place.
 //
-// NAME.830 is there at every moment of a save, holding the old record or the new one whole: the
-// backup is a second name of the old file (a hard link, or a synced copy where the file system has
-// none) made before NAME.$$$ is renamed over NAME.830 in one step. A backup that cannot be made
-// stops the save before NAME.830 is touched; the working data stays for a save under another name.
+// NAME.830 and NAME.BAK are there at every moment of a save, each holding the old record or the
+// new one whole: the backup is made under NAME.BK$ as a second name of the old file (a hard link,
+// or a synced copy where the file system has none or NAME.830 is a symbolic link) and renamed onto
+// NAME.BAK, before NAME.$$$ is renamed over NAME.830, each in one step. A backup that cannot be
+// made stops the save before NAME.830 is touched; the working data stays for a save under another
+// name. The temporary files are made afresh (WriteTemporaryFile): a link or FIFO planted under
+// their names is removed, never followed. A NAME.830 that is a pipe or a device (also behind a
+// link) is refused with kNotRegularFile.
 SaveResult SaveDataFile(const std::string& name, int ask);
+// The extension of the name the backup is made under before it takes the backup's name.
+inline constexpr const char* kBackupStagingExtension = ".BK$";
 // Deletes the file of exactly that name. A regular file without any write permission is read-only
 // and stays (EACCES), for root too, as on DOS.
 FileResult DeleteDataFile(const std::string& name);
@@ -84,6 +93,10 @@ void ReplaceExtension(std::string& path, std::string_view extension);
 // Creates or truncates the file, writes length bytes and flushes them to the disk. The reason is
 // that of the call that failed, or of the critical fault met (also when the flag was set already).
 FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length);
+// The same for a temporary file that only this program makes: whatever stands under the name (a
+// file left by a run cut short, a planted link or FIFO) is removed first, without following it,
+// and the file is created exclusively, so that nothing is written anywhere but into a new file.
+FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::size_t length);
 // Reads exactly length bytes from the start of the file; kNotValidFile after a critical fault or a
 // short file. A buffer of a whole record (image::kRecordSize bytes) that comes up short is read
 // again as one of the older layouts; any other buffer is zeroed on a short read.

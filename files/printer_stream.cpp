@@ -33,6 +33,15 @@ FileResult PrinterStream::Open() {
   return {};
 }
 
+std::string PrinterStream::OpenFailureText(FileResult opened) {
+  if (opened || CriticalErrorFlag != 0) return "";
+  const std::string setting = host::PrinterSetting();
+  const std::string place = setting.front() == '|' ? setting.substr(1) : setting;
+  std::string reason = ErrorText(opened.reason);
+  reason.pop_back();  // its new line: the place and the reason make one line
+  return Format(kPrinterNotAvailable, place.c_str(), reason.c_str());
+}
+
 void PrinterStream::Send(std::string_view piece) {
   if (Stopped()) return;
   pending_.append(piece);

@@ -10,6 +10,9 @@
 
 namespace files {
 
+// A printer that cannot be opened (a directory, a file in a missing directory, a command that
+// cannot be started): the place (the path, or the command) and why.
+inline constexpr const char* kPrinterNotAvailable = "Printer not available:\n%s: %s";
 // A printout that "Printing" announced but that did not reach the printer (a fault answered at the
 // prompt is not told again).
 inline constexpr const char* kPrinterCommandFailed = "Printer command failed:\n%s\nexit status %d";
@@ -24,6 +27,8 @@ class PrinterStream final : public PrintTarget {
   // Opens the printer in force and clears CriticalErrorFlag: ok, or why not (nothing is printed
   // then).
   FileResult Open();
+  // What to tell of a failed Open: kPrinterNotAvailable; empty when the fault prompt has told it.
+  static std::string OpenFailureText(FileResult opened);
 
   void Send(std::string_view piece) override;
   // Sends what is left, closes the printer (waiting for a command) and gives the message to tell

@@ -109,7 +109,10 @@ void PrintHexDump() { PrintThroughPrinter(files::ComposeHexDump); }
 
 void PrintThroughPrinter(files::ComposeRoutine compose) {
   files::PrinterStream stream;
-  if (!stream.Open()) return;
+  if (const files::FileResult opened = stream.Open(); !opened) {
+    ShowFileMessage(files::PrinterStream::OpenFailureText(opened));
+    return;
+  }
   ui::ShowNotice("Printing");
   compose(stream);
   const std::string told = stream.Close();

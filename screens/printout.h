@@ -11,7 +11,8 @@ void PrintSheet();
 // Prints the hex dump of the whole image.
 void PrintHexDump();
 // One printout on the printer in force: when the printer opens, the notice "Printing" while
-// compose sends the text, then what did not reach the printer is told.
+// compose sends the text, then what did not reach the printer is told; a printer that does not
+// open is told as "Printer not available:".
 void PrintThroughPrinter(files::ComposeRoutine compose);
 
 // Layout of the comments form.

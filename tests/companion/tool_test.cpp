@@ -2,6 +2,7 @@
 // for every kind of bad input.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,33 @@ TEST_F(ToolTest, DiffExitsOneWhenFilesDifferAndZeroWhenTheyAreTheSame) {
   Result differ = Tool("diff a.830 b.830");
   EXPECT_EQ(differ.status, 1);
   EXPECT_EQ(differ.out, "VIBRATE: Yes -> No\n");
+}
+
+TEST_F(ToolTest, ImportFollowsNothingPlantedUnderItsTemporaryName) {
+  Save("a.830");
+  const Result exported = Tool("export a.830");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  WriteFile("a.json", exported.out);
+  for (const bool fifo : {false, true}) {
+    std::remove("out.830");
+    std::remove("out.830.tmp");
+    WriteFile("victim", "v");
+    if (fifo) {
+      ASSERT_EQ(mkfifo("out.830.tmp", 0644), 0);
+    } else {
+      ASSERT_EQ(symlink("victim", "out.830.tmp"), 0);
+    }
+    alarm(60);  // an import that opened the FIFO would wait for a reader for ever
+    const Result imported = Tool("import a.json out.830");
+    alarm(0);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(Slurp("victim"), "v") << fifo;
+    EXPECT_EQ(Slurp("out.830"), Slurp("a.830")) << fifo;
+    struct stat st {};
+    ASSERT_EQ(lstat("out.830", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << fifo;
+    EXPECT_NE(lstat("out.830.tmp", &st), 0) << fifo;
+  }
 }
 
 TEST_F(ToolTest, ExportImportAndCheckThroughTheCommandLine) {

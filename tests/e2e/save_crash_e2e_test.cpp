@@ -1,10 +1,11 @@
 // Saving over an existing JOB.830 with the program killed (SIGKILL) at every file call of the save
-// and at random moments, on a file system with hard links and (made so for the test) without:
-// each time JOB.830 is there and is the old or the new record whole, and JOB.BAK is the backup
-// before the save, none (between its removal and its making) or the old file; without hard links
-// a copy cut short may stand as JOB.BAK while JOB.830 is still the old record.
+// and at random moments, on a file system with hard links and (made so for the test) without, with
+// links to another file planted under the save's temporary names: each time JOB.830 is there and
+// is the old or the new record whole, JOB.BAK is there and is the backup before the save or the
+// old file whole (the old file once JOB.830 is new), and the planted links were never followed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,10 @@ void Write(const std::string& path, const Bytes& bytes) {
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool IsRegular(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 long LogLines(const std::string& path) {
   std::ifstream in(path);
@@ -69,12 +74,15 @@ class SaveCrashE2E : public ::testing::Test {
  protected:
   const Bytes older_ = Record(1);  // JOB.BAK before the save
   const Bytes old_ = Record(2);    // JOB.830 before the save
+  const Bytes victim_ = {'v'};     // what the links planted under the temporary names point at
 
   // A fresh directory holding JOB.830 and JOB.BAK, the program started in it at the main menu.
   void Start(e2e::ScratchDir& dir, e2e::TmuxSession& tmux, std::string env) {
     env = "env " + scenario_ + " " + env;
     Write(dir.File("JOB.830"), old_);
     Write(dir.File("JOB.BAK"), older_);
+    Write(dir.File("VICTIM"), victim_);
+    for (const char* planted : {"JOB.$$$", "JOB.BK$"}) ASSERT_EQ(symlink("VICTIM", dir.File(planted).c_str()), 0);
     // Another test's tmux server may be just ending as this one starts: once more after a pause.
     const std::string command = env + " " + e2e::ProgramCommand("/dev/null", "-n");
     if (!tmux.Start(dir.Path(), command)) {
@@ -93,23 +101,24 @@ class SaveCrashE2E : public ::testing::Test {
   // What the kill left, judged; a line for the report when it is damaged.
   std::string Judge(const e2e::ScratchDir& dir, const std::string& how) {
     const Bytes main = e2e::ReadBytes(dir.File("JOB.830"));
-    const bool bakThere = Exists(dir.File("JOB.BAK"));
     const Bytes bak = e2e::ReadBytes(dir.File("JOB.BAK"));
     std::string damage;
-    if (Exists(dir.File("JOB.$$$"))) ++temporarySeen_;
-    if (!Exists(dir.File("JOB.830"))) {
-      damage = "JOB.830 missing";
+    if (IsRegular(dir.File("JOB.$$$"))) ++temporarySeen_;
+    if (!IsRegular(dir.File("JOB.830"))) {
+      damage = "JOB.830 missing or not a file of its own";
+    } else if (!IsRegular(dir.File("JOB.BAK"))) {
+      damage = "JOB.BAK missing or not a file of its own";
     } else if (main == new_) {
       if (bak != old_) damage = "new JOB.830 without the old one as JOB.BAK";
       ++newSeen_;
     } else if (main == old_) {
-      const bool partialCopy = copies_ && bak.size() < old_.size() && std::equal(bak.begin(), bak.end(), old_.begin());
-      if (bakThere && bak != older_ && bak != old_ && !partialCopy)
-        damage = "JOB.BAK neither the older nor the old file";
+      if (bak != older_ && bak != old_)
+        damage = "JOB.BAK neither the older nor the old file (" + std::to_string(bak.size()) + " bytes)";
       ++oldSeen_;
     } else {
       damage = "JOB.830 neither the old nor the new record (" + std::to_string(main.size()) + " bytes)";
     }
+    if (e2e::ReadBytes(dir.File("VICTIM")) != victim_) damage += (damage.empty() ? "" : "; ") + std::string("a planted link was followed");
     return damage.empty() ? "" : how + ": " + damage;
   }
 
@@ -162,6 +171,7 @@ void SaveCrashE2E::KillEverywhere() {
     ASSERT_NE(new_, old_);
     ASSERT_EQ(e2e::ReadBytes(dir.File("JOB.BAK")), old_);
     ASSERT_FALSE(Exists(dir.File("JOB.$$$")));
+    ASSERT_EQ(e2e::ReadBytes(dir.File("VICTIM")), victim_);
     std::ifstream calls(log);
     std::string all((std::istreambuf_iterator<char>(calls)), std::istreambuf_iterator<char>());
     ASSERT_NE(all.find(" link "), std::string::npos) << all;

@@ -129,13 +129,14 @@ TEST_F(DataFileTest, TheBackupIsASecondNameOrASyncedCopyOfTheOldFile) {
   for (const auto& c : cases) {
     WriteBytes("JOB.830", ValidRecord(1));
     WriteBytes("JOB.BAK", Bytes{9});
-    if (c.linkError != 0) host::InjectFault({host::FileOp::kLink, "JOB.BAK", c.linkError, 1});
+    if (c.linkError != 0) host::InjectFault({host::FileOp::kLink, "JOB.BK$", c.linkError, 1});
     image::PagerImage[3] = 0x44;
     EXPECT_EQ(files::SaveDataFile("job", 0).reason, 0) << c.what;
     EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
     EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(1)) << c.what;
     EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << c.what;
     EXPECT_FALSE(Exists("JOB.$$$")) << c.what;
+    EXPECT_FALSE(Exists("JOB.BK$")) << c.what;
   }
 }
 
@@ -147,9 +148,9 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
     int reason;
   } cases[] = {
       {"a directory named JOB.BAK", true, {}, EISDIR},
-      {"no permission to remove JOB.BAK", false, {host::FileOp::kDelete, "JOB.BAK", EACCES, 1}, EACCES},
-      {"no permission to make JOB.BAK", false, {host::FileOp::kLink, "JOB.BAK", EACCES, 1}, EACCES},
-      {"copy cannot be written", false, {host::FileOp::kOpen, "JOB.BAK", EACCES, 1}, EACCES},
+      {"no permission to replace JOB.BAK", false, {host::FileOp::kRename, "JOB.BK$", EACCES, 1}, EACCES},
+      {"no permission to make the backup", false, {host::FileOp::kLink, "JOB.BK$", EACCES, 1}, EACCES},
+      {"copy cannot be written", false, {host::FileOp::kOpen, "JOB.BK$", EACCES, 1}, EACCES},
   };
   for (const auto& c : cases) {
     fs::remove_all("JOB.BAK");
@@ -159,7 +160,7 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
       WriteBytes("JOB.BAK/keep", Bytes{1});
     } else {
       WriteBytes("JOB.BAK", Bytes{5});
-      if (c.fault.op == host::FileOp::kOpen) host::InjectFault({host::FileOp::kLink, "JOB.BAK", EPERM, 1});
+      if (c.fault.op == host::FileOp::kOpen) host::InjectFault({host::FileOp::kLink, "JOB.BK$", EPERM, 1});
       host::InjectFault(c.fault);
     }
     FillWorkingData();
@@ -170,13 +171,132 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
     EXPECT_FALSE(Exists("JOB.$$$")) << c.what;
     EXPECT_EQ(RecordBytes(), before_) << c.what;
     EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
+    EXPECT_FALSE(Exists("JOB.BK$")) << c.what;
     if (c.directory) {
       EXPECT_EQ(ReadBytes("JOB.BAK/keep"), Bytes{1});
+    } else {
+      EXPECT_EQ(ReadBytes("JOB.BAK"), Bytes{5}) << c.what << ": the earlier backup stays whole";
     }
     // The working data can still be saved under another name.
     EXPECT_EQ(files::SaveDataFile("other", 0).reason, 0) << c.what;
     EXPECT_EQ(ReadBytes("OTHER.830"), before_) << c.what;
     std::remove("OTHER.830");
+  }
+}
+
+TEST_F(DataFileTest, NothingPlantedUnderATemporaryNameIsFollowed) {
+  const struct {
+    const char* what;
+    const char* name;       // saved as
+    const char* planted;    // a name the save makes for itself
+    bool fifo;              // planted as a FIFO, else as a symbolic link to VICTIM
+    bool hardLinks;
+  } cases[] = {
+      {"link as the record's temporary", "job", "JOB.$$$", false, true},
+      {"FIFO as the record's temporary", "job", "JOB.$$$", true, true},
+      {"link as the backup's temporary", "job", "JOB.BK$", false, true},
+      {"link as the backup's temporary, copied", "job", "JOB.BK$", false, false},
+      {"FIFO as the backup's temporary, copied", "job", "JOB.BK$", true, false},
+      {"link as the e-mail file's temporary", "MAILPOST", "MAILPOST.$$$", false, true},
+  };
+  alarm(60);  // a save that opened the FIFO would wait for a reader for ever
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteBytes("VICTIM", Bytes{'v'});
+    const std::string target = std::string(c.name) == "job" ? "JOB.830" : "MAILPOST.830";
+    const std::string backup = std::string(c.name) == "job" ? "JOB.BAK" : "MAILPOST.BAK";
+    WriteBytes(target, ValidRecord(6));
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(c.planted, 0644), 0);
+    } else {
+      fs::create_symlink("VICTIM", c.planted);
+    }
+    if (!c.hardLinks) host::InjectFault({host::FileOp::kLink, "", EPERM, -1});
+    image::PagerImage[11] = 0x6B;
+    EXPECT_EQ(files::SaveDataFile(c.name, 0).reason, 0) << c.what;
+    host::ClearInjectedFaults();
+    EXPECT_EQ(ReadBytes("VICTIM"), Bytes{'v'}) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.what;
+    EXPECT_EQ(ReadBytes(target), RecordBytes()) << c.what;
+    EXPECT_EQ(ReadBytes(backup), ValidRecord(6)) << c.what;
+    EXPECT_FALSE(Exists(c.planted)) << c.what;
+  }
+  alarm(0);
+}
+
+TEST_F(DataFileTest, AJobFileBehindALinkIsBackedUpAsACopyOfItsRecord) {
+  for (const bool hardLinks : {true, false}) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    fs::create_directory("jobs");
+    WriteBytes("jobs/REAL.830", ValidRecord(7));
+    fs::create_symlink("jobs/REAL.830", "JOB.830");
+    if (!hardLinks) host::InjectFault({host::FileOp::kLink, "", EPERM, -1});
+    EXPECT_EQ(files::SaveDataFile("job", 0).reason, 0) << hardLinks;
+    host::ClearInjectedFaults();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("JOB.BAK"))) << hardLinks;
+    EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(7)) << hardLinks;
+    // The link itself is replaced by the new file; what it pointed at keeps the old record.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("JOB.830"))) << hardLinks;
+    EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << hardLinks;
+    EXPECT_EQ(ReadBytes("jobs/REAL.830"), ValidRecord(7)) << hardLinks;
+  }
+}
+
+TEST_F(DataFileTest, AJobFileThatIsAPipeOrADeviceIsRefusedNotReplaced) {
+  const struct {
+    const char* what;
+    bool fifo;  // else a link to /dev/null
+  } cases[] = {{"FIFO", true}, {"link to a device", false}};
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo("JOB.830", 0644), 0);
+    } else {
+      fs::create_symlink("/dev/null", "JOB.830");
+    }
+    for (const int ask : {0, 1}) {
+      answerer_.yes = {true};
+      answerer_.asked.clear();
+      const files::SaveResult saved = files::SaveDataFile("job", ask);
+      EXPECT_EQ(saved.reason, files::kNotRegularFile) << c.what;
+      EXPECT_EQ(files::SaveFailureText(saved), "Write error\nnot a regular file\n") << c.what;
+      EXPECT_TRUE(answerer_.asked.empty()) << c.what;
+    }
+    const auto status = fs::symlink_status("JOB.830");
+    EXPECT_TRUE(c.fifo ? fs::is_fifo(status) : fs::is_symlink(status)) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << c.what;
+  }
+}
+
+TEST_F(DataFileTest, ACopyCutShortLeavesTheEarlierBackupWhole) {
+  const struct {
+    const char* what;
+    host::InjectedFault fault;
+    int reason;
+  } cases[] = {
+      // A full disk is a fault (answered Abort here); the temporary record stays, as after every
+      // fault, but no part of a copy does.
+      {"disk full", {host::FileOp::kWrite, "", ENOSPC, 1}, ENOENT},
+      {"copy not synced", {host::FileOp::kSync, "", EACCES, 1}, EACCES},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteBytes("JOB.830", ValidRecord(8));
+    WriteBytes("JOB.BAK", ValidRecord(9));
+    host::InjectFault({host::FileOp::kLink, "", EPERM, -1});
+    // The copy is the second file written; the faults meant for it are put on both its names.
+    for (const char* name : {"JOB.BAK", "JOB.BK$"}) {
+      host::InjectedFault f = c.fault;
+      f.place = name;
+      host::InjectFault(f);
+    }
+    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    host::ClearInjectedFaults();
+    EXPECT_EQ(saved.reason, c.reason) << c.what;
+    EXPECT_EQ(saved.step, files::SaveStep::kBackup) << c.what;
+    EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(9)) << c.what;
+    EXPECT_EQ(ReadBytes("JOB.830"), ValidRecord(8)) << c.what;
+    EXPECT_FALSE(Exists("JOB.BK$")) << c.what;
   }
 }
 

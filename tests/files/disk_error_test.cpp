@@ -104,14 +104,15 @@ TEST_F(DiskErrorTest, AFaultWhileTheBackupIsMadeKeepsTheOldFile) {
     int reason;
     const char* prompt;
   } cases[] = {
-      {host::FileOp::kLink, 'a', ENOENT, "Write Fault error on JOB.BAK"},
-      {host::FileOp::kDelete, 'r', EIO, "Write Fault error on JOB.BAK"},
+      {host::FileOp::kLink, 'a', ENOENT, "Write Fault error on JOB.BK$"},
+      {host::FileOp::kDelete, 'r', EIO, "Write Fault error on JOB.BK$"},
   };
   for (const auto& c : cases) {
     WriteBytes("JOB.830", Bytes{4, 5, 6});
+    WriteBytes("JOB.BAK", Bytes{7});
     promptRows_.clear();
     screens_.clear();
-    host::InjectFault({c.op, "JOB.BAK", EIO, 1});
+    host::InjectFault({c.op, "JOB.BK$", EIO, 1});
     AnswerPromptWith(c.answer);
     const files::SaveResult saved = files::SaveDataFile("job", 0);
     EXPECT_EQ(saved.reason, c.reason) << c.prompt;
@@ -119,6 +120,8 @@ TEST_F(DiskErrorTest, AFaultWhileTheBackupIsMadeKeepsTheOldFile) {
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
     EXPECT_EQ(files::SaveFailureText(saved), std::string("Backup error\n") + std::strerror(c.reason) + "\n");
     EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{4, 5, 6}));
+    EXPECT_FALSE(Exists("JOB.BK$"));
+    EXPECT_EQ(ReadBytes("JOB.BAK"), Bytes{7});
     // After a fault the temporary file stays, as after any fault of a save.
     EXPECT_EQ(ReadBytes("JOB.$$$"), RecordBytes());
     std::remove("JOB.$$$");

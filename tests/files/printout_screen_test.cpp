@@ -136,13 +136,35 @@ TEST_F(PrintoutScreenTest, KeysOtherThanF5EndTheFormWithoutPrinting) {
   }
 }
 
-TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing) {
-  setenv(host::kPrinterVariable, (scratch_.Path() + "/no/such/dir/lp").c_str(), 1);
-  TypeAtWaits({{kF5}});
-  screens::PrintSheet();
-  EXPECT_EQ(StepsTyped(), 1u);  // no message waited for a key
-  EXPECT_FALSE(Shown({"Printer"})) << AllShown();
+TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysWhy) {
+  fs::create_directory("spool");
+  const struct {
+    std::string printer;
+    int error;
+  } cases[] = {
+      {scratch_.Path() + "/no/such/dir/lp", ENOENT},
+      {scratch_.Path() + "/spool", EISDIR},
+  };
+  for (const auto& c : cases) {
+    for (const bool dump : {false, true}) {
+      setenv(host::kPrinterVariable, c.printer.c_str(), 1);
+      screens_.clear();
+      if (dump) {
+        TypeAtWaits({{kEsc}});
+        screens::PrintHexDump();
+      } else {
+        TypeAtWaits({{kF5}, {kEsc}});
+        screens::PrintSheet();
+      }
+      EXPECT_TRUE(Shown({"Printer not available:", c.printer + ": " + std::strerror(c.error)}))
+          << c.printer << AllShown();
+      EXPECT_FALSE(Shown({"Printing"})) << AllShown();
+      EXPECT_EQ(ui::NoticeWindow(), 0);
+      EXPECT_EQ(kit::ActiveWindow(), 0);
+    }
+  }
   EXPECT_FALSE(Exists(scratch_.Path() + "/no"));
+  EXPECT_TRUE(fs::is_empty("spool"));
 }
 
 TEST_F(PrintoutScreenTest, AbortAtTheFaultPromptEndsThePrintoutQuietly) {

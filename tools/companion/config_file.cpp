@@ -127,8 +127,14 @@ void CompleteRecord(DataFileRecord& r) {
 bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
   CompleteRecord(r);
   const std::string temporary = path + ".tmp";
-  // Plain calls: a full disk is an error to report here, not a fault to ask about.
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Plain calls: a full disk is an error to report here, not a fault to ask about. Whatever stands
+  // under the temporary name (left by a run cut short, or a planted link or FIFO) goes first and is
+  // never followed: the file is made afresh, or the open fails.
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    *error = temporary + ": " + ReasonLine(files::Failure(errno));
+    return false;
+  }
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     *error = temporary + ": " + ReasonLine(files::Failure(errno));
     return false;
