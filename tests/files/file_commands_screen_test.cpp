@@ -42,7 +42,7 @@ TEST_F(FileCommandsScreenTest, ASaveThatStopsShowsTheStepAndTheReason) {
     image::DataEditedFlag = 1;
     screens_.clear();
     // The name, then Enter (Yes) to the overwrite question, then Esc for a message.
-    respond_ = [this, first = true](kit::HeadlessTerminal& t, const std::string& screen) mutable {
+    respond_ = [first = true](kit::HeadlessTerminal& t, const std::string& screen) mutable {
       if (first) {
         for (const kit::Key k : Join({Typed("job"), {kit::kEnter}})) t.PushKey(k);
         first = false;
