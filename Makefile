@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build test test-clang fuzz demo install uninstall clean
+.PHONY: all deps configure build test test-clang fuzz demo bench install uninstall clean
 
 all: build
 
@@ -53,6 +53,12 @@ DEMO_TARGETS = zel830 zel830_help zel830-sim
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@tools/demo.sh $(BUILD)
+
+# The link benches against the paced simulator (three runs each, medians; about half an hour, the
+# real 1200 baud): never part of a test run.
+bench: build
+	$(BUILD)/bench/link_bench
+	$(BUILD)/bench/link_program_bench
 
 # The programs, the help file and the manual pages under $(DESTDIR)$(PREFIX); what was put there
 # is listed in $(BUILD)/install_manifest.txt, which `make uninstall` removes again.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -38,6 +39,9 @@ bool IsPseudoTerminal(dev_t dev) {
   return (m >= 136 && m <= 143) || m == 3;
 }
 
+// What a device that was unplugged while open answers.
+bool DeviceGoneError(int err) { return err == EIO || err == ENODEV || err == ENXIO; }
+
 }  // namespace
 
 OpenStatus OpenStatusFromErrno(int err) {
@@ -67,6 +71,7 @@ const char* OpenStatusText(OpenStatus status) {
     case OpenStatus::kNoPermission: return "permission denied";
     case OpenStatus::kBusy: return "device busy";
     case OpenStatus::kNotSerial: return "not a serial device";
+    case OpenStatus::kNoBreak: return "cannot send a break";
     case OpenStatus::kFailed: return "cannot set up the device";
   }
   return "unknown";
@@ -112,20 +117,30 @@ OpenStatus TermiosLine::Open(const std::string& path) {
   pseudo_ = fstat(fd, &st) == 0 && IsPseudoTerminal(st.st_rdev);
   fd_ = fd;
   open_error_ = 0;
+  gone_ = false;
+  // The frame pauses are sleeps to points on the clock; the kernel's default slack of 50 us on
+  // every wake-up would otherwise add up over the hundreds of frames of a transfer.
+  prctl(PR_SET_TIMERSLACK, 1UL);
   return OpenStatus::kOpened;
 }
 
 void TermiosLine::Close() {
   if (fd_ < 0) return;
-  SetDtr(false);
-  ioctl(fd_, TIOCNXCL);
+  if (!gone_) {
+    SetDtr(false);
+    ioctl(fd_, TIOCNXCL);
+  }
   close(fd_);  // releases the lock too
   fd_ = -1;
   pseudo_ = false;
 }
 
+void TermiosLine::Failed(int err) {
+  if (DeviceGoneError(err)) gone_ = true;
+}
+
 int TermiosLine::SetDtr(bool on) {
-  if (fd_ < 0) return -1;
+  if (fd_ < 0 || gone_) return -1;
   int bits = TIOCM_DTR;
   if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return 1;
   // A pseudo-terminal has no modem lines.
@@ -133,23 +148,29 @@ int TermiosLine::SetDtr(bool on) {
 }
 
 int TermiosLine::SetBreak(bool on) {
-  if (fd_ < 0) return -1;
-  if (on && Drain() < 0) return -1;
+  if (fd_ < 0 || gone_) return -1;
+  if (on) Drain();  // cut short by a signal, the break still goes on
+  if (gone_) return -1;
   // A pseudo-terminal accepts the request and carries nothing.
   if (ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0) return pseudo_ ? 0 : 1;
-  return (pseudo_ || errno == ENOTTY || errno == EINVAL) ? 0 : -1;
+  const int err = errno;
+  if (pseudo_) return 0;
+  if (err == ENOTTY || err == EINVAL || err == EOPNOTSUPP) return kBreakRefused;
+  Failed(err);
+  return -1;
 }
 
 int TermiosLine::Drain() {
-  if (fd_ < 0) return -1;
-  while (tcdrain(fd_) != 0) {
-    if (errno != EINTR) return -1;
-  }
-  return 1;
+  if (fd_ < 0 || gone_) return -1;
+  // Not taken up again after a signal: a program told to end does not wait on a stuck
+  // transmitter.
+  if (tcdrain(fd_) == 0) return 1;
+  Failed(errno);
+  return -1;
 }
 
 int TermiosLine::WriteByte(std::uint8_t byte) {
-  if (fd_ < 0) return 0;
+  if (fd_ < 0 || gone_) return 0;
   // A transmitter that takes nothing for 200 ms (an adaptor that has stopped reading) loses the
   // byte instead of holding the program.
   const std::int64_t deadline = MonotonicMs() + kWriteTimeoutMs;
@@ -158,10 +179,15 @@ int TermiosLine::WriteByte(std::uint8_t byte) {
     pollfd p{fd_, POLLOUT, 0};
     const int r = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
     if (r < 0 && errno == EINTR) continue;
+    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLOUT)) {
+      gone_ = true;
+      return 0;
+    }
     if (r <= 0 || !(p.revents & POLLOUT)) return 0;
     const ssize_t n = write(fd_, &byte, 1);
     if (n == 1) return 1;
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Failed(errno);
     return 0;
   }
 }
@@ -169,6 +195,7 @@ int TermiosLine::WriteByte(std::uint8_t byte) {
 int TermiosLine::ReadByte(int timeout_ms) {
   if (timeout_ms < 0) timeout_ms = 0;
   const std::int64_t deadline = MonotonicMs() + timeout_ms;
+  if (gone_) return -1;
   if (fd_ < 0) {
     WaitOut(deadline);
     return -1;
@@ -188,15 +215,20 @@ int TermiosLine::ReadByte(int timeout_ms) {
       const ssize_t n = read(fd_, &byte, 1);
       if (n == 1) return byte;
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      // End of file on a terminal, or EIO: the device is gone.
+      if (n == 0) gone_ = true;
+      if (n < 0) Failed(errno);
     }
-    // Hung up or failed: the line is silent for the rest of the time-out.
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
+    if (gone_) return -1;  // at once: waiting for a device that is not there helps nobody
+    // Failed otherwise: the line is silent for the rest of the time-out.
     WaitOut(deadline);
     return -1;
   }
 }
 
 void TermiosLine::FlushInput() {
-  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  if (fd_ >= 0 && !gone_) tcflush(fd_, TCIFLUSH);
 }
 
 }  // namespace host

@@ -5,15 +5,19 @@
 //  - the line format is 1200 baud, 8 data bits, no parity, 2 stop bits, raw;
 //  - WriteByte queues one character; SetBreak(true) first waits until every queued character has
 //    left the transmitter, so a break never cuts the end of a frame;
-//  - ReadByte waits at most timeout_ms for one received character and returns -1 when none came
-//    (a hung-up or failed device behaves like a silent one: the time-out still passes);
+//  - ReadByte waits at most timeout_ms for one received character and returns -1 when none came;
+//  - a device that goes away (a USB adaptor pulled out: EIO, ENODEV, a hang-up) is Gone() from then
+//    on, and every call fails at once instead of waiting out its time;
 //  - a pseudo-terminal has no modem lines and no break: SetDtr and SetBreak report 0 there, which
-//    callers tolerate.
+//    callers tolerate; a real serial port whose driver refuses the break reports kBreakRefused.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace host {
+
+// SetBreak's answer for a serial port whose driver does not send breaks.
+inline constexpr int kBreakRefused = -2;
 
 // Wire format of the adaptor line.
 inline constexpr int kLineBaud = 1200;
@@ -37,6 +41,7 @@ enum class OpenStatus {
   kNoPermission,  // the device exists but may not be opened
   kBusy,          // another program holds the device
   kNotSerial,     // the path is not a terminal device
+  kNoBreak,       // a serial device that cannot send a break, so no frame could be told apart
   kFailed,        // any other failure (termios refused, ...)
 };
 
@@ -61,10 +66,14 @@ class SerialLine {
   // Modem line DTR. 1 done, 0 the device has no modem lines (pseudo-terminal), -1 not open or failed.
   virtual int SetDtr(bool on) = 0;
   // Break state of the transmit line; on drains the transmitter first. 1 done, 0 the device cannot
-  // hold a break (pseudo-terminal), -1 not open or failed.
+  // hold a break (pseudo-terminal), kBreakRefused a serial port that refuses it, -1 not open or
+  // failed.
   virtual int SetBreak(bool on) = 0;
-  // Waits until every queued character has left the transmitter. 1 done, -1 not open or failed.
+  // Waits until every queued character has left the transmitter (as far as the device can tell:
+  // a USB adaptor may report it early). 1 done, -1 not open, failed or cut short by a signal.
   virtual int Drain() = 0;
+  // The device went away while open (see above).
+  virtual bool Gone() const { return false; }
 
   // Sends one character. 1 queued, 0 not open, failed or not taken within 200 ms (the byte is
   // lost).
@@ -94,11 +103,16 @@ class TermiosLine final : public SerialLine {
   int WriteByte(std::uint8_t byte) override;
   int ReadByte(int timeout_ms) override;
   void FlushInput() override;
+  bool Gone() const override { return gone_; }
 
  private:
+  // Notes a failure: an errno value of a device that is no longer there makes the line Gone.
+  void Failed(int err);
+
   int fd_ = -1;
   int open_error_ = 0;
   bool pseudo_ = false;  // a pseudo-terminal: no modem lines, no break
+  bool gone_ = false;
 };
 
 // Puts any terminal descriptor into the adaptor line format (raw, 1200 baud, 8N2, CLOCAL, CREAD,

@@ -1,13 +1,26 @@
 #include "host/trace_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace host {
+namespace {
+
+std::int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 TraceFile::~TraceFile() { Close(); }
 
@@ -23,8 +36,10 @@ std::string TraceFile::Open(const std::string& path) {
     ::close(fd);
     return path + ": not a regular file";
   }
+  // A device stays non-blocking, so that a write never waits longer than the bound.
+  device_ = S_ISCHR(st.st_mode);
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0 && !device_) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   path_ = path;
   return {};
@@ -35,6 +50,7 @@ bool TraceFile::WriteLine(std::string_view line) {
   std::string out(line);
   out += '\n';
   std::size_t done = 0;
+  const std::int64_t deadline = NowMs() + kDeviceWriteBoundMs;
   while (done < out.size()) {
     const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
     if (n > 0) {
@@ -42,7 +58,14 @@ bool TraceFile::WriteLine(std::string_view line) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    failure_ = path_ + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
+    std::string reason = n < 0 ? std::strerror(errno) : "nothing written";
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && device_) {
+      const std::int64_t left = deadline - NowMs();
+      pollfd p{fd_, POLLOUT, 0};
+      if (left > 0 && (::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR)) continue;
+      reason = "the device did not take the line within " + std::to_string(kDeviceWriteBoundMs) + " ms";
+    }
+    failure_ = path_ + ": " + reason;
     // A line cut short is taken back, so the file ends with whole lines.
     struct stat st {};
     if (done > 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(done))
@@ -57,6 +80,7 @@ void TraceFile::Close() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+  device_ = false;
 }
 
 }  // namespace host

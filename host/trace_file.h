@@ -3,11 +3,15 @@
 // with its reason, and the first line that cannot be written whole (disk full, file system gone)
 // closes it for the rest of the run. Each line goes out with one write(), so a line is never split
 // between two programs appending to the same file and nothing waits in a buffer for a crash.
+// A character device (a terminal that nobody reads, a stalled serial console) may take a line no
+// longer than kDeviceWriteBoundMs; one that does not ends the trace like any other failure.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace host {
+
+inline constexpr int kDeviceWriteBoundMs = 200;
 
 class TraceFile {
  public:
@@ -29,6 +33,7 @@ class TraceFile {
 
  private:
   int fd_ = -1;
+  bool device_ = false;  // a character device: written without blocking, within the bound
   std::string path_;
   std::string failure_;
 };

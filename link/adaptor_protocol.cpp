@@ -132,6 +132,12 @@ int StartLink(int comPortIndex) {
   int id = 0;
   int failures = 0;
   while ((id = IdentifyPager()) == 0) {
+    if (PortGone()) {
+      // Pulled out while the pager was sought: every try would fail at once, for ever.
+      reporter.CloseNotice();
+      reporter.Error(WithDeviceGone(kCantOpenPortText).c_str());
+      return 0;
+    }
     if (++failures == kNoticeAfterFailures) reporter.Notice(kInsertPagerText);
     if (reporter.AbortRequested()) {
       reporter.CloseNotice();
@@ -198,7 +204,7 @@ int ReadMarked(int mode) {
     } else {
       // One frame from the lowest to the highest marked byte, the unmarked ones between included.
       if (!ReadBlock(buffer, first, last - first + 1)) {
-        Reporter().Error(kReadFailedText);
+        Reporter().Error(WithDeviceGone(kReadFailedText).c_str());
         return 0;
       }
       ProgressMark(kBlockRead, b);

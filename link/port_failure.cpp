@@ -34,6 +34,9 @@ std::string PortFailureReasonText(host::OpenStatus status, int error) {
     case host::OpenStatus::kNotSerial:
       reason = "not a serial device";
       break;
+    case host::OpenStatus::kNoBreak:
+      reason = "cannot send a break (every frame begins with one)";
+      break;
     case host::OpenStatus::kMissing:
       reason = std::strerror(error != 0 ? error : ENOENT);
       break;
@@ -50,6 +53,17 @@ std::string PortFailureReason() {
   if (LastOpenPath().empty() && LastOpenStatus() != host::OpenStatus::kOpened && *variable != '\0')
     return std::string(variable) + " is empty";
   return PortFailureText(LastOpenPath(), LastOpenStatus(), LastOpenError());
+}
+
+std::string DeviceGoneText(const std::string& path) {
+  std::string line = (path.empty() ? std::string("(no device path)") : path) + ": " + kDeviceGoneReason;
+  if (line.size() > kReasonWidth) line = "..." + line.substr(line.size() - (kReasonWidth - 3));
+  return line;
+}
+
+std::string WithDeviceGone(const char* message) {
+  if (!PortGone()) return message;
+  return std::string(message) + "\n" + DeviceGoneText(LastOpenPath());
 }
 
 std::string CantOpenPortMessage() {

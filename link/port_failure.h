@@ -19,4 +19,10 @@ std::string PortFailureReason();
 // "Can't initialise COM port" and, on a second line, the reason of the last SerialOpen.
 std::string CantOpenPortMessage();
 
+inline constexpr const char* kDeviceGoneReason = "the device went away";
+// "<path>: the device went away", shortened from the front to fit a box.
+std::string DeviceGoneText(const std::string& path);
+// The message, and when the port went away during the run, a second line that says so.
+std::string WithDeviceGone(const char* message);
+
 }  // namespace zlink

@@ -133,6 +133,7 @@ int ProgramAndVerify(int comPortIndex) {
     }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
+    if (PortGone()) break;  // the verify tells what is in the pager: nothing more
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
     JournalWrite(first, last - first + 1);
@@ -151,6 +152,12 @@ int ProgramAndVerify(int comPortIndex) {
     }
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
+    if (PortGone()) {
+      // Nothing more can be read back: the run ends at once, the image as it is.
+      JournalFailed(kDeviceGoneReason);
+      reporter.Error(WithDeviceGone(kProgramFailedText).c_str());
+      return 0;
+    }
     const int count = last - first + 1;
     if (!ReadBlock(scratch, first, count) ||
         std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {

@@ -51,6 +51,10 @@ void ForgetWire() {
   g_wire_free_us = 0;
 }
 
+// The open device went away (a USB adaptor pulled out): it is let go at once, so that the
+// adaptor plugged in again gets its old name, and the run is told by PortGone.
+bool g_gone = false;
+
 host::SerialLine& LineToOpen() {
   if (g_plugged != nullptr) return *g_plugged;
   if (!g_device) g_device = std::make_unique<host::TermiosLine>();
@@ -59,9 +63,20 @@ host::SerialLine& LineToOpen() {
 
 bool LineUp() { return g_line != nullptr && g_line->IsOpen(); }
 
+// After every operation on the line: a device that went away is closed and remembered.
+bool CheckGone() {
+  if (!g_line->Gone()) return false;
+  g_gone = true;
+  g_pending = -1;
+  if (LinkTraceOn) TraceEvent('!', (g_last_path + ": " + kDeviceGoneReason).c_str());
+  g_line->Close();
+  return true;
+}
+
 // One byte from the open line, traced; a wait that ends empty is a time-out.
 int ReadLineByte(int timeoutMs) {
   const int byte = g_line->ReadByte(timeoutMs);
+  if (byte < 0 && CheckGone()) return -1;
   if (byte >= 0) {
     TraceReceived(static_cast<std::uint8_t>(byte));
   } else if (timeoutMs > 0 && LinkTraceOn) {
@@ -90,6 +105,7 @@ std::string ComPortPath(int index) {
 
 int SerialOpen(int index, int baud, int lineControl) {
   LinkLive = 0;
+  g_gone = false;
   g_heard_ms = -1;
   g_pending = -1;
   ForgetWire();
@@ -118,10 +134,16 @@ int SerialOpen(int index, int baud, int lineControl) {
     line.Close();
     return 0;
   }
+  line.SetDtr(true);  // a pseudo-terminal has no modem lines: not a failure
+  if (line.SetBreak((lineControl & kLcrBreak) != 0) == host::kBreakRefused) {
+    // No frame could be told apart by the adaptor: better refused once than sent for nothing.
+    g_last_status = host::OpenStatus::kNoBreak;
+    if (LinkTraceOn) TraceEvent('!', PortFailureReason().c_str());
+    line.Close();
+    return 0;
+  }
   g_line = &line;
   g_ever_opened = true;
-  line.SetDtr(true);  // a pseudo-terminal has no modem lines: not a failure
-  line.SetBreak((lineControl & kLcrBreak) != 0);
   line.FlushInput();
   return 1;
 }
@@ -132,13 +154,16 @@ const std::string& LastOpenPath() { return g_last_path; }
 int LastOpenIndex() { return g_last_index; }
 bool PortEverOpened() { return g_ever_opened; }
 bool PortOpen() { return LineUp(); }
+bool PortGone() { return g_gone; }
 
 int SerialWaitStatus(int bits) {
-  if (!LineUp()) return bits & kStatusDataReady ? WaitForNothing(kByteTimeoutMs) : 0;
+  // A port that went away fails at once; one never opened is as slow as a silent adaptor.
+  if (!LineUp()) return (bits & kStatusDataReady) && !g_gone ? WaitForNothing(kByteTimeoutMs) : 0;
   if (bits & (kStatusHoldingEmpty | kStatusTransmitterEmpty)) {
     // Writes are queued in the kernel, so the holding register is always free; an empty
     // transmitter is what a drain waits for.
     if ((bits & kStatusHoldingEmpty) != 0 || g_line->Drain() > 0) return 1;
+    if (CheckGone()) return 0;
   }
   if (bits & kStatusDataReady) {
     if (g_pending < 0) g_pending = ReadLineByte(kByteTimeoutMs);
@@ -152,7 +177,7 @@ int SerialPutByte(std::uint8_t byte) {
   // The character starts when it is handed over or when the one before it has gone, if later.
   const std::int64_t now = host::TheClock().NowUs();
   if (g_line->WriteByte(byte) <= 0) {
-    TraceEvent('!', "a byte was not taken by the port within 200 ms");
+    if (!CheckGone()) TraceEvent('!', "a byte was not taken by the port within 200 ms");
     return 0;
   }
   NoteCharacterWritten(now);
@@ -161,7 +186,7 @@ int SerialPutByte(std::uint8_t byte) {
 }
 
 int SerialGetByte() {
-  if (!LineUp()) return WaitForNothing(kByteTimeoutMs) - 1;
+  if (!LineUp()) return g_gone ? -1 : WaitForNothing(kByteTimeoutMs) - 1;
   if (g_pending >= 0) {
     const int byte = g_pending;
     g_pending = -1;
@@ -180,8 +205,10 @@ void BreakOn() {
   // Both the drain and the wire time: a drain that returns early must not let the break cut the
   // last character of a frame.
   g_line->Drain();
+  if (CheckGone()) return;
   host::TheClock().SleepUntilUs(g_wire_free_us);
   g_line->SetBreak(true);
+  if (CheckGone()) return;
   TraceEvent('=', "break on");
 }
 
@@ -191,6 +218,7 @@ void BreakOff() {
   if (!LineUp()) return;
   TraceEvent('=', "break off");
   g_line->SetBreak(false);
+  CheckGone();
 }
 
 void SerialClose() {
@@ -250,6 +278,7 @@ void ResetSerialState() {
   g_last_index = -1;
   g_pending = -1;
   g_heard_ms = -1;
+  g_gone = false;
   ForgetWire();
   LinkLive = 0;
 }

@@ -43,7 +43,7 @@ std::string ComPortPath(int index);
 // Opens COM(index + 1) with the line format (only 1200 baud 8N2 is supported; the break bit of
 // lineControl puts the line into break). Clears LinkLive first and closes a port opened before.
 // 1 on success, 0 when the index is out of range or the device cannot be opened (missing, no
-// permission, held by another program, not a terminal).
+// permission, held by another program, not a terminal, a serial port that cannot send a break).
 int SerialOpen(int index, int baud, int lineControl);
 // Why the last SerialOpen failed (kOpened after a success), the errno value behind it (0 when
 // the line could not tell) and the device path it tried.
@@ -55,6 +55,10 @@ int LastOpenIndex();  // the index the last SerialOpen was given, -1 before any
 bool PortEverOpened();
 // Whether a port is open now, so bytes can be sent.
 bool PortOpen();
+// Whether the port opened last went away during the run (EIO, ENODEV, a hang-up: a USB adaptor
+// pulled out). It is closed then, every later call fails at once, and the next SerialOpen opens
+// it again.
+bool PortGone();
 
 // 1 as soon as the line status has any of the bits, 0 after the byte time-out. Data ready keeps
 // the byte it waited for, so the next SerialGetByte returns it.

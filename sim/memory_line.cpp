@@ -12,6 +12,7 @@ host::OpenStatus MemoryLine::Open(const std::string& path) {
   Close();
   if (open_result_ != host::OpenStatus::kOpened) return open_result_;
   open_ = true;
+  gone_ = false;
   path_ = path;
   ++opens_;
   Collect();
@@ -30,13 +31,14 @@ void MemoryLine::Close() {
 }
 
 int MemoryLine::SetDtr(bool on) {
-  if (!open_) return -1;
+  if (!open_ || gone_) return -1;
   dtr_ = on;
   return 1;
 }
 
 int MemoryLine::SetBreak(bool on) {
-  if (!open_) return -1;
+  if (!open_ || gone_) return -1;
+  if (refuse_break_) return host::kBreakRefused;
   if (on != break_on_) {
     const std::int64_t now = NowUs();
     DeliverSentBy(now);
@@ -66,7 +68,11 @@ void MemoryLine::DeliverSentBy(std::int64_t t_us) {
 }
 
 int MemoryLine::WriteByte(std::uint8_t byte) {
-  if (!open_) return 0;
+  if (!open_ || gone_) return 0;
+  if (gone_after_ >= 0 && gone_after_-- == 0) {
+    gone_ = true;
+    return 0;
+  }
   if (early_drain_) {
     const std::int64_t now = NowUs();
     DeliverSentBy(now);
@@ -85,6 +91,7 @@ int MemoryLine::WriteByte(std::uint8_t byte) {
 int MemoryLine::ReadByte(int timeout_ms) {
   const std::int64_t now = NowUs();
   const std::int64_t deadline = now + std::max(timeout_ms, 0) * std::int64_t{1000};
+  if (gone_) return -1;
   if (open_) {
     DeliverSentBy(deadline);
     if (!rx_.empty() && rx_.front().due_us <= deadline) {

@@ -34,13 +34,19 @@ class MemoryLine final : public host::SerialLine {
   void Close() override;
   int SetDtr(bool on) override;
   int SetBreak(bool on) override;
-  int Drain() override { return open_ ? 1 : -1; }  // writes complete (or, early drain, claim to)
+  int Drain() override { return open_ && !gone_ ? 1 : -1; }  // writes complete (or claim to)
   int WriteByte(std::uint8_t byte) override;
   int ReadByte(int timeout_ms) override;
   void FlushInput() override;
 
   // Makes every later Open fail with the status (kOpened: succeed again).
   void FailOpen(host::OpenStatus status) { open_result_ = status; }
+  // The device goes away (a USB adaptor pulled out) when that many more characters have been
+  // written: from then on every call fails at once, until the next Open. -1: never.
+  void GoAwayAfter(long characters) { gone_after_ = characters; }
+  bool Gone() const override { return gone_; }
+  // A serial port whose driver refuses to send a break.
+  void RefuseBreak(bool on) { refuse_break_ = on; }
   // Writes return at once and Drain does not wait for the wire (see above).
   void SetEarlyDrain(bool on) { early_drain_ = on; }
   long CharactersCut() const { return chars_cut_; }
@@ -72,6 +78,9 @@ class MemoryLine final : public host::SerialLine {
   int char_thirds_ = 0;         // the 2/3 us remainder of each 9166.67 us character
   std::deque<ReplyByte> rx_;
   bool early_drain_ = false;
+  bool gone_ = false;
+  long gone_after_ = -1;
+  bool refuse_break_ = false;
   long chars_cut_ = 0;
   std::int64_t wire_free_us_ = 0;  // early drain: when the last character written has gone
   std::deque<ReplyByte> tx_;       // early drain: characters on the wire, with their ends

@@ -1,6 +1,7 @@
 #include "sim/pty_server.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <vector>
 
 #include "host/pty.h"
+#include "host/serial_port.h"
 
 namespace sim {
 namespace {
+
+constexpr int kCharThirdsUs = 27500;  // one character, 11 bits at 1200 baud, in thirds of a us
 
 std::int64_t MonotonicUs() {
   timespec ts{};
@@ -20,6 +24,19 @@ std::int64_t MonotonicUs() {
 }
 
 }  // namespace
+
+std::int64_t UsbDeliveryUs(std::int64_t first_due_us, int characters, std::int64_t latency_us, bool paced) {
+  auto due = [&](int i) { return first_due_us + host::CharTimeUs(i); };  // character i from 0
+  if (characters <= 0) return first_due_us;
+  if (!paced) return first_due_us + latency_us;  // the whole reply goes at once
+  if (latency_us <= 0) return due(characters - 1);
+  std::int64_t at = 0;
+  for (int i = 0; i < characters;) {
+    at = due(i) + latency_us;  // the timer starts with the first character it holds
+    while (i < characters && due(i) <= at) ++i;
+  }
+  return at;
+}
 
 PtyServer::~PtyServer() {
   if (master_ >= 0) close(master_);
@@ -32,6 +49,7 @@ int PtyServer::Open(std::string* error) {
     return 0;
   }
   epoch_us_ = MonotonicUs();
+  prctl(PR_SET_TIMERSLACK, 1UL);  // replies due at their wire time, not 50 us after it
   return 1;
 }
 
@@ -41,7 +59,14 @@ int PtyServer::Step(const sigset_t* wait_mask) {
   if (master_ < 0) return -1;
   // Time to wait: until the next reply character is due, a short retry while hung up, or forever.
   std::int64_t wait_us = -1;
-  if (adaptor_.HasOutput()) wait_us = std::max<std::int64_t>(0, adaptor_.PeekOutput().due_us - NowUs());
+  if (adaptor_.HasOutput()) {
+    std::int64_t next = adaptor_.PeekOutput().due_us;
+    if (usb_latency_us_ > 0) {
+      if (burst_at_us_ < 0) burst_at_us_ = next + usb_latency_us_;
+      next = burst_at_us_;
+    }
+    wait_us = std::max<std::int64_t>(0, next - NowUs());
+  }
   if (hung_up_ && (wait_us < 0 || wait_us > kHangupRetryMs * 1000)) wait_us = kHangupRetryMs * 1000;
 
   pollfd fds[2];
@@ -78,7 +103,18 @@ void PtyServer::ReadInput() {
     const ssize_t got = read(master_, buf, sizeof buf);
     if (got > 0) {
       const std::int64_t now = NowUs();
-      for (ssize_t i = 0; i < got; ++i) adaptor_.Receive(buf[i], now);
+      for (ssize_t i = 0; i < got; ++i) {
+        // A pseudo-terminal carries the PC's characters at no speed at all; paced, each one
+        // arrives when its stop bits would have ended on the wire behind the one before.
+        std::int64_t at = now;
+        if (pace_) {
+          rx_thirds_ += kCharThirdsUs;
+          at = std::max(now, rx_free_us_) + rx_thirds_ / 3;
+          rx_thirds_ %= 3;
+          rx_free_us_ = at;
+        }
+        adaptor_.Receive(buf[i], at);
+      }
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -91,11 +127,21 @@ void PtyServer::ReadInput() {
 }
 
 void PtyServer::WriteDue() {
-  if (!adaptor_.HasOutput() || adaptor_.PeekOutput().due_us > NowUs()) return;
+  if (!adaptor_.HasOutput()) {
+    burst_at_us_ = -1;
+    return;
+  }
+  const std::int64_t now = NowUs();
+  if (usb_latency_us_ > 0) {
+    if (burst_at_us_ < 0) burst_at_us_ = adaptor_.PeekOutput().due_us + usb_latency_us_;
+    if (burst_at_us_ > now) return;
+    burst_at_us_ = -1;  // the next burst starts with the next character
+  } else if (adaptor_.PeekOutput().due_us > now) {
+    return;
+  }
   // Unpaced, a reply goes out whole once its first character is due; paced, each character at its
   // own wire time.
   std::vector<std::uint8_t> out;
-  const std::int64_t now = NowUs();
   while (adaptor_.HasOutput() && (!pace_ || adaptor_.PeekOutput().due_us <= now)) {
     out.push_back(adaptor_.PeekOutput().value);
     adaptor_.PopOutput();

@@ -40,6 +40,8 @@ const char kUsage[] =
     "  --pace              send replies at the real 1200 baud rate (9.17 ms a character)\n"
     "  --latency MS        delay before the first character of a reply (default 2)\n"
     "  --write-time MS     EEPROM write time per byte (default 10)\n"
+    "  --usb-latency MS    replies pass a USB adaptor's latency timer: held, then handed\n"
+    "                      over in bursts MS after their first character (e.g. 16)\n"
     "  --trace FILE        log every frame, both directions, with a millisecond time stamp\n"
     "faults:\n"
     "  --no-pager          the adaptor answers nothing\n"
@@ -86,6 +88,7 @@ struct Options {
   sim::Config config;
   std::string link_path, load_path, save_path, trace_path;
   bool pace = false;
+  std::int64_t usb_latency_us = 0;
 };
 
 enum class Parsed { kRun, kHelp, kVersion, kBad };
@@ -110,6 +113,8 @@ bool ParseOption(int argc, char** argv, int& i, Options& o) {
     config.id = static_cast<std::uint8_t>(v);
   } else if (opt == "--latency" && ParseNumber(arg, 10, 0, 10000, &v)) {
     config.latency_us = v * 1000;
+  } else if (opt == "--usb-latency" && ParseNumber(arg, 10, 0, 1000, &v)) {
+    o.usb_latency_us = v * 1000;
   } else if (opt == "--write-time" && ParseNumber(arg, 10, 0, 1000, &v)) {
     config.write_us_per_byte = v * 1000;
   } else if (opt == "--lose" && ParseList(arg, 1, 1L << 30, &list)) {
@@ -245,6 +250,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   server.SetTrace(trace.file);
+  server.SetUsbLatencyUs(o.usb_latency_us);
   if (!o.link_path.empty()) {
     unlink(o.link_path.c_str());  // a link left by an earlier run
     if (symlink(server.SlavePath().c_str(), o.link_path.c_str()) != 0) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace e2e {
@@ -20,6 +22,16 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 Simulator::~Simulator() { Stop(); }
 
 bool Simulator::Start(const std::vector<std::string>& options) {
+  std::vector<std::string> all = options;
+  // Options for every simulator of a run, e.g. ZEL830_E2E_SIM_OPTIONS="--usb-latency 16".
+  if (const char* extra = std::getenv("ZEL830_E2E_SIM_OPTIONS")) {
+    std::istringstream words(extra);
+    for (std::string word; words >> word;) all.push_back(word);
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(ZEL830_SIM_PATH));
+  for (const std::string& o : all) argv.push_back(const_cast<char*>(o.c_str()));
+  argv.push_back(nullptr);
   int out[2];
   if (pipe(out) != 0) return false;
   pid_ = fork();
@@ -28,10 +40,6 @@ bool Simulator::Start(const std::vector<std::string>& options) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZEL830_SIM_PATH));
-    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-    argv.push_back(nullptr);
     execv(ZEL830_SIM_PATH, argv.data());
     _exit(127);
   }

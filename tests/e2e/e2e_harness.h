@@ -18,7 +18,8 @@ class Simulator {
   ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
-  // Options as on zel830-sim's command line, e.g. {"--id", "7A", "--save", "/tmp/x.830"}.
+  // Options as on zel830-sim's command line, e.g. {"--id", "7A", "--save", "/tmp/x.830"}; the
+  // words of ZEL830_E2E_SIM_OPTIONS follow them (every test of a run against a USB latency).
   bool Start(const std::vector<std::string>& options);
   const std::string& SlavePath() const { return slave_; }
   // SIGUSR1: writes the --save file now; waits until the file's time stamp moves (or 3 s).

@@ -127,15 +127,24 @@ TEST_F(TermiosLineTest, ReadTimesOutAndFlushDiscards) {
   EXPECT_EQ(line.ReadByte(200), 0x03);
 }
 
-// With the far side gone the line is silent, not failing fast: a time-out still takes its time.
-TEST_F(TermiosLineTest, HungUpLineBehavesSilent) {
+// With the far side gone (a USB adaptor pulled out: EIO, a hang-up) the line is gone: reads and
+// writes fail at once instead of waiting out their time for a device that is not there, and a
+// new Open starts afresh.
+TEST_F(TermiosLineTest, AHungUpLineIsGoneAndFailsAtOnce) {
   host::TermiosLine line;
   ASSERT_EQ(line.Open(slave), host::OpenStatus::kOpened);
+  EXPECT_FALSE(line.Gone());
   close(master);
   master = -1;
   const std::int64_t start = host::TheClock().NowMs();
-  EXPECT_EQ(line.ReadByte(60), -1);
-  EXPECT_GE(host::TheClock().NowMs() - start, 59);
+  EXPECT_EQ(line.ReadByte(500), -1);
+  EXPECT_TRUE(line.Gone());
+  EXPECT_EQ(line.ReadByte(500), -1);
+  EXPECT_EQ(line.WriteByte(0x53), 0);
+  EXPECT_EQ(line.Drain(), -1);
+  EXPECT_LT(host::TheClock().NowMs() - start, 200);
+  line.Close();
+  EXPECT_FALSE(line.IsOpen());
 }
 
 TEST_F(TermiosLineTest, WriteToAnAdaptorThatStoppedReadingLosesTheByteInsteadOfHanging) {

@@ -238,7 +238,8 @@ TEST_F(ProtocolTest, FramesKeepTheirPauses) {
     for (const Case& c : cases) {
       const std::int64_t t0 = line_->NowUs();
       EXPECT_EQ(c.run(), 1) << c.name;
-      EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(c.expected_us), 1000.0) << c.name;
+      EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(c.expected_us), 1000.0)
+          << c.name;
     }
     for (const sim::FrameRecord& r : adaptor_->Log()) {
       if (r.direction != sim::Direction::kToAdaptor) continue;
@@ -275,6 +276,68 @@ TEST_F(ProtocolTest, BlockArgumentsOutsideTheImageSendNothing) {
     EXPECT_EQ(zlink::WriteBlock(image::PagerImage, c.offset, c.count), 0);
   }
   EXPECT_EQ(line_->BytesWritten(), 0);
+}
+
+// The adaptor pulled out of the USB port while its pager is sought, and mid-read: the run ends at
+// once in its message with the device's line under it, the port is let go, and the next run opens
+// it again.
+TEST_F(ProtocolTest, AnAdaptorThatGoesAwayEndsTheRunAtOnceAndIsOpenedAgainNextTime) {
+  struct Case {
+    const char* name;
+    long characters;  // written before the device goes
+    const char* shown;
+  } cases[] = {
+      {"seeking the pager", 2, "Can't initialise COM port\n/dev/ttyS0: the device went away"},
+      {"mid-read", 400, "Failed to read ZEL\n/dev/ttyS0: the device went away"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlugWith([](sim::Config&) {});
+    std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+    line_->GoAwayAfter(c.characters);
+    std::vector<std::string> boxes;
+    OnKeyWait([&](kit::HeadlessTerminal& t) {
+      boxes.push_back(ScreenText());
+      t.PushKey(kit::kEnter);
+    });
+    EXPECT_EQ(zlink::ReadPager(0, 0), 0);
+    EXPECT_TRUE(zlink::PortGone());
+    EXPECT_FALSE(line_->IsOpen());
+    ASSERT_FALSE(boxes.empty());
+    const std::string want = c.shown;
+    const std::string first = want.substr(0, want.find('\n')), second = want.substr(want.find('\n') + 1);
+    EXPECT_NE(boxes.back().find(first), std::string::npos) << boxes.back();
+    EXPECT_NE(boxes.back().find(second), std::string::npos) << boxes.back();
+    zlink::ProgressClose();
+    terminal_.ClearScript();
+
+    // Plugged in again: the next run opens the port and reads.
+    OnKeyWait(nullptr);
+    std::memset(image::TransferMask, 0, zlink::kImageBytes);
+    image::TransferMask[7] = 0xFF;
+    EXPECT_EQ(zlink::ReadPager(0, 0), 1);
+    EXPECT_FALSE(zlink::PortGone());
+    EXPECT_TRUE(line_->IsOpen());
+    zlink::ProgressClose();
+  }
+}
+
+// A serial port whose driver cannot send a break: told once, naming the device, and no frame goes
+// out that the adaptor could never tell apart.
+TEST_F(ProtocolTest, APortThatCannotSendABreakIsToldOnceAndSendsNothing) {
+  line_->RefuseBreak(true);
+  std::vector<std::string> boxes;
+  OnKeyWait([&](kit::HeadlessTerminal& t) {
+    boxes.push_back(ScreenText());
+    t.PushKey(kit::kEnter);
+  });
+  EXPECT_EQ(zlink::StartLink(0), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Can't initialise COM port"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("/dev/ttyS0: cannot send a break"), std::string::npos) << boxes[0];
+  EXPECT_EQ(line_->BytesWritten(), 0);
+  EXPECT_FALSE(zlink::PortOpen());
+  EXPECT_EQ(zlink::LastOpenStatus(), host::OpenStatus::kNoBreak);
 }
 
 TEST_F(ProtocolTest, AFailedBlockReadShowsTheErrorAndLeavesTheMapOpen) {
