@@ -131,18 +131,21 @@ void PtyServer::WriteDue() {
     burst_at_us_ = -1;
     return;
   }
-  const std::int64_t now = NowUs();
+  // What goes now: the characters due by now, or behind a USB latency timer those due by the
+  // time the timer ran out (not by the moment this process woke: the bursts stay as planned).
+  std::int64_t upto = NowUs();
   if (usb_latency_us_ > 0) {
     if (burst_at_us_ < 0) burst_at_us_ = adaptor_.PeekOutput().due_us + usb_latency_us_;
-    if (burst_at_us_ > now) return;
+    if (burst_at_us_ > upto) return;
+    upto = burst_at_us_;
     burst_at_us_ = -1;  // the next burst starts with the next character
-  } else if (adaptor_.PeekOutput().due_us > now) {
+  } else if (adaptor_.PeekOutput().due_us > upto) {
     return;
   }
   // Unpaced, a reply goes out whole once its first character is due; paced, each character at its
   // own wire time.
   std::vector<std::uint8_t> out;
-  while (adaptor_.HasOutput() && (!pace_ || adaptor_.PeekOutput().due_us <= now)) {
+  while (adaptor_.HasOutput() && (!pace_ || adaptor_.PeekOutput().due_us <= upto)) {
     out.push_back(adaptor_.PeekOutput().value);
     adaptor_.PopOutput();
   }

@@ -87,4 +87,45 @@ TEST_F(PtyServerTest, PacedRepliesTakeTheirWireTime) {
   EXPECT_GE(host::TheClock().NowMs() - start, 18 * 9 - 10);
 }
 
+// Behind a USB adaptor's latency timer the reply comes in bursts, each handed over when the timer
+// runs out after its first character.
+TEST(UsbDeliveryTest, TheLastCharacterArrivesWithItsBurst) {
+  const struct {
+    int characters;
+    std::int64_t latency_us;
+    bool paced;
+    std::int64_t want_us;
+  } cases[] = {
+      {3, 0, true, host::CharTimeUs(2)},                // no timer: the last character's own time
+      {3, 16000, false, 16000},                         // unpaced: the whole reply in one burst
+      {1, 16000, true, 16000},
+      {18, 16000, true, host::CharTimeUs(16) + 16000},  // two characters a burst; the last pair
+      {2, 20000, true, 20000},                          // both within the first burst
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sim::UsbDeliveryUs(0, c.characters, c.latency_us, c.paced), c.want_us)
+        << c.characters << " characters, " << c.latency_us << " us";
+}
+
+TEST_F(PtyServerTest, PacedRepliesBehindAUsbLatencyTimerComeInBursts) {
+  Start({}, true);
+  server->SetUsbLatencyUs(16000);
+  host::TermiosLine line;
+  ASSERT_EQ(line.Open(server->SlavePath()), host::OpenStatus::kOpened);
+  simtest::PcSide pc{line, host::TheClock()};
+  pc.Frame(simtest::ReadFrame(0x000, 16));
+  const std::int64_t sent = host::TheClock().NowUs();
+  std::vector<std::int64_t> arrivals;
+  for (int i = 0; i < 18; ++i) {
+    ASSERT_GE(line.ReadByte(200), 0) << "character " << i;
+    arrivals.push_back(host::TheClock().NowUs());
+  }
+  int bursts = 1;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) bursts += arrivals[i] - arrivals[i - 1] > 4000 ? 1 : 0;
+  EXPECT_LE(bursts, 10);  // nine pairs, give or take a late wake-up
+  // The request's 6 characters on the wire, 2 ms latency, then the bursts of the reply.
+  const std::int64_t first_due = host::CharTimeUs(6) + 2000 + host::CharTimeUs(1);
+  EXPECT_GE(arrivals.back() - sent, sim::UsbDeliveryUs(first_due, 18, 16000, true) - 1000);
+}
+
 }  // namespace
