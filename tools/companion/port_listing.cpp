@@ -104,6 +104,7 @@ const char* PortStateWord(host::OpenStatus status) {
     case host::OpenStatus::kNoPermission: return "no permission";
     case host::OpenStatus::kBusy: return "busy";
     case host::OpenStatus::kNotSerial: return "not serial";
+    case host::OpenStatus::kNoBreak: return "no break";
     case host::OpenStatus::kFailed: return "failed";
   }
   return "failed";
