@@ -45,6 +45,7 @@
 #include "link/link_state.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
+#include "screens/screen_reporter.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 
@@ -130,6 +131,7 @@ bool TimedFullRead(const std::string& port, const std::string& link_trace, bench
   image::ResetImageState();
   zlink::ResetLinkState();
   zlink::UseLine(nullptr);  // the program's own termios line, as it runs
+  screens::InstallScreenReporter();  // the block map and the dialogs, as the program shows them
   if (!link_trace.empty()) {
     setenv(zlink::kTraceVariable, link_trace.c_str(), 1);
     const std::string problem = zlink::StartLinkTrace();

@@ -29,6 +29,7 @@
 #include "link/link_state.h"
 #include "link/program_operations.h"
 #include "link/serial_driver.h"
+#include "screens/screen_reporter.h"
 #include "sim/adaptor.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -59,6 +60,7 @@ bool TimedFullProgram(const std::string& port, bench::Run& r) {
   image::ResetImageState();
   zlink::ResetLinkState();
   zlink::UseLine(nullptr);  // the program's own termios line, as it runs
+  screens::InstallScreenReporter();  // the block map and the dialogs, as the program shows them
   setenv("ZEL830_COM1", port.c_str(), 1);
 
   // The simulator's pager with every byte but the kept ones changed: each block is written whole.
