@@ -159,14 +159,20 @@ int ProgramAndVerify(int comPortIndex) {
       return 0;
     }
     const int count = last - first + 1;
-    if (!ReadBlock(scratch, first, count) ||
-        std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
+    const bool read = ReadBlock(scratch, first, count) != 0;
+    if (!read || std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
       ProgressMark(kBlockFailed, b);
       TraceVerifyFailure(first, count);
-      JournalBlockFailed(b);
+      // A block that could not be read back may hold its old bytes or the new ones.
+      if (read) {
+        JournalBlockFailed(b);
+      } else {
+        JournalBlockUnread(b);
+      }
       failed = true;
     } else {
       ProgressMark(kBlockVerified, b);
+      JournalBlockVerified(b);
     }
   }
   if (failed) {

@@ -20,7 +20,7 @@ struct OpenRun {
   JournalRecord record;
   bool read = false;   // the pager's contents are in `pager`
   bool sent = false;   // something went to the pager (a write or a wipe)
-  std::vector<std::uint8_t> pager;  // the pager as read, with the writes that verified laid over it
+  std::vector<std::uint8_t> pager;  // the pager as read
 };
 
 std::unique_ptr<OpenRun> Run;
@@ -42,20 +42,50 @@ std::string FirstLine(const char* text) {
   return line;
 }
 
-// What the pager holds after the run: the read contents with every write that was not found bad.
+// The run written into the block starting there, null when none was.
+WrittenRun* RunInBlock(int block) {
+  if (!Run) return nullptr;
+  for (WrittenRun& w : Run->record.writes)
+    if (w.offset >= block && w.offset < block + 16) return &w;
+  return nullptr;
+}
+
+// What the pager is known to hold after the run: the read contents, with the runs that read back
+// equal laid over them. A run sent and not read back equal leaves its bytes unknown, whether it
+// went in or not; the addresses and the language are told only from known bytes.
 void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
+  std::vector<bool> known(pager.size(), true);
   for (const WrittenRun& w : r.writes) {
-    bool failed = false;
-    for (int b : r.failedBlocks) failed = failed || (w.offset >= b && w.offset < b + 16);
-    if (!failed) std::memcpy(pager.data() + w.offset, w.after.data(), w.after.size());
+    if (w.check == kCheckVerified) {
+      std::memcpy(pager.data() + w.offset, w.after.data(), w.after.size());
+    } else {
+      for (std::size_t i = 0; i < w.after.size(); ++i) known[static_cast<std::size_t>(w.offset) + i] = false;
+    }
+  }
+  // A RIC is known when no bit it is made of is unknown: with the unknown bytes all 0 and all 1 it
+  // reads the same.
+  std::vector<std::uint8_t> low = pager, high = pager;
+  for (std::size_t i = 0; i < pager.size(); ++i) {
+    if (known[i]) continue;
+    low[i] = 0x00;
+    high[i] = 0xFF;
   }
   for (int k = 0; k < 4; ++k) {
-    char digits[image::RicDigits + 1];
+    char digits[image::RicDigits + 1], lowDigits[image::RicDigits + 1], highDigits[image::RicDigits + 1];
     image::DecodeRicFrom(pager.data(), k + 1, digits);
-    r.rics[static_cast<std::size_t>(k)] = digits;
+    image::DecodeRicFrom(low.data(), k + 1, lowDigits);
+    image::DecodeRicFrom(high.data(), k + 1, highDigits);
+    const bool sure = std::strcmp(lowDigits, highDigits) == 0;
+    r.rics[static_cast<std::size_t>(k)] = sure ? digits : "";
   }
-  r.language = pager[image::LanguageCode];
-  r.languageName = image::LanguageName(r.language);
+  if (known[image::LanguageCode]) {
+    r.language = pager[image::LanguageCode];
+    r.languageName = image::LanguageName(r.language);
+  } else {
+    r.language = -1;
+    r.languageName.clear();
+  }
+  // The serial number names the pager as it was read; no run changes it.
   r.serial.clear();
   for (int i = 0; i < image::SerialNumberLength; ++i) {
     const std::uint8_t c = pager[static_cast<std::size_t>(image::SerialNumber + i)];
@@ -104,13 +134,26 @@ void JournalWrite(int first, int count) {
   w.offset = first;
   w.before.assign(image::ReadBuffer + first, image::ReadBuffer + first + count);
   w.after.assign(image::PagerImage + first, image::PagerImage + first + count);
+  w.check = kCheckUnknown;  // until it is read back
   Run->record.writes.push_back(std::move(w));
+}
+
+void JournalBlockVerified(int block) {
+  if (WrittenRun* w = RunInBlock(block)) w->check = kCheckVerified;
 }
 
 void JournalBlockFailed(int block) {
   if (!Run) return;
+  if (WrittenRun* w = RunInBlock(block)) w->check = kCheckWrong;
   Run->record.failedBlocks.push_back(block);
-  SetResult(kResultFailed, "did not verify");
+  SetResult(kResultFailed, kNotVerifiedDetail);
+}
+
+void JournalBlockUnread(int block) {
+  if (!Run) return;
+  Run->record.unverifiedBlocks.push_back(block);
+  // A block read back wrong outweighs any number that could not be read.
+  if (Run->record.result != kResultFailed) SetResult(kResultUnverified, kNotReadBackDetail);
 }
 
 void JournalVerified() { SetResult(kResultVerified, nullptr); }

@@ -17,6 +17,9 @@ inline constexpr const char* kJournalTestMode = "Test Mode Program";
 inline constexpr const char* kJournalRestore = "Restore ZEL";
 
 inline constexpr const char* kJournalNotWrittenFormat = "Programming journal not written\n%s";
+// Details of the results after the read-back.
+inline constexpr const char* kNotVerifiedDetail = "did not verify";
+inline constexpr const char* kNotReadBackDetail = "not read back";
 
 class JournalRun {
  public:
@@ -29,7 +32,9 @@ class JournalRun {
 // Notes of the run in progress; without one they do nothing.
 void JournalPagerRead();                    // the pre-read came through: the pager as it was
 void JournalWrite(int first, int count);    // a Write frame of PagerImage bytes over the ReadBuffer's
-void JournalBlockFailed(int block);         // the block starting there did not verify
+void JournalBlockVerified(int block);       // the run of the block starting there read back equal
+void JournalBlockFailed(int block);         // ... read back different
+void JournalBlockUnread(int block);         // ... could not be read back
 void JournalVerified();
 void JournalFailed(const char* reason);
 void JournalAborted(const char* question);  // the user said No

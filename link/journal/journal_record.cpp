@@ -100,7 +100,15 @@ std::string JournalLine(const JournalRecord& r) {
   } else {
     j["software_id"] = nullptr;
   }
-  j["ric"] = nlohmann::ordered_json::array({r.rics[0], r.rics[1], r.rics[2], r.rics[3]});
+  nlohmann::ordered_json rics = nlohmann::ordered_json::array();
+  for (const std::string& ric : r.rics) {
+    if (ric.empty()) {
+      rics.push_back(nullptr);
+    } else {
+      rics.push_back(ric);
+    }
+  }
+  j["ric"] = rics;
   if (r.language >= 0) {
     j["language"] = r.languageName;
     j["language_code"] = r.language;
@@ -111,11 +119,13 @@ std::string JournalLine(const JournalRecord& r) {
   j["file"] = r.file;
   j["result"] = r.result;
   if (!r.detail.empty()) j["detail"] = r.detail;
-  if (!r.failedBlocks.empty()) {
+  const auto blockList = [](const std::vector<int>& list) {
     nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
-    for (int b : r.failedBlocks) blocks.push_back(HexOffset(b));
-    j["failed_blocks"] = blocks;
-  }
+    for (int b : list) blocks.push_back(HexOffset(b));
+    return blocks;
+  };
+  if (!r.failedBlocks.empty()) j["failed_blocks"] = blockList(r.failedBlocks);
+  if (!r.unverifiedBlocks.empty()) j["unverified_blocks"] = blockList(r.unverifiedBlocks);
   j["wiped"] = r.wiped;
   nlohmann::ordered_json writes = nlohmann::ordered_json::array();
   for (const WrittenRun& w : r.writes) {
@@ -123,6 +133,7 @@ std::string JournalLine(const JournalRecord& r) {
     run["offset"] = HexOffset(w.offset);
     run["old"] = HexBytes(w.before);
     run["new"] = HexBytes(w.after);
+    if (!w.check.empty()) run["check"] = w.check;
     writes.push_back(run);
   }
   j["writes"] = writes;
@@ -167,6 +178,7 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
       return false;
     }
     for (std::size_t k = 0; k < 4; ++k) {
+      if ((*it)[k].is_null()) continue;  // not known
       if (!(*it)[k].is_string()) {
         *error = "ric: not a list of four addresses";
         return false;
@@ -181,18 +193,21 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
     }
     r.wiped = it->get<bool>();
   }
-  if (const auto it = j.find("failed_blocks"); it != j.end() && !it->is_null()) {
+  for (const auto& [key, list] : {std::pair{"failed_blocks", &r.failedBlocks},
+                                   std::pair{"unverified_blocks", &r.unverifiedBlocks}}) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) continue;
     if (!it->is_array()) {
-      *error = "failed_blocks: not a list";
+      *error = std::string(key) + ": not a list";
       return false;
     }
     for (const json& b : *it) {
       const int offset = b.is_string() ? ParseOffset(b.get<std::string>()) : -1;
       if (offset < 0) {
-        *error = "failed_blocks: not an image offset";
+        *error = std::string(key) + ": not an image offset";
         return false;
       }
-      r.failedBlocks.push_back(offset);
+      list->push_back(offset);
     }
   }
   if (const auto it = j.find("writes"); it != j.end() && !it->is_null()) {
@@ -212,6 +227,15 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
         *error = "writes: not an offset with old and new bytes of one run";
         return false;
       }
+      if (const auto check = w.find("check"); check != w.end() && !check->is_null()) {
+        const bool known = check->is_string() && (*check == kCheckVerified || *check == kCheckUnknown ||
+                                                  *check == kCheckWrong);
+        if (!known) {
+          *error = "writes: check not verified, unknown or wrong";
+          return false;
+        }
+        run.check = check->get<std::string>();
+      }
       r.writes.push_back(std::move(run));
     }
   }
@@ -230,19 +254,31 @@ std::string ReadableRecord(const JournalRecord& r) {
   if (!r.detail.empty()) out += ": " + r.detail;
   out += "\n";
   if (!r.id.empty()) out += "    id: " + r.id + "\n";
-  if (!r.rics[0].empty())
-    out += "    RIC 1-4: " + r.rics[0] + " " + r.rics[1] + " " + r.rics[2] + " " + r.rics[3] + "\n";
+  bool anyRic = false;
+  for (const std::string& ric : r.rics) anyRic = anyRic || !ric.empty();
+  if (anyRic) {
+    out += "    RIC 1-4:";
+    for (const std::string& ric : r.rics) out += " " + (ric.empty() ? std::string("unknown") : ric);
+    out += "\n";
+  }
   if (r.language >= 0)
     out += "    language: " + (r.languageName.empty() ? std::to_string(r.language) : r.languageName) + "\n";
   if (!r.file.empty()) out += "    file: " + r.file + "\n";
-  if (!r.failedBlocks.empty()) {
-    out += "    failed blocks:";
-    for (int b : r.failedBlocks) out += " " + HexOffset(b);
+  const auto blockLine = [&out](const char* heading, const std::vector<int>& list) {
+    if (list.empty()) return;
+    out += heading;
+    for (int b : list) out += " " + HexOffset(b);
+    out += "\n";
+  };
+  blockLine("    failed blocks:", r.failedBlocks);
+  blockLine("    blocks not read back:", r.unverifiedBlocks);
+  if (r.wiped) out += "    message memory wiped\n";
+  for (const WrittenRun& w : r.writes) {
+    out += "    " + HexOffset(w.offset) + ": " + HexBytes(w.before) + " -> " + HexBytes(w.after);
+    // Only what did not verify is worth a word; older records say nothing either way.
+    if (!w.check.empty() && w.check != kCheckVerified) out += " (" + w.check + ")";
     out += "\n";
   }
-  if (r.wiped) out += "    message memory wiped\n";
-  for (const WrittenRun& w : r.writes)
-    out += "    " + HexOffset(w.offset) + ": " + HexBytes(w.before) + " -> " + HexBytes(w.after) + "\n";
   return out;
 }
 

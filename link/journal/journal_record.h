@@ -16,12 +16,19 @@ inline constexpr const char* kResultAborted = "aborted";         // the user sai
 inline constexpr const char* kResultRefused = "refused";         // a check stopped the run (detail)
 inline constexpr const char* kResultInterrupted = "interrupted"; // the program was told to end
 inline constexpr const char* kResultSent = "sent";               // a wipe frame went out (nothing to verify)
+inline constexpr const char* kResultUnverified = "unverified";   // none read back wrong, some not read back
+
+// What the read-back found of a run written.
+inline constexpr const char* kCheckVerified = "verified";  // read back equal: the pager holds it
+inline constexpr const char* kCheckUnknown = "unknown";    // sent, not read back: the pager may hold either
+inline constexpr const char* kCheckWrong = "wrong";        // read back different
 
 // Bytes written in one Write frame: from offset on, what the pager held and what it was given.
 struct WrittenRun {
   int offset = 0;
   std::vector<std::uint8_t> before;
   std::vector<std::uint8_t> after;
+  std::string check = {};  // one of the checks above; empty in records from before they were kept
   friend bool operator==(const WrittenRun&, const WrittenRun&) = default;
 };
 
@@ -31,13 +38,16 @@ struct JournalRecord {
   std::string operation;  // the menu item of the run: "Block Program", "Restore ZEL", ...
   std::string serial;     // the pager's serial number as read; empty when the pager was not read
   int softwareId = -1;    // as the adaptor reported it; -1 when unknown
-  std::array<std::string, 4> rics;  // RIC 1-4 in the pager after the run (seven digits each)
-  int language = -1;      // LanguageCode in the pager after the run; -1 when unknown
+  // RIC 1-4 in the pager after the run (seven digits each), each empty when its bytes are not known
+  // to be in the pager (not read, or written and not read back equal).
+  std::array<std::string, 4> rics;
+  int language = -1;      // LanguageCode in the pager after the run; -1 when not known
   std::string languageName;
   std::string file;       // the configuration file in use
   std::string result;     // one of the results above
   std::string detail;     // the question answered No, or why the run stopped
-  std::vector<int> failedBlocks;  // start offsets of the blocks that did not verify
+  std::vector<int> failedBlocks;      // start offsets of the blocks that read back wrong
+  std::vector<int> unverifiedBlocks;  // start offsets of the blocks written that could not be read back
   bool wiped = false;     // the message memory was wiped
   std::vector<WrittenRun> writes;
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,40 @@ TEST(JournalRecordTest, TheLineNamesEveryFieldWithBytesInHexadecimal) {
   EXPECT_EQ(zlink::JournalTime(1798081450), "2026-12-24T03:04:10Z");
 }
 
+// A pager pulled mid-run: what is not known is written as not known, and read back so.
+TEST(JournalRecordTest, WhatIsNotKnownStaysUnknownInTheLine) {
+  JournalRecord r;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "program Full ZEL";
+  r.serial = "0012345678";
+  r.softwareId = 0x7B;
+  r.rics = {"", "", "1234567", "0000000"};
+  r.file = "JOB.830";
+  r.result = zlink::kResultUnverified;
+  r.detail = zlink::kNotReadBackDetail;
+  r.unverifiedBlocks = {0, 0xD0};
+  r.writes = {{0, {0x01}, {0x02}, zlink::kCheckUnknown}, {0x10, {0x03}, {0x04}, zlink::kCheckVerified},
+              {0xD5, {0x05}, {0x06}, zlink::kCheckUnknown}};
+  const std::string line = zlink::JournalLine(r);
+  EXPECT_NE(line.find(R"("ric":[null,null,"1234567","0000000"],"language":null,"language_code":null)"),
+            std::string::npos) << line;
+  EXPECT_NE(line.find(R"("result":"unverified","detail":"not read back","unverified_blocks":["0x0000","0x00D0"])"),
+            std::string::npos) << line;
+  EXPECT_NE(line.find(R"({"offset":"0x0010","old":"03","new":"04","check":"verified"})"), std::string::npos) << line;
+  JournalRecord back;
+  std::string error;
+  ASSERT_TRUE(zlink::ParseJournalLine(line, &back, &error)) << error;
+  EXPECT_EQ(back, r);
+  EXPECT_EQ(zlink::ReadableRecord(r),
+            "2026-12-24T03:04:10Z  program Full ZEL  serial 0012345678 (ID 7Bh)  unverified: not read back\n"
+            "    RIC 1-4: unknown unknown 1234567 0000000\n"
+            "    file: JOB.830\n"
+            "    blocks not read back: 0x0000 0x00D0\n"
+            "    0x0000: 01 -> 02 (unknown)\n"
+            "    0x0010: 03 -> 04\n"
+            "    0x00D5: 05 -> 06 (unknown)\n");
+}
+
 TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
   const std::string head = R"({"time":"t","operation":"o","result":"verified",)";
   const struct {
@@ -88,6 +123,8 @@ TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
       {head + R"("language_code":300})", "language_code"},
       {head + R"("wiped":"yes"})", "wiped"},
       {head + R"("failed_blocks":["0x2000"]})", "failed_blocks"},
+      {head + R"("unverified_blocks":"0x0000"})", "unverified_blocks"},
+      {head + R"("writes":[{"offset":"0x0000","old":"00","new":"01","check":"maybe"}]})", "writes"},
       {head + R"("writes":[{"offset":"0x1FFF","old":"00 00","new":"01 01"}]})", "writes"},
       {head + R"("writes":[{"offset":"0x0000","old":"00","new":"01 01"}]})", "writes"},
       {head + R"("writes":[{"offset":"0x0000","old":"0","new":"1"}]})", "writes"},
@@ -179,6 +216,100 @@ TEST_F(JournalTest, AFailedVerifySaysWhichBlockAndKeepsTheRunsWritten) {
   ASSERT_EQ(records[0].writes.size(), 2u);
   EXPECT_EQ(records[0].writes[0].offset, 9);
   EXPECT_EQ(records[0].writes[1].offset, 768);
+}
+
+// The frames to the adaptor, counted as the simulator counts them, up to and including the
+// first one with the letter after `skip` frames of it; 0 when there is none.
+long FramesUpTo(const sim::Adaptor& adaptor, std::uint8_t letter, int skip, bool afterWrites) {
+  long frames = 0;
+  bool written = false;
+  for (const sim::FrameRecord& r : adaptor.Log()) {
+    if (r.direction != sim::Direction::kToAdaptor || r.status != sim::FrameStatus::kDone) continue;
+    ++frames;
+    if (r.letter == sim::kWriteLetter) written = true;
+    if (r.letter == letter && (!afterWrites || written) && skip-- == 0) return frames;
+  }
+  return 0;
+}
+
+// A pager pulled out mid-run: the record says only what is known, and what it says is what the
+// simulator's memory holds.
+TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
+  struct Case {
+    const char* name;
+    void (*operation)(int comPortIndex);
+    std::uint8_t letter;  // the pager goes after this frame ...
+    int skip;             // ... of its kind, counting from 0
+    bool afterWrites;     // only frames after the first Write count
+  } cases[] = {
+      {"program Full ZEL, during the writes", zlink::ProgramFullPager, sim::kWriteLetter, 1, false},
+      {"Block Program, during the writes", zlink::BlockProgram, sim::kWriteLetter, 0, false},
+      {"Program options & RIC func, during the verify", zlink::ProgramOptionsAndRicFunc, sim::kReadLetter, 1, true},
+  };
+  const auto job = [] {
+    image::EncodeRic(1, "0765432");  // block 0
+    std::memcpy(image::PagerImage + 768, "PULLED", 6);
+    image::PagerImage[840] ^= 0x01;
+    image::PagerImage[900] ^= 0x01;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    const sim::Eeprom before = pager_;
+    job();
+    PlugPager();
+    c.operation(0);  // with the pager left in, to count the frames
+    const long pullAfter = FramesUpTo(*adaptor_, c.letter, c.skip, c.afterWrites);
+    ASSERT_GT(pullAfter, 0);
+
+    Fresh();
+    pager_ = before;
+    job();
+    config_.faults.pull_after = pullAfter;
+    PlugPager();
+    c.operation(0);
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_FALSE(records.empty());
+    const JournalRecord& r = records.back();
+    ASSERT_TRUE(Shown("ZEL has failed to program correctly"));
+    const sim::Eeprom& memory = adaptor_->Memory();
+
+    // Nothing read back wrong: the blocks not read back are unverified, not failed.
+    EXPECT_EQ(r.result, zlink::kResultUnverified);
+    EXPECT_EQ(r.detail, zlink::kNotReadBackDetail);
+    EXPECT_TRUE(r.failedBlocks.empty());
+    EXPECT_FALSE(r.unverifiedBlocks.empty());
+    int verified = 0;
+    for (const WrittenRun& w : r.writes) {
+      SCOPED_TRACE(w.offset);
+      const auto at = memory.begin() + w.offset;
+      const bool holdsNew = std::equal(w.after.begin(), w.after.end(), at);
+      const bool holdsOld = std::equal(w.before.begin(), w.before.end(), at);
+      if (w.check == zlink::kCheckVerified) {
+        ++verified;
+        EXPECT_TRUE(holdsNew);
+      } else {
+        EXPECT_EQ(w.check, zlink::kCheckUnknown);
+        EXPECT_TRUE(holdsNew || holdsOld);
+        int block = w.offset - w.offset % 16;
+        EXPECT_NE(std::find(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end(), block), r.unverifiedBlocks.end());
+      }
+    }
+    EXPECT_EQ(verified > 0, c.afterWrites) << "only the verify's pull leaves runs verified";
+    EXPECT_EQ(static_cast<std::size_t>(verified) + r.unverifiedBlocks.size(), r.writes.size());
+
+    // RIC 1 was written first: known only when its run read back equal, and then the pager's.
+    for (int k = 0; k < 4; ++k) {
+      char held[image::RicDigits + 1];
+      image::DecodeRicFrom(memory.data(), k + 1, held);
+      const std::string& ric = r.rics[static_cast<std::size_t>(k)];
+      if (!ric.empty()) {
+        EXPECT_EQ(ric, held) << k;
+      }
+    }
+    EXPECT_EQ(r.rics[0].empty(), !c.afterWrites);
+    EXPECT_EQ(r.language, memory[image::LanguageCode]);  // its block was not written
+  }
 }
 
 TEST_F(JournalTest, TheOldBytesOfARecordPutThePagerBackAsItWas) {

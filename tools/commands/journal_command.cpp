@@ -122,7 +122,7 @@ const Command kJournalCommand = {
     "                    in UTC as the journal keeps its times\n"
     "  --until DATE      records up to DATE (a day: to its end)\n"
     "  --operation NAME  the records of one operation: \"Block Program\", \"Restore ZEL\", ...\n"
-    "  --result NAME     verified, failed, aborted, refused, interrupted or sent\n"
+    "  --result NAME     verified, failed, unverified, aborted, refused, interrupted or sent\n"
     "  --file PATH       the records of the file in use: the whole path, or its last part\n"
     "  --serial N        the records of the pager with serial number N\n"
     "  --latest          the fleet as it stands: per serial number the last verified record, one\n"

@@ -64,7 +64,8 @@ bool QueryTime(const std::string& given, bool until, std::string* time) {
 const std::vector<std::string>& ResultNames() {
   static const std::vector<std::string> names = {zlink::kResultVerified,    zlink::kResultFailed,
                                                  zlink::kResultAborted,     zlink::kResultRefused,
-                                                 zlink::kResultInterrupted, zlink::kResultSent};
+                                                 zlink::kResultInterrupted, zlink::kResultSent,
+                                                 zlink::kResultUnverified};
   return names;
 }
 
