@@ -40,6 +40,7 @@ int MemoryLine::SetBreak(bool on) {
   if (!open_ || gone_) return -1;
   if (refuse_break_) return host::kBreakRefused;
   if (on != break_on_) {
+    AdvanceTo(NowUs() + break_cost_us_);
     const std::int64_t now = NowUs();
     DeliverSentBy(now);
     chars_cut_ += static_cast<long>(tx_.size());  // the break cuts what is still on the wire

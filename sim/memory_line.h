@@ -45,6 +45,8 @@ class MemoryLine final : public host::SerialLine {
   // written: from then on every call fails at once, until the next Open. -1: never.
   void GoAwayAfter(long characters) { gone_after_ = characters; }
   bool Gone() const override { return gone_; }
+  // Each break change takes that long (a slow driver), the change seen at its end.
+  void SetBreakCostUs(std::int64_t us) { break_cost_us_ = us; }
   // A serial port whose driver refuses to send a break.
   void RefuseBreak(bool on) { refuse_break_ = on; }
   // Writes return at once and Drain does not wait for the wire (see above).
@@ -81,6 +83,7 @@ class MemoryLine final : public host::SerialLine {
   bool gone_ = false;
   long gone_after_ = -1;
   bool refuse_break_ = false;
+  std::int64_t break_cost_us_ = 0;
   long chars_cut_ = 0;
   std::int64_t wire_free_us_ = 0;  // early drain: when the last character written has gone
   std::deque<ReplyByte> tx_;       // early drain: characters on the wire, with their ends

@@ -251,6 +251,19 @@ TEST_F(ProtocolTest, FramesKeepTheirPauses) {
   }
 }
 
+// The pauses run to points counted from the frame's breaks: time the program spends between them
+// (here a driver that takes 1 ms for every break change) comes out of the pause. Only the break
+// the end is counted from adds its cost (the line rests in break already when the frame starts);
+// one sleep after another would add the release's millisecond too.
+TEST_F(ProtocolTest, APauseTakesTheProgramsOwnTimeOutOfItself) {
+  line_->SetBreakCostUs(1000);
+  OpenPort();
+  const std::int64_t t0 = line_->NowUs();
+  ASSERT_EQ(zlink::WriteBlock(image::PagerImage, 32, 16), 1);
+  const std::int64_t frame = 35000 + host::CharTimeUs(21) + 10000 + 320000;
+  EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(frame + 1000), 10.0);
+}
+
 TEST_F(ProtocolTest, WriteAndWipeFramesCarryTheirBytes) {
   OpenPort();
   std::uint8_t source[zlink::kImageBytes] = {};
