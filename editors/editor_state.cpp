@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editors/editor_window.h"
+
 namespace editors {
 
 int EditorMode = OptionsEditorMode;
@@ -18,6 +20,7 @@ void ResetEditorsState() {
   SkipCount = 0;
   std::memset(PreviousDecodeText, 0, sizeof PreviousDecodeText);
   FrameWarningRow = 8;
+  TakeLastEditorScreen();
 }
 
 }  // namespace editors

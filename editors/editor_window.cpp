@@ -18,6 +18,8 @@ namespace {
 constexpr int WindowTop = 2, WindowLeft = 2, WindowBottom = 23, WindowRight = 77;
 constexpr const char* ToggleHint = " Spacebar to Toggle ";
 
+std::optional<kit::ScreenCopy> g_lastScreen;
+
 int WindowWidth() {
   kit::WindowGeometry g;
   return kit::GetWindowGeometry(0, g) ? g.cols : 0;
@@ -52,7 +54,16 @@ EditorWindow::EditorWindow() {
   ui::ShowKeyLine(KeyLineRow, ui::kEditorKeyLine);
 }
 
-EditorWindow::~EditorWindow() { kit::CloseWindowIfOpen(handle_); }
+EditorWindow::~EditorWindow() {
+  g_lastScreen = kit::SaveScreen();
+  kit::CloseWindowIfOpen(handle_);
+}
+
+std::optional<kit::ScreenCopy> TakeLastEditorScreen() {
+  std::optional<kit::ScreenCopy> last;
+  last.swap(g_lastScreen);
+  return last;
+}
 
 void DrawSeparatorLine() { kit::WindowHorizontalLine(SeparatorRow, 0, WindowWidth(), ui::Attr(ui::kBackdropBorder)); }
 

@@ -2,9 +2,12 @@
 // of every field whose value is one of a list, and the run of their form (Esc accepting it like
 // Ctrl+Enter, F10 ending it so the shell's command runs).
 #pragma once
+#include <optional>
+
 #include "image/field_tables.h"
 #include "kit/form.h"
 #include "kit/keys.h"
+#include "kit/screen.h"
 #include "kit/window.h"
 
 namespace editors {
@@ -17,7 +20,8 @@ inline constexpr int KeyLineRow = 20;
 inline constexpr int ListTagBase = 2000;
 
 // The editors' window: screen rows 2-23, columns 2-77, no border, with the separator line and the
-// key line drawn. Closed when the object goes, on every path. A window the kit refuses is fatal.
+// key line drawn. Closed when the object goes, on every path, after a copy of the screen as the
+// editor left it is kept (TakeLastEditorScreen). A window the kit refuses is fatal.
 class EditorWindow {
  public:
   EditorWindow();
@@ -28,6 +32,10 @@ class EditorWindow {
  private:
   kit::WindowHandle handle_ = 0;
 };
+
+// The screen as the last editor window left it when it closed, once; nothing when none closed since.
+// The shell keeps it standing under the command of the function key that closed the editor.
+std::optional<kit::ScreenCopy> TakeLastEditorScreen();
 
 // The separator line on window row SeparatorRow (it also removes a hint written there).
 void DrawSeparatorLine();

@@ -7,6 +7,7 @@
 #include "editors/editor_state.h"
 #include "editors/editor_window.h"
 #include "editors/language_hook.h"
+#include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
@@ -138,7 +139,7 @@ kit::FormDef BuildForm(const char* fileName) {
 // an edit, not the fix-ups every store makes (byte 65, ProgramYear, the language texts).
 void StoreUnedited() {
   image::LoadOptionFields();
-  image::StoreOptionFields();
+  image::CloseOptionTexts();
 }
 
 }  // namespace
@@ -158,7 +159,7 @@ kit::Key OptionsEditor(const char* fileName) {
   kit::FormDef form = BuildForm(fileName);
   const kit::Key key = RunEditorForm(form);
 
-  image::StoreOptionFields();
+  image::CloseOptionTexts();
   if (ImageDiffers(unedited)) image::DataEditedFlag = 1;
   kit::TypeAheadQueue.Clear();
   kit::EscSwitch = true;

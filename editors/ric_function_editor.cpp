@@ -8,6 +8,7 @@
 #include "editors/edit_detection.h"
 #include "editors/editor_state.h"
 #include "editors/editor_window.h"
+#include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
@@ -41,7 +42,6 @@ constexpr int DecodeHelp = 55, BeepHelp = 56, MaxLengthHelp = 57, ReceiverTitleH
               ServiceTitleHelp = 59, EnableHelp = 60;
 
 constexpr const char* ServiceText = "S ";
-constexpr const char* ShortestMaxLength = " 90";
 
 struct Headings {
   int col;
@@ -57,7 +57,7 @@ int Row(int k) { return k + FirstRowOfFields; }
 
 char* Title(int k) { return image::TitleTexts[k / 4][k % 4]; }
 
-bool ServiceRow(int k) { return image::ServicesAvailable() && k >= 4 && std::strcmp(image::FieldTexts[2 * k], "S") == 0; }
+bool ServiceRow(int k) { return image::IsServiceRow(k); }
 
 std::string Picture(int length) { return std::string(static_cast<std::size_t>(length), kit::kPictureAny); }
 
@@ -99,6 +99,7 @@ kit::FormDef BuildForm() {
   kit::WindowPrintAt(0, h.col, ui::Attr(ui::kPanelText), h.first);
   kit::WindowPrintAt(1, h.col, ui::Attr(ui::kPanelText), h.second);
 
+  image::SetServiceLengthDefaults();
   int titleTag = 0;
   for (int k = 0; k < 16; ++k) {
     const int ric = k / 4 + 1, fc = k % 4;
@@ -118,8 +119,6 @@ kit::FormDef BuildForm() {
     if (ServiceRow(k)) {
       const int s = k - 4;
       const int lengthEntry = image::ServiceTextsEntry + 2 * s;
-      if (image::FieldTexts[lengthEntry][0] == '\0')
-        std::snprintf(image::FieldTexts[lengthEntry], image::FieldTextSize, "%s", ShortestMaxLength);
       form.fields.push_back(
           ListField(Row(k), MaxLengthColumn, 4, image::FieldTexts[lengthEntry], lengthEntry, MaxLengthHelp));
       kit::WindowPrintAt(Row(k), TitleColumn, ui::Attr(ui::kPanelText), "**> ");
@@ -156,15 +155,6 @@ void KeepUnchangedLongTitles(const TitleCopies& loaded) {
     if (kit::TrimRight(std::string_view(whole).substr(0, shown)) == Title(k))
       std::snprintf(Title(k), image::TitleTextSize, "%s", whole.c_str());
   }
-}
-
-// The closing's writing back: the RIC fields, then the option fields passed through once so that
-// addresses, messages, the codeword check and FinaliseImage are up to date.
-void StoreAll() {
-  image::StoreRicFunctionFields();
-  image::LoadOptionFields();
-  image::FinaliseImage();
-  image::StoreOptionFields();
 }
 
 }  // namespace
@@ -204,8 +194,9 @@ kit::Key RicFunctionEditor() {
   image::LoadRicFunctionFields();
   image::StoreRicFunctionFields();
   // The checksum the closing gives when nothing is edited: a fresh image gains its messages' 0x03
-  // and the year of this run on the way, which are no edit of the user's.
-  const std::uint32_t checksum = Checksum(ImageAfter(StoreAll));
+  // and the year of this run on the way, a service length without a name the form's " 90": none
+  // of them an edit of the user's.
+  const std::uint32_t checksum = Checksum(ImageAfter(image::CloseRicFunctionTexts));
   image::LoadRicFunctionFields();
   const TitleCopies loaded = CopyTitles();
   RedisplayRequested = 0;
@@ -224,8 +215,10 @@ kit::Key RicFunctionEditor() {
     }
   } while (RedisplayRequested);
 
+  // Whichever way the form ended (a function key, Esc, a rebuild still pending), the texts are
+  // stored as the rebuilt form would have shown them.
   KeepUnchangedLongTitles(loaded);
-  StoreAll();
+  image::CloseRicFunctionTexts();
 
   kit::TypeAheadQueue.Clear();
   if (image::ImageChecksum() != checksum) image::DataEditedFlag = 1;

@@ -1,4 +1,8 @@
+#include <optional>
+
+#include "editors/editor_window.h"
 #include "kit/key_reader.h"
+#include "kit/screen.h"
 #include "shell/menu_handlers.h"
 #include "shell/menus.h"
 
@@ -8,6 +12,21 @@ namespace {
 // Set when the global F10 has just run the shell: the same F10 then also ends an editor's form,
 // and must not start a second shell.
 bool g_shellRanFromKey = false;
+
+// The editor's last screen put back under a command's windows while it runs; the screen as the
+// closed editor left it (the menu it came from) is back afterwards, so the editor reopens on it.
+class StandingScreen {
+ public:
+  explicit StandingScreen(const std::optional<kit::ScreenCopy>& editor) : under_(kit::SaveScreen()) {
+    if (editor) kit::RestoreScreen(*editor);
+  }
+  ~StandingScreen() { kit::RestoreScreen(under_); }
+  StandingScreen(const StandingScreen&) = delete;
+  StandingScreen& operator=(const StandingScreen&) = delete;
+
+ private:
+  kit::ScreenCopy under_;
+};
 
 }  // namespace
 
@@ -55,6 +74,8 @@ int EditorFunctionKeys(kit::Key key) {
 kit::Key RunEditorScreen(EditorScreen screen) {
   for (;;) {
     const kit::Key key = screen();
+    // A key that is no command puts the same screen back at once: nothing is drawn meanwhile.
+    const StandingScreen standing(editors::TakeLastEditorScreen());
     if (!EditorFunctionKeys(key)) return key;
   }
 }

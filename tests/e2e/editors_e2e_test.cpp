@@ -1,6 +1,7 @@
 // The real program in a tmux pane edits through both editor screens (a title, an address, the
 // language), survives the terminal being resized while a form runs, asks about the changes at
-// Quit, and saves a file whose bytes hold the edits.
+// Quit, and saves a file whose bytes hold the edits; a service row chosen and programmed from
+// inside the editor at once reaches the pager with the length the editor shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,53 @@ TEST(EditorsE2E, EditsTitleAddressAndLanguageThenSavesThem) {
   EXPECT_EQ(img[3] & 0x07, 0x04);
   EXPECT_EQ(img[221], 4);  // German
   EXPECT_EQ(img[768 + 9], 0x03);  // "Quorvanta" ended as a message
+}
+
+// RIC 2 FC 1 made a service and F6 pressed at once, before the form is rebuilt: the Prog menu
+// stands over the editor, and "Program options & RIC func" writes the " 90" (code 3) the rebuilt
+// form would show, not the nameless code 0 of the start-up image.
+TEST(EditorsE2E, AServiceRowProgrammedFromInsideTheEditorCarriesTheShortestLength) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  e2e::ScratchDir dir;
+  e2e::Simulator sim;
+  ASSERT_TRUE(sim.Start({"--save", dir.File("sim.830")}));
+  e2e::TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand(sim.SlavePath())));
+  ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
+  tmux.Send("F10");
+  ASSERT_TRUE(tmux.WaitFor("Read ZEL details")) << tmux.Screen();
+  tmux.Send("e");
+  ASSERT_TRUE(tmux.WaitFor("RIC Func editor")) << tmux.Screen();
+  tmux.Send("r");
+  ASSERT_TRUE(tmux.WaitFor("Spacebar to Toggle")) << tmux.Screen();
+  for (int i = 0; i < 5; ++i) tmux.Send("Down");
+  for (int i = 0; i < 3; ++i) tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("Function Code 1   S")) << tmux.Screen();
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("Program options & RIC func")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("RIC 4 Function Code 0"), std::string::npos) << tmux.Screen();
+  tmux.Send("Down");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Is this an Intrinsically Safe ZEL", 30000)) << tmux.Screen();
+  tmux.Send("n");
+  // The pager's messages area is laid out anew for the service: its wipe question, then the end.
+  bool wipeAsked = false;
+  for (int i = 0; i < 120 && !tmux.WaitFor("Programming complete", 1000); ++i) {
+    if (!wipeAsked && tmux.Screen().find("Wipe ZEL Message Memory") != std::string::npos) {
+      wipeAsked = true;
+      tmux.Send("y");
+    }
+  }
+  ASSERT_TRUE(tmux.WaitFor("Programming complete", 1000)) << tmux.Screen();
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitGone("Programming complete", 30000)) << tmux.Screen();
+  ASSERT_TRUE(sim.SaveNow(dir.File("sim.830")));
+
+  const std::vector<unsigned char> file = e2e::ReadBytes(dir.File("sim.830"));
+  ASSERT_EQ(file.size(), 8684u);
+  const unsigned char* img = file.data() + kImage;
+  EXPECT_EQ(img[994] & 0x21, 0x21);  // services present; service 1 (RIC 2 FC 1) on
+  EXPECT_EQ(img[997], 3);            // its maximum length " 90"
 }
 
 // The pickers inside the editors of the real program: their characters arrive as Unicode in a

@@ -257,3 +257,52 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorPrintTest,
 
 }  // namespace
 }  // namespace editors_test
+
+namespace editors_test {
+namespace {
+
+// F4 pressed inside an editor: the Save dialog opens over the editor's last screen, which stays
+// standing until the dialog is done; the saved file holds what closing the editor stored, " 90"
+// for the length of a row made a service just before (RIC 2 FC 1 here).
+struct SaveFromEditorCase {
+  const char* name;
+  const char* item;    // its hot letter in the Edit menu
+  Keys typed;          // in the editor before F4
+  const char* shown;   // a text of the editor's screen that the dialog leaves uncovered
+  int lengthByte;      // the file's byte 997: service 1's maximum length
+};
+
+class SaveFromEditorTest : public EditorsInProgramTest, public ::testing::WithParamInterface<SaveFromEditorCase> {};
+
+TEST_P(SaveFromEditorTest, TheDialogStandsOverTheEditorAndTheFileHoldsItsClosing) {
+  const SaveFromEditorCase& c = GetParam();
+  EXPECT_EQ(Run({"-n"}, {{kit::kF10}, Typed("e"), Typed(c.item), Then(c.typed, {kit::kF4}),
+                         Then(Typed("out"), {kit::kEnter}), {kit::kEsc}, {kit::kEsc}, Typed("q")}),
+            ui::kExitNormal);
+  ASSERT_EQ(waits_.size(), 8u);
+  const Snapshot& editor = Wait(3);
+  const Snapshot& dialog = Wait(4);
+  EXPECT_TRUE(editor.Shows(c.shown)) << editor.Dump();
+  EXPECT_TRUE(dialog.Shows("Enter name of file")) << dialog.Dump();
+  EXPECT_TRUE(dialog.Shows(c.shown)) << dialog.Dump();
+  EXPECT_FALSE(dialog.Shows("Read ZEL details")) << dialog.Dump();  // not the main menu
+  // Outside the dialog's box every row is the editor's as it was when F4 closed it.
+  int same = 0;
+  for (int r = 2; r < 24; ++r) same += dialog.rows[r] == editor.rows[r];
+  EXPECT_GE(same, 14) << dialog.Dump();
+
+  const Bytes file = test_common::ReadBytes("OUT.830");
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(image::kRecordSize));
+  EXPECT_EQ(file[kRecordImage + 997], c.lengthByte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, SaveFromEditorTest,
+    ::testing::Values(SaveFromEditorCase{"RicFunctionEditor", "r", {}, "RIC 4 Function Code 0", 0},
+                      SaveFromEditorCase{"RicFunctionEditorRowMadeAService", "r",
+                                         Then(Repeat(kit::kDown, 5), Repeat(kit::kSpace, 3)), "RIC 4 Function Code 0", 3},
+                      SaveFromEditorCase{"OptionsEditor", "z", {}, "Serial No-Mask", 0}),
+    [](const ::testing::TestParamInfo<SaveFromEditorCase>& tpi) { return std::string(tpi.param.name); });
+
+}  // namespace
+}  // namespace editors_test

@@ -232,3 +232,64 @@ TEST_F(RicEditorTest, AServiceLengthOutsideItsListShowsTheShortestOne) {
 
 }  // namespace
 }  // namespace editors_test
+
+namespace editors_test {
+namespace {
+
+// RIC 2 FC 1 made a service on screen and the form left at once, before it is rebuilt in the
+// service layout: every way out stores the " 90" the rebuilt form would have shown, not the code
+// 0 that has no name.
+struct ClosingKey {
+  const char* name;
+  kit::Key key;
+};
+
+class RicLeftBeforeRebuildTest : public RicEditorTest, public ::testing::WithParamInterface<ClosingKey> {};
+
+TEST_P(RicLeftBeforeRebuildTest, StoresTheShortestLengthOfTheNewServiceRow) {
+  ASSERT_EQ(PagerImage[997], 0);  // the start-up image's length of service 1: a code without a name
+  RunRic({Repeat(kit::kDown, 5), Then(Repeat(kit::kSpace, 3), {GetParam().key}), {kit::kEsc}});
+  EXPECT_EQ(PagerImage[994] & 0x20, 0x20);  // RIC 2 FC 1 carries its service
+  EXPECT_EQ(PagerImage[997], 3);            // " 90"
+  EXPECT_EQ(image::DataEditedFlag, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingKeys, RicLeftBeforeRebuildTest,
+                         ::testing::Values(ClosingKey{"F2", kit::kF2}, ClosingKey{"F3", kit::kF3},
+                                           ClosingKey{"F4", kit::kF4}, ClosingKey{"F5", kit::kF5},
+                                           ClosingKey{"F6", kit::kF6}, ClosingKey{"F10", kit::kF10},
+                                           ClosingKey{"AltF10", kit::kAltF10}, ClosingKey{"Esc", kit::kEsc},
+                                           ClosingKey{"CtrlEnter", kit::kCtrlEnter}),
+                         [](const ::testing::TestParamInfo<ClosingKey>& tpi) { return std::string(tpi.param.name); });
+
+// Service lengths a pager holds outside the list are shown and stored as " 90", but only opening
+// and closing the editor is no edit of the user's; a real edit beside them still is one.
+struct NamelessLengthCase {
+  const char* name;
+  std::vector<Keys> steps;
+  int edited;
+};
+
+class RicNamelessLengthTest : public RicEditorTest, public ::testing::WithParamInterface<NamelessLengthCase> {};
+
+TEST_P(RicNamelessLengthTest, IsNormalisedAndCountsAsAnEditOnlyWhenTheUserEdited) {
+  const NamelessLengthCase& c = GetParam();
+  SetServiceRow(2, 0, 200);
+  SetServiceRow(3, 1, 16);
+  SetServiceRow(4, 3, 255);
+  RunRic(c.steps);
+  EXPECT_EQ(PagerImage[996 + 0], 3);
+  EXPECT_EQ(PagerImage[996 + 5], 3);
+  EXPECT_EQ(PagerImage[996 + 11], 3);
+  EXPECT_EQ(image::DataEditedFlag, c.edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RicNamelessLengthTest,
+    ::testing::Values(NamelessLengthCase{"OpenedAndClosed", {{kit::kEsc}}, 0},
+                      NamelessLengthCase{"LeftByAFunctionKey", {{kit::kF4}}, 0},
+                      NamelessLengthCase{"OneBeepUp", {{kit::kTab}, {kit::kSpace}, {kit::kEsc}}, 1}),
+    [](const ::testing::TestParamInfo<NamelessLengthCase>& tpi) { return std::string(tpi.param.name); });
+
+}  // namespace
+}  // namespace editors_test
