@@ -191,8 +191,7 @@ void DecodeExitHook() {
 kit::Key RicFunctionEditor() {
   EditorWindow window;
   EditorMode = RicEditorMode;
-  image::LoadRicFunctionFields();
-  image::StoreRicFunctionFields();
+  image::OpenRicFunctionTexts();
   // The checksum the closing gives when nothing is edited: a fresh image gains its messages' 0x03
   // and the year of this run on the way, a service length without a name the form's " 90": none
   // of them an edit of the user's.

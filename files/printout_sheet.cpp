@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "image/data_file_record.h"
+#include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 
@@ -84,6 +85,7 @@ void PrintOptions(PrintTarget& out) {
 
 void PrintFunctionCodes(PrintTarget& out) {
   image::LoadRicFunctionFields();
+  image::SetServiceLengthDefaults();
   const bool services = image::ServicesAvailable();
   for (const char* heading : kHeadings[services ? 1 : 0]) PrintText(out, "%-20s%s\n", kBlankLabel, heading);
 
@@ -98,16 +100,13 @@ void PrintFunctionCodes(PrintTarget& out) {
       PrintText(out, "Function Code %d   %-5s %-5s ", fc, decode, image::FieldTexts[2 * k + 1]);
 
       const char* title = image::TitleTexts[ric - 1][fc];
-      const bool service = ric >= 2 && services && std::strcmp(decode, "S") == 0;
-      if (!service) {
+      if (!image::IsServiceRow(k)) {
         PrintText(out, "       ");
         PrintText(out, "%-24s\n", title);
         continue;
       }
       const int s = 4 * (ric - 2) + fc;
-      char* maxLength = image::FieldTexts[image::ServiceTextsEntry + 2 * s];
-      if (maxLength[0] == '\0') std::memcpy(maxLength, " 90", 4);
-      PrintText(out, "%-6s ", maxLength);
+      PrintText(out, "%-6s ", image::FieldTexts[image::ServiceTextsEntry + 2 * s]);
       PrintText(out, "**> %-16s <**   %s\n", title, image::FieldTexts[image::ServiceTextsEntry + 2 * s + 1]);
     }
   }

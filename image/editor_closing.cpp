@@ -19,6 +19,12 @@ void SetServiceLengthDefaults() {
   }
 }
 
+void OpenRicFunctionTexts() {
+  LoadRicFunctionFields();
+  StoreRicFunctionFields();
+  LoadRicFunctionFields();
+}
+
 void CloseRicFunctionTexts() {
   SetServiceLengthDefaults();
   StoreRicFunctionFields();

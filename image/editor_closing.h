@@ -15,6 +15,9 @@ bool IsServiceRow(int k);
 // function editor's form shows it.
 void SetServiceLengthDefaults();
 
+// The RIC function editor's opening: the texts loaded, stored once (which normalises the image:
+// titles, service flags and ReceiverTitleCount are rewritten from them) and loaded again.
+void OpenRicFunctionTexts();
 // The RIC function editor's closing: the service lengths' default, the RIC function texts stored,
 // then the option texts passed through once so that addresses, messages, the codeword check and
 // FinaliseImage are brought up to date.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "image/character_code.h"
+#include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
@@ -447,26 +448,19 @@ void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes&
   }
 }
 
-// The RIC function editor's pass: load, normalise, the edits, store, and the option fields once.
+// The RIC function editor's pass: opened as the editor opens, the edits, closed as it closes.
 void ApplyFunctions(const Changes& c) {
-  image::LoadRicFunctionFields();
-  image::StoreRicFunctionFields();
+  image::OpenRicFunctionTexts();
   for (int k = 0; k < 16; ++k) {
     if (c.decodeChanged[k]) CopyText(image::FieldTexts[2 * k], image::FieldTextSize, c.decode[k]);
     if (c.beepChanged[k]) CopyText(image::FieldTexts[2 * k + 1], image::FieldTextSize, c.beep[k]);
     if (c.titleChanged[k]) CopyText(image::TitleTexts[k / 4][k % 4], image::TitleTextSize, c.title[k]);
     const int s = k - 4;
     if (s < 0) continue;
-    char* maxText = image::FieldTexts[image::ServiceTextsEntry + 2 * s];
-    if (c.maxChanged[k]) CopyText(maxText, image::FieldTextSize, c.maxLength[k]);
-    // A row that becomes a service row starts at " 90", as the editor's form does.
-    if (c.decodeChanged[k] && c.decode[k] == "S" && maxText[0] == '\0') CopyText(maxText, image::FieldTextSize, " 90");
+    if (c.maxChanged[k]) CopyText(image::FieldTexts[image::ServiceTextsEntry + 2 * s], image::FieldTextSize, c.maxLength[k]);
     if (c.enableChanged[k]) CopyText(image::FieldTexts[image::ServiceTextsEntry + 2 * s + 1], image::FieldTextSize, c.enable[k]);
   }
-  image::StoreRicFunctionFields();
-  image::LoadOptionFields();
-  image::FinaliseImage();
-  image::StoreOptionFields();
+  image::CloseRicFunctionTexts();
 }
 
 // The options editor's pass: load, the edits (the language first, as its hook does), store.
@@ -482,7 +476,7 @@ void ApplyOptions(const Changes& c) {
   if (c.messageChanged[1]) CopyText(image::SerialPortText, image::MessageTextSize, c.messageBytes[1]);
   for (int k = 0; k < 4; ++k)
     if (c.addressChanged[k]) CopyText(image::RicDigitTexts[k], sizeof image::RicDigitTexts[k], c.addresses[k]);
-  image::StoreOptionFields();
+  image::CloseOptionTexts();
 }
 
 void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFileRecord& r) {
