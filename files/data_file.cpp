@@ -26,28 +26,6 @@ namespace {
 using image::DataFileRecord;
 using image::kRecordSize;
 
-constexpr std::size_t kChecksummed = 8682;  // bytes 0..8681
-constexpr std::size_t kOldShortLength = 8611;
-constexpr std::size_t kHeadBytes = 7;
-constexpr std::size_t kOldSkipped = 159;
-constexpr std::size_t kOldTailBytes = 253;
-constexpr std::size_t kOldBodyBytes = 8671;
-static_assert(offsetof(DataFileRecord, printComments) + kOldTailBytes == kRecordSize);
-static_assert(offsetof(DataFileRecord, image) + kOldBodyBytes == kRecordSize);
-
-std::uint8_t* Bytes(DataFileRecord& record) { return reinterpret_cast<std::uint8_t*>(&record); }
-const std::uint8_t* Bytes(const DataFileRecord& record) {
-  return reinterpret_cast<const std::uint8_t*>(&record);
-}
-
-void PutWord(std::uint8_t (&field)[2], std::uint16_t value) {
-  field[0] = static_cast<std::uint8_t>(value & 0xFF);
-  field[1] = static_cast<std::uint8_t>(value >> 8);
-}
-std::uint16_t GetWord(const std::uint8_t (&field)[2]) {
-  return static_cast<std::uint16_t>(field[0] | (field[1] << 8));
-}
-
 // The reason to report when a step gives up because a critical fault was met (also when the call
 // itself came through after a Retry).
 int FlagError() { return FaultReason(); }
@@ -120,19 +98,6 @@ int ReplaceFault(const std::string& target) {
   return 0;
 }
 
-// Completes the fixed fields of the record before it is written.
-void Complete(DataFileRecord& record) {
-  std::memcpy(record.signature, "ZEL830", sizeof record.signature);
-  PutWord(record.length, static_cast<std::uint16_t>(kRecordSize));
-  record.version = 1;
-  PutWord(record.checksum, FileChecksum(Bytes(record), kChecksummed));
-}
-
-bool RecordValid(const DataFileRecord& record) {
-  return record.version == 1 && FileChecksum(Bytes(record), kChecksummed) == GetWord(record.checksum) &&
-         GetWord(record.length) == kRecordSize;
-}
-
 // Closes a file whose step has failed already; the close's own result adds nothing.
 void CloseAfterFailure(host::HostFile& file) {
   if (file.IsOpen()) file.Close();
@@ -148,7 +113,7 @@ bool ReadExactly(host::HostFile& file, void* into, std::size_t n) {
 FileResult LoadInto(const std::string& path, DataFileRecord& record) {
   if (FileResult usable = FileUsable(path); !usable) return usable;
   if (FileResult read = ReadWholeFile(path, &record, kRecordSize); !read) return read;
-  if (!RecordValid(record)) return FileResult{kNotValidFile};
+  if (!image::RecordValid(record)) return FileResult{kNotValidFile};
   return {};
 }
 
@@ -256,17 +221,6 @@ int TargetFault(const std::string& target) {
 
 FileResult Failure(int error) { return FileResult{error != 0 ? error : kNotValidFile}; }
 
-std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count) {
-  unsigned r = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool top = (r & 0x8000) != 0;
-    r = (r << 1) & 0xFFFF;
-    r = (r & 0xFF00) | ((r + bytes[i]) & 0xFF);
-    if (top) r ^= 0xA097;
-  }
-  return static_cast<std::uint16_t>(r);
-}
-
 void ReplaceExtension(std::string& path, std::string_view extension) {
   SwapExtension(path, extension);
   for (std::size_t i = NameStart(path); i < path.size(); ++i)
@@ -365,26 +319,14 @@ FileResult ReadOldDataFile(const std::string& path, DataFileRecord& record) {
   host::HostFile file;
   if (file.Open(path, O_RDONLY) != 0) return Failure(errno);
   const long length = file.Length();
-  std::uint8_t* bytes = Bytes(record);
-  bool ok = length >= 0 && CriticalErrorFlag == 0 && ReadExactly(file, bytes, kHeadBytes);
-  if (ok && static_cast<std::size_t>(length) == kOldShortLength) {
-    std::uint8_t skipped[kOldSkipped];
-    ok = ReadExactly(file, record.image, sizeof record.image) && ReadExactly(file, skipped, kOldSkipped) &&
-         ReadExactly(file, &record.printComments, kOldTailBytes);
-  } else if (ok) {
-    ok = ReadExactly(file, record.image, kOldBodyBytes);
-  }
-  if (!ok) {
+  const std::size_t size = length >= 0 ? static_cast<std::size_t>(length) : 0;
+  std::vector<std::uint8_t> bytes(image::OldLayoutBytes(size));
+  if (bytes.empty() || CriticalErrorFlag != 0 || !ReadExactly(file, bytes.data(), bytes.size())) {
     CloseAfterFailure(file);
-    record = DataFileRecord{};
     return FileResult{kNotValidFile};
   }
-  if (file.Close() != 0 || CriticalErrorFlag != 0) {
-    record = DataFileRecord{};
-    return FileResult{kNotValidFile};
-  }
-  PutWord(record.length, static_cast<std::uint16_t>(kRecordSize));
-  PutWord(record.checksum, FileChecksum(bytes, kChecksummed));
+  if (file.Close() != 0 || CriticalErrorFlag != 0) return FileResult{kNotValidFile};
+  image::RecordFromOldLayout(bytes.data(), size, record);
   return {};
 }
 
@@ -408,7 +350,7 @@ FileResult LoadDataFile(const std::string& name) {
 
 SaveResult SaveDataFile(const std::string& name, int ask) {
   DataFileRecord& record = image::TheDataFileRecord();
-  Complete(record);
+  image::CompleteRecord(record);
   CriticalErrorFlag = 0;
   const auto stopped = [](SaveStep step, FileResult why) {
     SaveResult result;

@@ -21,8 +21,8 @@ inline constexpr std::size_t kMaxPathLength = 80;
 // the start of every load, save and printout. Every file step gives up while it is set.
 extern int CriticalErrorFlag;
 
-// The 16-bit checksum of the record ("abc" gives 0x00AB).
-std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count);
+// The record's checksum, kept where the record's layout is.
+using image::FileChecksum;
 
 // What a file step returns: ok, or why it failed, as the step itself saw it (nothing is left in
 // errno for the caller to read later). A reason is an errno value or one of the named reasons.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "files/data_file.h"
 
@@ -16,17 +17,7 @@ namespace {
 using image::DataFileRecord;
 using image::kRecordSize;
 
-constexpr std::size_t kChecksummed = 8682;
-constexpr std::size_t kOldShortLength = 8611;
-constexpr std::size_t kOldLongLength = 8678;  // the present layout without the 6 reserved bytes
-
 std::uint8_t* Bytes(DataFileRecord& r) { return reinterpret_cast<std::uint8_t*>(&r); }
-
-std::uint16_t Word(const std::uint8_t (&field)[2]) { return static_cast<std::uint16_t>(field[0] | (field[1] << 8)); }
-void PutWord(std::uint8_t (&field)[2], std::uint16_t value) {
-  field[0] = static_cast<std::uint8_t>(value & 0xFF);
-  field[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 std::string Hex4(unsigned value) {
   char text[16];
@@ -86,11 +77,13 @@ bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* erro
     }
     if (size > static_cast<std::size_t>(kRecordSize))
       file->findings.push_back({"length", std::to_string(size) + " bytes; only the first 8684 are the record"});
-  } else if (size == kOldShortLength || (size >= kOldLongLength && size < static_cast<std::size_t>(kRecordSize))) {
-    if (const files::FileResult read = files::ReadOldDataFile(path, r); !read) {
+  } else if (image::OldLayoutLength(size)) {
+    std::vector<std::uint8_t> bytes(image::OldLayoutBytes(size));
+    if (const files::FileResult read = ReadStart(path, bytes.data(), bytes.size()); !read) {
       *error = ReasonLine(read);
       return false;
     }
+    image::RecordFromOldLayout(bytes.data(), size, r);
     file->findings.push_back({"layout", "an older layout of " + std::to_string(size) +
                                             " bytes; a save writes the present one of 8684"});
   } else {
@@ -99,33 +92,19 @@ bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* erro
   }
   if (std::memcmp(r.signature, "ZEL830", sizeof r.signature) != 0)
     file->findings.push_back({"signature", "not \"ZEL830\""});
-  bool loadable = true;
-  if (r.version != 1) {
-    file->findings.push_back({"version", std::to_string(r.version) + ", not 1"});
-    loadable = false;
-  }
-  if (Word(r.length) != kRecordSize) {
-    file->findings.push_back({"length", "the record says " + std::to_string(Word(r.length)) + ", not 8684"});
-    loadable = false;
-  }
-  const std::uint16_t sum = files::FileChecksum(Bytes(r), kChecksummed);
-  if (sum != Word(r.checksum)) {
-    file->findings.push_back({"checksum", "stored " + Hex4(Word(r.checksum)) + ", the record sums to " + Hex4(sum)});
-    loadable = false;
-  }
-  file->loadable = loadable;
+  if (r.version != 1) file->findings.push_back({"version", std::to_string(r.version) + ", not 1"});
+  if (image::RecordWord(r.length) != kRecordSize)
+    file->findings.push_back({"length", "the record says " + std::to_string(image::RecordWord(r.length)) + ", not 8684"});
+  const std::uint16_t sum = image::RecordSum(r);
+  if (sum != image::RecordWord(r.checksum))
+    file->findings.push_back(
+        {"checksum", "stored " + Hex4(image::RecordWord(r.checksum)) + ", the record sums to " + Hex4(sum)});
+  file->loadable = image::RecordValid(r);
   return true;
 }
 
-void CompleteRecord(DataFileRecord& r) {
-  std::memcpy(r.signature, "ZEL830", sizeof r.signature);
-  r.version = 1;
-  PutWord(r.length, static_cast<std::uint16_t>(kRecordSize));
-  PutWord(r.checksum, files::FileChecksum(Bytes(r), kChecksummed));
-}
-
 bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
-  CompleteRecord(r);
+  image::CompleteRecord(r);
   const std::string temporary = path + ".tmp";
   // Plain calls: a full disk is an error to report here, not a fault to ask about. Whatever stands
   // under the temporary name (left by a run cut short, or a planted link or FIFO) goes first and is

@@ -29,8 +29,8 @@ std::string ReasonLine(files::FileResult result);
 // file: 12 bytes") when nothing usable was read; otherwise true, with what was found in *file.
 bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* error);
 
-// The fields every save writes: signature, version, length, checksum.
-void CompleteRecord(image::DataFileRecord& record);
+// The fields every save writes: signature, version, length, checksum (the record's own code).
+using image::CompleteRecord;
 // Completes the record and writes it to path through
 // path + ".tmp", which takes its place only when written in full. false with *error.
 bool WriteConfigFile(const std::string& path, image::DataFileRecord& record, std::string* error);
