@@ -183,6 +183,18 @@ TEST_F(ConfigTest, ExportThenImportGivesBackEveryByte) {
          SetTitle(2, 0, "AB");
          PagerImage[image::ReceiverTitleSlot(2, 0) + 10] = 0x77;
        }},
+      // Bytes the loader takes whose texts no editor field could be given: exported as they
+      // decode, and left alone when the export comes back unchanged.
+      {"an address digit beyond 9", [] { PagerImage[7] = 0xD4; }},  // 3rd Address "00000=4"
+      {"a language code outside the list", [] { PagerImage[image::LanguageCode] = 200; }},
+      {"option values without a name", [] {
+         image::SetField(image::OptionTable[7], 2);  // OOR Timeout
+         image::SetField(image::RicFunctionTable[0], 0);  // RIC 1 FC 0 decode "D", which it cannot be
+       }},
+      {"service lengths without a name", [] {
+         MakeService(2, 0, 0, "ZERO");
+         MakeService(3, 1, 200, "TWO HUNDRED");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,6 +368,11 @@ TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
       {R"("image": [)", R"("image": 5, "x": [)", "raw.image: not a list of 512 lines of 16 bytes"},
       {R"("reserved": "00 00 00 00 00 00")", R"("reserved": "00")", "raw.reserved: not 6 bytes in hexadecimal"},
       {"{", "[", "JSON: parse error at line 2, column 14: syntax error while parsing array - unexpected ':'; expected ']'"},
+      {R"("format_version": 1)", R"("format_version": 1e999)", "format_version: number overflow parsing '1e999'"},
+      {R"("format_version": 1)", R"("format_version": "1")", "format_version: not 1"},
+      {R"("beep": "1")", R"("beep": 1E+999)", "functions.RIC 1 Function Code 0.beep: number overflow parsing '1E+999'"},
+      {R"("Comments": [)", R"("Comments": [-1e999, )",
+       "comments.Comments: number overflow parsing '-1e999'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);

@@ -149,6 +149,15 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
   WriteFile("types.json", "{\"raw\": {\"image\": \"zz\"}}");
   WriteFile("binary.json", garbage);
   WriteFile("deep.json", std::string(1000000, '[') + std::string(1000000, ']'));
+  // An export with one number no double can hold, at the top and inside a group.
+  const std::string exported = Tool("export good.830").out;
+  const std::size_t version = exported.find("\"format_version\": 1");
+  ASSERT_NE(version, std::string::npos);
+  WriteFile("overflow.json", std::string(exported).replace(version, 19, "\"format_version\": 1e999"));
+  WriteFile("version.json", std::string(exported).replace(version, 19, "\"format_version\": 2"));
+  const std::size_t vibrate = exported.find("\"VIBRATE\": \"Yes\"");
+  ASSERT_NE(vibrate, std::string::npos);
+  WriteFile("nested.json", std::string(exported).replace(vibrate, 16, "\"VIBRATE\": -1e400"));
 
   const struct {
     const char* args;
@@ -169,6 +178,9 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
       {"import types.json out.830", 1, "zel830-tool: types.json: raw.image: not a list of 512 lines"},
       {"import binary.json out.830", 1, "zel830-tool: binary.json: JSON: parse error"},
       {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: not an object"},
+      {"import overflow.json out.830", 1, "zel830-tool: overflow.json: format_version: number overflow parsing '1e999'"},
+      {"import version.json out.830", 1, "zel830-tool: version.json: format_version: not 1"},
+      {"import nested.json out.830", 1, "zel830-tool: nested.json: options.VIBRATE: number overflow parsing '-1e400'"},
       {"import dir.830 out.830", 2, "zel830-tool: dir.830: Is a directory"},
       {"import huge.830 out.830", 2, "zel830-tool: huge.830: 1073741824 bytes, too large for a configuration"},
       {"frobnicate", 2, "zel830-tool: 'frobnicate' is not a command", true},

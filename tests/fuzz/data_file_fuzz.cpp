@@ -1,7 +1,8 @@
 // The .830 loader over files of every accepted length (8611, 8678 to 8684 and longer) and lengths
 // around them. A file that loads passes the version, checksum and length rules and its image,
 // comments and sales block are the file's own bytes by its layout; a valid file is never refused;
-// a refused file leaves the working data as it was and says why.
+// a refused file leaves the working data as it was and says why. And the companion's export of a
+// loaded record, imported unchanged, gives back what a save of that record writes, byte for byte.
 //
 // Input: byte 0 picks the length (an accepted one, a little over or under it, or the input's
 // own), byte 1 bit 0 asks for the file to be made valid for its layout; the rest is the content,
@@ -9,11 +10,14 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "files/data_file.h"
 #include "fuzz_support.h"
+#include "image/data_file_record.h"
 #include "image/pager_image.h"
+#include "tools/companion/config_json.h"
 
 namespace {
 
@@ -119,5 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(AllZero(rec + 7, 6));
     FUZZ_CHECK(Same(rec + 13, file.data() + 7, 8667));
   }
+
+  image::DataFileRecord saved = record;
+  image::CompleteRecord(saved);
+  const std::string document = companion::ExportConfig();
+  image::DataFileRecord back{};
+  std::vector<std::string> problems;
+  const bool imported = companion::ImportConfig(document, &back, &problems);
+  if (!imported) std::fprintf(stderr, "import refused its own export: %s\n", problems.empty() ? "" : problems[0].c_str());
+  FUZZ_CHECK(imported);
+  image::CompleteRecord(back);
+  FUZZ_CHECK(std::memcmp(&back, &saved, kRecord) == 0);
   return 0;
 }

@@ -187,7 +187,7 @@ std::string ExportConfig() {
   const DataFileRecord& r = image::TheDataFileRecord();
   json doc = json::object();
   doc["format"] = kJsonFormat;
-  doc["format_version"] = 1;
+  doc["format_version"] = kJsonFormatVersion;
 
   json options = json::object();
   for (int n = 0; n < image::OptionCount; ++n) options[image::OptionTable[n].name] = t.options[static_cast<std::size_t>(n)];
@@ -311,6 +311,8 @@ void ReadOptions(Reader& in, const json& doc, const ConfigTexts& was, Changes& c
     const std::string name = std::string("options.") + d.name;
     std::string value;
     if (!in.Text(*options, d.name, name, &value)) continue;
+    // Left as exported: neither checked nor stored again (a pager may hold a value without a name).
+    if (value == was.options[static_cast<std::size_t>(n)]) continue;
     std::string text;
     if (n == kOverrideOption) {
       if (!SameIgnoringCase(Trim(value), "No") && !SameIgnoringCase(Trim(value), "Yes")) {
@@ -354,6 +356,8 @@ void ReadMessagesAndAddresses(Reader& in, const json& doc, const ConfigTexts& wa
       std::string value;
       const std::string name = std::string("addresses.") + kAddressNames[k];
       if (!in.Text(*addresses, kAddressNames[k], name, &value)) continue;
+      // Left as exported, even when its bytes decode to no address ("00000=4").
+      if (value == was.addresses[static_cast<std::size_t>(k)]) continue;
       const std::string digits = Trim(value);
       bool ok = !digits.empty() && digits.size() <= 7;
       for (char ch : digits) ok = ok && ch >= '0' && ch <= '9';
@@ -390,7 +394,8 @@ void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes&
     const FunctionTexts& old = was.functions[static_cast<std::size_t>(k)];
     std::string decode = old.decode;
     std::string value;
-    if (in.Text(*entry, "decode", base + ".decode", &value)) {
+    // Fields left as exported are neither checked nor stored again.
+    if (in.Text(*entry, "decode", base + ".decode", &value) && value != old.decode) {
       const bool serviceAllowed = k >= 4 && was.servicesAvailable;
       image::ValueList list = k == 0 ? image::FirstDecodeList : serviceAllowed ? image::DecodeWithServiceList : image::DecodeList;
       const int index = ListIndex(list, 4, value);
@@ -404,7 +409,7 @@ void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes&
         }
       }
     }
-    if (in.Text(*entry, "beep", base + ".beep", &value)) {
+    if (in.Text(*entry, "beep", base + ".beep", &value) && value != old.beep) {
       const int index = ListIndex(image::BeepList, 15, value);
       if (index < 0) {
         in.Problem(base + ".beep", "\"" + value + "\" is not a beep type from 0 to 15");
@@ -432,7 +437,7 @@ void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes&
     } serviceFields[] = {{"max_len", image::LengthList, 15, &old.maxLength, &c.maxChanged[k], &c.maxLength[k]},
                          {"enable", image::NoYesList, 1, &old.enable, &c.enableChanged[k], &c.enable[k]}};
     for (const auto& f : serviceFields) {
-      if (!in.Text(*entry, f.key, base + "." + f.key, &value)) continue;
+      if (!in.Text(*entry, f.key, base + "." + f.key, &value) || value == *f.old) continue;
       if (!service) {
         in.Problem(base + "." + f.key, "only a function code that carries an information service (decode S) has it");
         continue;
@@ -572,13 +577,37 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   problems->clear();
   Reader in{problems};
   json doc;
-  try {
-    doc = json::parse(document);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its code.
-    std::string what = e.what();
+  // The keys open where the parser stands, so that a value it cannot hold names its field.
+  std::vector<std::string> keys;
+  const json::parser_callback_t track = [&keys](int depth, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::key) {
+      keys.resize(static_cast<std::size_t>(depth > 0 ? depth - 1 : 0));
+      keys.push_back(parsed.is_string() ? parsed.get<std::string>() : std::string());
+    } else if (event == json::parse_event_t::object_end) {
+      keys.resize(static_cast<std::size_t>(depth > 0 ? depth : 0));
+    }
+    return true;
+  };
+  // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its code.
+  auto message = [](const json::exception& e) {
+    const std::string what = e.what();
     const std::size_t at = what.find("] ");
-    in.Problem("JSON", at == std::string::npos ? what : what.substr(at + 2));
+    return at == std::string::npos ? what : what.substr(at + 2);
+  };
+  try {
+    doc = json::parse(document, track);
+  } catch (const json::parse_error& e) {
+    in.Problem("JSON", message(e));
+    return false;
+  } catch (const json::exception& e) {
+    // A number too large to hold ("format_version": 1e999), in the field it stands in.
+    std::string field;
+    for (const std::string& k : keys) {
+      if (k.empty()) continue;
+      if (!field.empty()) field += '.';
+      field += k;
+    }
+    in.Problem(field.empty() ? "JSON" : field, message(e));
     return false;
   }
   if (!doc.is_object()) {
@@ -587,6 +616,11 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   }
   if (const auto it = doc.find("format"); it != doc.end() && !(it->is_string() && it->get<std::string>() == kJsonFormat)) {
     in.Problem("format", std::string("not \"") + kJsonFormat + "\"");
+    return false;
+  }
+  if (const auto it = doc.find("format_version");
+      it != doc.end() && !(it->is_number_integer() && it->get<std::int64_t>() == kJsonFormatVersion)) {
+    in.Problem("format_version", "not " + std::to_string(kJsonFormatVersion));
     return false;
   }
   DataFileRecord start;

@@ -1,7 +1,8 @@
 // A configuration as JSON: the named fields (as the editors show them), the comments and the
 // sales specification block, and the raw record parts in hexadecimal. Import starts from the raw parts and
 // applies only the named fields whose value differs from what those parts decode to, through the
-// store routines and FinaliseImage that the editors run.
+// editors' own closing steps; a field left as exported is neither checked nor stored again, so an
+// unchanged export gives back the record it came from.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 namespace companion {
 
 inline constexpr const char* kJsonFormat = "zel830-configuration";
+inline constexpr int kJsonFormatVersion = 1;
 
 // The working record as a JSON document (two-blank indent, a line feed at the end).
 std::string ExportConfig();
 
 // Builds *record from the document. false with one line per problem in *problems, each
-// "field: message" ("options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2 mins, 5 mins").
+// "field: message" ("options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2 mins, 5 mins"); a
+// document that is no JSON, or holds a number too large to read, is one such problem too.
 bool ImportConfig(const std::string& document, image::DataFileRecord* record, std::vector<std::string>* problems);
 
 }  // namespace companion
