@@ -1,0 +1,39 @@
+// zel830-tool import over documents of every shape: it never throws or crashes, a document it
+// refuses gets at least one "field: message" line, and a record it builds imports back from its
+// own export to the same bytes.
+//
+// Input: the document itself.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "image/data_file_record.h"
+#include "tools/companion/config_json.h"
+#include "tools/companion/config_texts.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string document(reinterpret_cast<const char*>(data), size);
+  image::DataFileRecord record{};
+  std::vector<std::string> problems;
+  if (!companion::ImportConfig(document, &record, &problems)) {
+    FUZZ_CHECK(!problems.empty());
+    for (const std::string& p : problems) {
+      const std::size_t colon = p.find(": ");
+      FUZZ_CHECK(colon != std::string::npos && colon > 0);
+    }
+    return 0;
+  }
+  FUZZ_CHECK(problems.empty());
+  image::CompleteRecord(record);
+  companion::UseRecord(record);
+  const std::string again = companion::ExportConfig();
+  image::DataFileRecord back{};
+  const bool imported = companion::ImportConfig(again, &back, &problems);
+  if (!imported) std::fprintf(stderr, "import refused its own export: %s\n", problems.empty() ? "" : problems[0].c_str());
+  FUZZ_CHECK(imported);
+  image::CompleteRecord(back);
+  FUZZ_CHECK(std::memcmp(&back, &record, sizeof record) == 0);
+  return 0;
+}
