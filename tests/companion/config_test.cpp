@@ -295,6 +295,21 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
             (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
 }
 
+// Any function edited stores every row as the RIC function editor's closing does: a service row
+// whose length has no name gets the " 90" the editor shows for it, as leaving the editor gives.
+TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes) {
+  MakeService(3, 1, 200, "TWO HUNDRED");
+  const DataFileRecord start = Record();
+  companion::UseRecord(start);
+  const std::string json = companion::ExportConfig();
+  DataFileRecord imported{};
+  std::vector<std::string> problems;
+  ASSERT_TRUE(companion::ImportConfig(Replace(json, R"("beep": "1")", R"("beep": "7")"), &imported, &problems))
+      << problems[0];
+  EXPECT_EQ(imported.image[image::ServiceMaxLength + 5], 3);
+  EXPECT_EQ(start.image[image::ServiceMaxLength + 5], 200);
+}
+
 // A new language and a title in its national letters, in one document: the options editor's
 // change, then the RIC function editor's title.
 TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
