@@ -57,18 +57,6 @@ bool ServicesRefused() {
   return image::LargeMemory() && ImageServices() != 0 && image::SoftwareId < kFirstSoftwareIdWithServices;
 }
 
-// The run of block b to write and verify: the lowest and highest marked offsets whose image byte
-// differs from the pager's. false when the block has none.
-bool DifferingRun(int b, int* first, int* last) {
-  *first = -1;
-  for (int i = b; i < b + kBlockSize; ++i) {
-    if (TransferMask[i] == 0 || PagerImage[i] == ReadBuffer[i]) continue;
-    if (*first < 0) *first = i;
-    *last = i;
-  }
-  return *first >= 0;
-}
-
 // The message memory report of Program options & RIC func; sets *wipe when the layout changes.
 std::string MessageMemoryReport(bool* wipe) {
   *wipe = false;
@@ -114,6 +102,16 @@ int DifferingBlocks() {
 }
 
 }  // namespace
+
+bool DifferingRun(int b, int* first, int* last) {
+  *first = -1;
+  for (int i = b; i < b + kBlockSize; ++i) {
+    if (TransferMask[i] == 0 || PagerImage[i] == ReadBuffer[i]) continue;
+    if (*first < 0) *first = i;
+    *last = i;
+  }
+  return *first >= 0;
+}
 
 int ProgramAndVerify(int comPortIndex) {
   RunReporter& reporter = Reporter();

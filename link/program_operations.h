@@ -34,6 +34,10 @@ inline constexpr const char* kFullOnlyQuestion =
 inline constexpr const char* kFullComplete = "Full Programming complete";
 inline constexpr const char* kMessagesCleared = "Messages Cleared";
 
+// The run of block b (its first offset) to write and verify: the lowest and highest offsets
+// marked in the TransferMask whose image byte differs from the ReadBuffer's. false when the block
+// has none. What a dry run lists is what the write pass sends.
+bool DifferingRun(int b, int* first, int* last);
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
 // open progress view (the phases "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.

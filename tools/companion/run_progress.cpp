@@ -149,6 +149,25 @@ void RunProgress::Question(const std::string& name, const std::string& text, boo
   std::fflush(err_);
 }
 
+void RunProgress::Write(int offset, const std::uint8_t* before, const std::uint8_t* after, int count) {
+  std::string old, now;
+  for (int i = 0; i < count; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", before[i]);
+    old += (i > 0 ? " " : "") + std::string(hex);
+    std::snprintf(hex, sizeof hex, "%02X", after[i]);
+    now += (i > 0 ? " " : "") + std::string(hex);
+  }
+  if (style_ == Style::kJson) {
+    Json(Dump({{"event", "write"}, {"offset", offset}, {"count", count}, {"old", old}, {"new", now}}));
+    return;
+  }
+  char where[16];
+  std::snprintf(where, sizeof where, "0x%04X", static_cast<unsigned>(offset));
+  std::fprintf(out_, "write %s: %s -> %s\n", where, old.c_str(), now.c_str());
+  std::fflush(out_);
+}
+
 void RunProgress::Result(int status, const std::string& text) {
   EndPhase();
   if (style_ == Style::kJson) {

@@ -31,6 +31,8 @@ class RunProgress {
   void Error(const std::string& text);
   // A question and how it was answered. A refused one goes to standard error whole.
   void Question(const std::string& name, const std::string& text, bool accepted);
+  // A run of bytes a dry run would write: "write 0x0010: 01 02 -> 03 04" on standard output.
+  void Write(int offset, const std::uint8_t* before, const std::uint8_t* after, int count);
   // The run's last word (or a pager's, in a batch): status as in run_status.h, text one line on
   // standard output.
   void Result(int status, const std::string& text);

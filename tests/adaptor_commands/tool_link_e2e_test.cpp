@@ -1,0 +1,466 @@
+// zel830-tool at the adaptor, against zel830-sim: the same frames as the full-screen program's menu
+// items, the same files and journal records; the dry run, the questions, a block of pagers and the
+// faults, each with its exit status and one clear line.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/serial_port.h"
+#include "image/data_file_record.h"
+#include "link/journal/journal_file.h"
+#include "link/journal/journal_record.h"
+#include "tests/e2e/e2e_harness.h"
+#include "tools/companion/config_file.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr int kImageSize = 8192;
+constexpr int kWaitMs = 180000;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+  double seconds = 0;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The tool in dir with its journal and trace there, standard input closed.
+ToolRun Tool(const e2e::ScratchDir& dir, const std::string& args, const std::string& env = "") {
+  const std::string command = "cd '" + dir.Path() + "' && env ZEL830_JOURNAL=./tool.jsonl ZEL830_TRACE=./tool.trace " +
+                              env + " " + ZEL830_TOOL_PATH + " " + args + " >tool.out 2>tool.err </dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  const int raw = std::system(command.c_str());
+  ToolRun r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = Slurp(dir.File("tool.out"));
+  r.err = Slurp(dir.File("tool.err"));
+  return r;
+}
+
+// The lines a link trace holds for the operation, without time stamps, operation names and port
+// events: "> 53 05 71 80 00 0F", "< 53 11 ...", "= break on".
+std::vector<std::string> OperationLines(const std::string& tracePath, const std::string& operation) {
+  std::vector<std::string> out;
+  const std::string tag = " [" + operation + "] ";
+  for (const std::string& line : Lines(Slurp(tracePath))) {
+    const std::size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const std::size_t blank = line.find(' ');
+    const std::string direction = line.substr(blank + 1, at - blank - 1);
+    if (direction == "*") continue;
+    out.push_back(direction + " " + line.substr(at + tag.size()));
+  }
+  return out;
+}
+
+// Frames the simulator carried out, from its --trace: "PC 53 LL letter ...".
+int SimFrames(const std::string& simTrace, int letter) {
+  int n = 0;
+  for (const std::string& line : Lines(Slurp(simTrace))) {
+    std::istringstream words(line);
+    std::string time, direction, start, length, what;
+    words >> time >> direction >> start >> length >> what;
+    if (direction == "PC" && start == "53" && line.find('(') == std::string::npos &&
+        std::stoul(what.empty() ? "0" : what, nullptr, 16) == static_cast<unsigned long>(letter))
+      ++n;
+  }
+  return n;
+}
+constexpr int kWriteLetter = 0x70, kWipeLetter = 0x74;
+
+std::vector<zlink::JournalRecord> Journal(const std::string& path) {
+  std::vector<zlink::JournalRecord> records;
+  std::string error;
+  zlink::ReadJournal(path, [&](const zlink::JournalRecord& r) { records.push_back(r); },
+                     [](long, const std::string&) {}, &error);
+  return records;
+}
+
+bool WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+class ToolLinkE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The simulator's own pager made a 2 KB one, so that every run is short: its memory byte says
+    // so and the simulator mirrors the rest.
+    e2e::Simulator sim;
+    ASSERT_TRUE(sim.Start({"--save", dir_.File("own.bin")}));
+    sim.Stop();
+    Bytes base = e2e::ReadBytes(dir_.File("own.bin"));
+    ASSERT_EQ(base.size(), static_cast<std::size_t>(kImageSize));
+    base[65] = 0x3F;
+    for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';  // messages in its memory
+    ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), base));
+  }
+  // A simulator with the base pager (and the options) on the link com1.
+  void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}) {
+    std::vector<std::string> all = {"--small", "--link", Com1(), "--load", dir_.File("base.bin")};
+    all.insert(all.end(), options.begin(), options.end());
+    ASSERT_TRUE(sim.Start(all));
+  }
+  // JOB.830: the pager as a full read gives it, with a configuration change (RIC 1) and the
+  // bytes the table's changes make.
+  void MakeJob(const std::string& name, const std::map<int, int>& changes) {
+    companion::ConfigFile file;
+    std::string error;
+    ASSERT_TRUE(companion::ReadConfigFile(dir_.File("FULL.830"), &file, &error)) << error;
+    file.record.image[0] = static_cast<std::uint8_t>(file.record.image[0] ^ 0x11);  // RIC 1's low digits
+    for (const auto& [offset, value] : changes) file.record.image[offset] = static_cast<std::uint8_t>(value);
+    ASSERT_TRUE(companion::WriteConfigFile(dir_.File(name), file.record, &error)) << error;
+  }
+  // FULL.830 from the base pager through the tool.
+  void ReadFull() {
+    e2e::Simulator sim;
+    StartSim(sim);
+    const ToolRun r = Tool(dir_, "read --port " + Com1() + " FULL.830");
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  std::string Com1() const { return dir_.File("com1"); }
+
+  e2e::ScratchDir dir_;
+};
+
+// The five reads and both programming runs, from the screen and from the tool, each on a pager of
+// its own that starts the same.
+TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  struct Read {
+    const char* what;
+    const char* item;
+    const char* key;
+  } const reads[] = {
+      {"editable", "read Editable data", "E"}, {"options", "read Options", "O"}, {"ric", "read RIC func", "R"},
+      {"all-but-messages", "read All but Messages", "A"}, {"full", "read Full ZEL", "F"},
+  };
+  struct Program {
+    const char* what;
+    const char* item;
+    const char* key;
+    const char* done;
+  } const programs[] = {
+      {"options", "Program options & RIC func", "P", "Programming complete"},
+      {"full", "program Full ZEL", "F", "Full Programming complete"},
+  };
+
+  // The screen: the reads one after the other into its working image, each saved; then JOB.830
+  // programmed both ways.
+  {
+    e2e::TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
+    ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
+    tmux.Send("F10");
+    ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
+    {
+      e2e::Simulator sim;
+      StartSim(sim);
+      int k = 0;
+      for (const Read& r : reads) {
+        SCOPED_TRACE(r.item);
+        tmux.Send("F2");
+        ASSERT_TRUE(tmux.WaitFor(r.item, 20000)) << tmux.Screen();
+        tmux.Send(r.key);
+        ASSERT_TRUE(tmux.WaitFor("Reading from ZEL", 20000)) << tmux.Screen();
+        ASSERT_TRUE(tmux.WaitGone("Reading from ZEL", kWaitMs)) << tmux.Screen();
+        tmux.Send("Escape");
+        ASSERT_TRUE(tmux.WaitGone(r.item, 20000)) << tmux.Screen();
+        tmux.Send("F4");
+        ASSERT_TRUE(tmux.WaitFor("Enter name of file", 20000)) << tmux.Screen();
+        tmux.Send("C-u");
+        tmux.Type("SCREEN" + std::to_string(++k));
+        tmux.Send("Enter");
+        ASSERT_TRUE(tmux.WaitGone("Enter name of file", 20000)) << tmux.Screen();
+      }
+    }
+    for (int i = 0; i < 100 && e2e::ReadBytes(dir_.File("SCREEN5.830")).empty(); ++i) usleep(50000);
+    // JOB.830 from the screen's full read.
+    {
+      companion::ConfigFile file;
+      std::string error;
+      ASSERT_TRUE(companion::ReadConfigFile(dir_.File("SCREEN5.830"), &file, &error)) << error;
+      file.record.image[0] = static_cast<std::uint8_t>(file.record.image[0] ^ 0x11);
+      ASSERT_TRUE(companion::WriteConfigFile(dir_.File("JOB.830"), file.record, &error)) << error;
+    }
+    for (const Program& p : programs) {
+      SCOPED_TRACE(p.item);
+      e2e::Simulator sim;
+      StartSim(sim, {"--save", dir_.File(std::string("screen-") + p.what + ".bin")});
+      tmux.Send("F3");
+      ASSERT_TRUE(tmux.WaitFor("Enter name of file", 20000)) << tmux.Screen();
+      tmux.Send("C-u");
+      tmux.Type("JOB");
+      tmux.Send("Enter");
+      ASSERT_TRUE(tmux.WaitGone("Enter name of file", 20000)) << tmux.Screen();
+      tmux.Send("F6");
+      ASSERT_TRUE(tmux.WaitFor(p.item, 20000)) << tmux.Screen();
+      tmux.Send(p.key);
+      ASSERT_TRUE(tmux.WaitFor(p.done, kWaitMs)) << tmux.Screen();
+      tmux.Send("Enter");
+      ASSERT_TRUE(tmux.WaitGone(p.done, 20000)) << tmux.Screen();
+      tmux.Send("Escape");
+      ASSERT_TRUE(tmux.WaitGone(p.item, 20000)) << tmux.Screen();
+      sim.Stop();
+    }
+  }
+
+  // The tool: the same reads, each into the file the one before it left.
+  {
+    e2e::Simulator sim;
+    StartSim(sim);
+    int k = 0;
+    for (const Read& r : reads) {
+      SCOPED_TRACE(r.item);
+      const std::string base = k == 0 ? "" : " --base TOOL" + std::to_string(k) + ".830";
+      const ToolRun run = Tool(dir_, std::string("read --what ") + r.what + base + " --port " + Com1() + " TOOL" +
+                                         std::to_string(++k) + ".830");
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, std::string(r.item) + ": saved TOOL" + std::to_string(k) + ".830\n");
+    }
+  }
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.item);
+    e2e::Simulator sim;
+    StartSim(sim, {"--save", dir_.File(std::string("tool-") + p.what + ".bin")});
+    const ToolRun run = Tool(dir_, std::string("program --what ") + p.what + " --port " + Com1() + " JOB.830");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(p.done) + "\n");
+    sim.Stop();
+  }
+
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(reads[k - 1].item);
+    EXPECT_EQ(OperationLines(dir_.File("tool.trace"), reads[k - 1].item),
+              OperationLines(dir_.File("screen.trace"), reads[k - 1].item));
+    EXPECT_FALSE(OperationLines(dir_.File("tool.trace"), reads[k - 1].item).empty());
+    const Bytes screen = e2e::ReadBytes(dir_.File("SCREEN" + std::to_string(k) + ".830"));
+    ASSERT_EQ(screen.size(), 8684u);
+    EXPECT_EQ(e2e::ReadBytes(dir_.File("TOOL" + std::to_string(k) + ".830")), screen);
+  }
+  const std::vector<zlink::JournalRecord> screenJournal = Journal(dir_.File("journal.jsonl"));
+  const std::vector<zlink::JournalRecord> toolJournal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(screenJournal.size(), 2u);
+  ASSERT_EQ(toolJournal.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const Program& p = programs[i];
+    SCOPED_TRACE(p.item);
+    EXPECT_EQ(OperationLines(dir_.File("tool.trace"), p.item), OperationLines(dir_.File("screen.trace"), p.item));
+    EXPECT_EQ(e2e::ReadBytes(dir_.File(std::string("tool-") + p.what + ".bin")),
+              e2e::ReadBytes(dir_.File(std::string("screen-") + p.what + ".bin")));
+    zlink::JournalRecord screen = screenJournal[static_cast<std::size_t>(i)], tool = toolJournal[static_cast<std::size_t>(i)];
+    EXPECT_EQ(screen.result, zlink::kResultVerified);
+    EXPECT_FALSE(tool.writes.empty());
+    screen.time = tool.time = "";
+    EXPECT_EQ(tool, screen);
+  }
+}
+
+// A dry run reads and checks, prints the runs it would write and sends no Write or Wipe frame;
+// the real run then writes exactly those runs.
+TEST_F(ToolLinkE2E, DryRunPrintsExactlyTheWritesTheRealRunMakes) {
+  ReadFull();
+  MakeJob("JOB.830", {{63, 0x12}});  // message memory boundaries too: the wipe question
+  e2e::Simulator sim;
+  StartSim(sim, {"--trace", dir_.File("sim.trace")});
+  const ToolRun dry = Tool(dir_, "program --dry-run --accept services --port " + Com1() + " JOB.830");
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), 0);
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWipeLetter), 0);
+  EXPECT_TRUE(Journal(dir_.File("tool.jsonl")).empty());
+  std::vector<std::string> planned;
+  for (const std::string& line : Lines(dry.out))
+    if (line.rfind("write ", 0) == 0) planned.push_back(line.substr(6));
+  ASSERT_FALSE(planned.empty()) << dry.out;
+  EXPECT_EQ(Lines(dry.out).back(), "Program options & RIC func: dry run, nothing written");
+
+  const ToolRun real = Tool(dir_, "program --accept services --port " + Com1() + " JOB.830");
+  ASSERT_EQ(real.status, 0) << real.err;
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 1u);
+  std::vector<std::string> written;
+  for (const zlink::WrittenRun& w : journal[0].writes) {
+    char head[16];
+    std::snprintf(head, sizeof head, "0x%04X:", static_cast<unsigned>(w.offset));
+    std::string line = head;
+    for (std::uint8_t b : w.before) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", b);
+      line += hex;
+    }
+    line += " ->";
+    for (std::uint8_t b : w.after) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", b);
+      line += hex;
+    }
+    written.push_back(line);
+  }
+  EXPECT_EQ(written, planned);
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), static_cast<int>(planned.size()));
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWipeLetter), 1);
+}
+
+// One row per question the tool can meet: without --accept the run stops before any write with
+// the question's text and status 4; with it the run goes on and writes.
+TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
+  ReadFull();
+  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+  struct Row {
+    const char* name;
+    const char* what;
+    std::map<int, int> changes;
+    const char* text;  // a line of the question
+  } const rows[] = {
+      {"safety-conflict", "options", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:"},
+      {"hardware-options", "options", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)"},
+      {"services", "options", {{63, full[13 + 63] ^ 0x01}}, "Message Memory Boundaries Different"},
+      {"full-only", "full", {}, "Should be programmed using program Full ZEL"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::map<int, int> changes = row.changes;
+    if (std::string(row.name) == "full-only")
+      for (int i = 1024; i < 1536; ++i) changes[i] = 0;  // as if the messages were never read
+    MakeJob("Q.830", changes);
+    for (const bool accept : {false, true}) {
+      e2e::Simulator sim;
+      const std::string trace = dir_.File(std::string(row.name) + (accept ? ".yes" : ".no") + ".trace");
+      StartSim(sim, {"--trace", trace});
+      const ToolRun run = Tool(dir_, std::string("program --what ") + row.what + (accept ? " --accept " : "") +
+                                         (accept ? row.name : "") + " --port " + Com1() + " Q.830");
+      sim.Stop();
+      if (accept) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_GT(SimFrames(trace, kWriteLetter), 0);
+      } else {
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_NE(run.err.find(std::string("stopped at the question ") + row.name + ":"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row.text), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("--accept ") + row.name), std::string::npos) << run.err;
+        EXPECT_EQ(SimFrames(trace, kWriteLetter), 0);
+      }
+    }
+  }
+}
+
+// A batch of three: one line per pager, RIC 1 stepping, and the first pager put back refused by
+// its serial number. Each pager is a simulator of its own that takes over the link.
+TEST_F(ToolLinkE2E, BlockOfThreeStepsRicOneAndRefusesAPagerAlreadyDone) {
+  ReadFull();
+  MakeJob("JOB.830", {});
+  Bytes base = e2e::ReadBytes(dir_.File("base.bin"));
+  auto pagerFile = [&](int k) {
+    Bytes pager = base;
+    for (int i = 230; i < 240; ++i) pager[static_cast<std::size_t>(i)] = static_cast<unsigned char>('0' + (i + k) % 10);
+    const std::string name = dir_.File("pager" + std::to_string(k) + ".bin");
+    EXPECT_TRUE(WriteBytes(name, pager));
+    return name;
+  };
+  const std::string command = "cd '" + dir_.Path() + "' && env ZEL830_JOURNAL=./tool.jsonl " + ZEL830_TOOL_PATH +
+                              " program --block 3 --port " + Com1() + " JOB.830 2>block.err </dev/null";
+  FILE* tool = popen(command.c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  auto nextLine = [&]() {
+    char buffer[512];
+    return std::fgets(buffer, sizeof buffer, tool) != nullptr ? std::string(buffer) : std::string();
+  };
+  std::vector<std::string> lines;
+  const int order[] = {0, 0, 1, 2};  // the second pager in is the first one again
+  for (int k : order) {
+    e2e::Simulator sim;
+    ASSERT_TRUE(sim.Start({"--small", "--link", Com1(), "--load", pagerFile(k), "--save",
+                           dir_.File("out" + std::to_string(k) + ".bin")}));
+    lines.push_back(nextLine());
+    sim.Stop();
+  }
+  const int raw = pclose(tool);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << Slurp(dir_.File("block.err"));
+  ASSERT_EQ(lines.size(), 4u);
+  const std::regex programmed("pager ([123]): serial ([0-9]{10}): RIC 1 ([0-9]{7}): programmed\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(lines[0], m, programmed)) << lines[0];
+  const long first = std::stol(m[3]);
+  EXPECT_EQ(lines[1], "serial " + std::string(m[2]) + ": refused, already programmed in this batch\n");
+  for (int i : {2, 3}) {
+    ASSERT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], m, programmed)) << lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(std::stol(m[1]), i);
+    EXPECT_EQ(std::stol(m[3]), first + i - 1);
+  }
+  EXPECT_EQ(Journal(dir_.File("tool.jsonl")).size(), 3u);
+}
+
+// Faults: one line that names the device and the reason, the documented status, no hang.
+TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
+  ReadFull();
+  MakeJob("JOB.830", {});
+  {
+    e2e::Simulator sim;
+    StartSim(sim, {"--no-pager"});
+    const ToolRun r = Tool(dir_, "read --wait 2 --port " + Com1() + " X.830");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_LT(r.seconds, 20);
+    EXPECT_NE(r.err.find(Com1() + ": no pager answered within 2 s"), std::string::npos) << r.err;
+    EXPECT_TRUE(e2e::ReadBytes(dir_.File("X.830")).empty());
+  }
+  {
+    e2e::Simulator sim;
+    StartSim(sim, {"--pull-after", "20"});
+    const ToolRun r = Tool(dir_, "read --wait 2 --port " + Com1() + " X.830");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(Com1() + ": Failed to read ZEL"), std::string::npos) << r.err;
+    EXPECT_TRUE(e2e::ReadBytes(dir_.File("X.830")).empty());
+  }
+  {
+    e2e::Simulator sim;
+    StartSim(sim, {"--stuck", "0"});
+    const ToolRun r = Tool(dir_, "program --port " + Com1() + " JOB.830");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(Com1() + ": ZEL has failed to program correctly"), std::string::npos) << r.err;
+    const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().result, zlink::kResultFailed);
+  }
+  {
+    e2e::Simulator sim;
+    StartSim(sim);
+    host::TermiosLine holder;
+    ASSERT_EQ(holder.Open(sim.SlavePath()), host::OpenStatus::kOpened);
+    const ToolRun r = Tool(dir_, "read --port " + sim.SlavePath() + " X.830");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(sim.SlavePath() + ": in use by another program"), std::string::npos) << r.err;
+  }
+  const ToolRun missing = Tool(dir_, "read --port " + dir_.File("nothing") + " X.830");
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find(dir_.File("nothing") + ": No such file or directory"), std::string::npos) << missing.err;
+  EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// What the commands at the adaptor (read, program, verify) share on their command lines: the port,
+// the wait for a pager, JSON events; and the texts of their help that say so.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tool {
+
+struct AdaptorOptions {
+  std::string port = "COM1";
+  double waitSeconds = 30;
+  bool json = false;
+  int WaitMs() const { return static_cast<int>(waitSeconds * 1000); }
+};
+
+// --port, --wait and --json on the command's part of the command line.
+std::shared_ptr<AdaptorOptions> DeclareAdaptorOptions(CLI::App& app);
+
+// The comPortIndex for --port; false after telling the usage error.
+bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex);
+
+// The help lines of the shared options, and of the exit statuses.
+#define ZEL_ADAPTOR_OPTIONS_HELP                                                                      \
+  "  --port DEV|COMn  the adaptor's port: a device (/dev/ttyUSB0, a /dev/serial/by-id name) or\n"   \
+  "                   COM1..COM4 through ZEL830_COMn (default COM1); see 'zel830-tool ports'\n"      \
+  "  --wait SECONDS   how long a pager that does not answer is waited for (default 30)\n"           \
+  "  --json           one JSON event per line on standard output (phase, block, notice,\n"          \
+  "                   question, error, write, result) instead of the progress on standard error\n"
+#define ZEL_ADAPTOR_STATUS_HELP                                                                       \
+  "Exit status: 0 done; 1 (verify) the pager differs; 2 a usage error or a file that cannot be\n"    \
+  "read, nothing sent; 3 failed (port, adaptor, pager, file); 4 stopped at a question; 5 refused\n"  \
+  "by a check (software ID, language, services); 130 ended by Ctrl+C.\n"
+
+}  // namespace tool

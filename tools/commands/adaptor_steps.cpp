@@ -1,0 +1,64 @@
+#include "tools/commands/adaptor_steps.h"
+
+#include <cstdlib>
+
+#include "files/file_name_window.h"  // CurrentFileName
+#include "files/data_file.h"
+#include "host/clock.h"
+#include "image/pager_image.h"
+#include "link/adaptor_protocol.h"
+#include "link/journal/journal_file.h"
+#include "link/serial_driver.h"
+#include "tools/companion/command_line_reporter.h"
+#include "tools/companion/run_progress.h"
+
+namespace tool {
+
+bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path) {
+  if (const files::FileResult loaded = files::LoadDataFile(path); !loaded) {
+    session.Progress().Error(path + ": " + companion::OneLine(files::ReasonText(loaded.reason)));
+    return false;
+  }
+  files::CurrentFileName = path;
+  image::DataEditedFlag = 0;
+  return true;
+}
+
+int Finish(companion::AdaptorSession& session, int status, const std::string& text) {
+  session.Progress().Result(status, text);
+  return status;
+}
+
+void JournalOff() { setenv(zlink::kJournalVariable, zlink::kJournalOff, 1); }
+
+std::string SerialText(const std::uint8_t* bytes) {
+  std::string serial;
+  for (int i = 0; i < image::SerialNumberLength; ++i)
+    serial += bytes[i] >= '0' && bytes[i] <= '9' ? static_cast<char>(bytes[i]) : 'X';
+  return serial;
+}
+
+std::string PagerSerial() {
+  static std::uint8_t bytes[zlink::kImageBytes];
+  if (!zlink::ReadBlock(bytes, image::SerialNumber, image::SerialNumberLength)) return {};
+  return SerialText(bytes + image::SerialNumber);
+}
+
+bool WaitForPager(companion::AdaptorSession& session, bool in) {
+  constexpr int kPauseMs = 500;
+  constexpr int kTriesPerOpen = 3;
+  for (int tries = 0;; ++tries) {
+    if (companion::CommandLineReporter::Interrupted()) return false;
+    if (tries % kTriesPerOpen == 0 || !zlink::PortOpen()) {
+      if (!zlink::SerialOpen(session.Port(), zlink::kLinkBaud, zlink::kLcr8N2Break)) {
+        if (!in) return true;  // the adaptor itself has gone
+        host::TheClock().SleepMs(kPauseMs);
+        continue;
+      }
+    }
+    if ((zlink::IdentifyPager() != 0) == in) return true;
+    host::TheClock().SleepMs(kPauseMs);
+  }
+}
+
+}  // namespace tool

@@ -1,0 +1,29 @@
+// Steps the commands at the adaptor share: the configuration loaded as the program's Load does,
+// the run's last word, the journal kept out of a run that writes nothing, and the waits between
+// the pagers of a batch.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "tools/companion/adaptor_session.h"
+
+namespace tool {
+
+// Loads FILE.830 into the working record as the program's Load does and makes it the file in use;
+// false after telling why not.
+bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path);
+// The result event or line, and the status back.
+int Finish(companion::AdaptorSession& session, int status, const std::string& text);
+// A run that writes nothing leaves nothing in the programming journal.
+void JournalOff();
+// The serial number as the journal writes it: ten digits, anything else an X.
+std::string SerialText(const std::uint8_t* bytes);
+// The serial number of the pager in the link just started, read before anything is written; ""
+// when it did not answer.
+std::string PagerSerial();
+// Waits until a pager answers (in) or until the pager in the adaptor, or the adaptor, has gone;
+// the port is opened again now and then, since a re-plugged adaptor is a new device. false when
+// the run was ended (Ctrl+C).
+bool WaitForPager(companion::AdaptorSession& session, bool in);
+
+}  // namespace tool

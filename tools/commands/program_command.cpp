@@ -1,0 +1,183 @@
+// zel830-tool program: a .830 file programmed through the link code as the Prog menu's "Program
+// options & RIC func", "program Full ZEL" and "Block Program" do; every question answered No
+// unless named in --accept; a dry run that reads and checks and writes nothing.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/pager_image.h"
+#include "image/ric_address.h"
+#include "link/adaptor_protocol.h"
+#include "link/link_trace.h"
+#include "link/program_operations.h"
+#include "link/programming_journal.h"
+#include "link/run_reporter.h"
+#include "tools/commands/adaptor_options.h"
+#include "tools/commands/adaptor_steps.h"
+#include "tools/commands/command.h"
+#include "tools/commands/command_io.h"
+#include "tools/companion/adaptor_session.h"
+#include "tools/companion/run_status.h"
+
+namespace tool {
+namespace {
+
+using companion::kRunInterrupted;
+using companion::kRunOk;
+using companion::kRunStopped;
+
+struct ProgramItem {
+  const char* what;      // --what
+  const char* menuText;  // the Prog menu's item, and the link trace's operation
+  void (*run)(int comPortIndex);
+};
+
+const ProgramItem kPrograms[] = {
+    {"options", zlink::kJournalProgramOptions, zlink::ProgramOptionsAndRicFunc},
+    {"full", zlink::kJournalProgramFull, zlink::ProgramFullPager},
+};
+
+struct Options {
+  std::shared_ptr<AdaptorOptions> adaptor;
+  std::string what = "options";
+  std::vector<std::string> accept;
+  int block = 0;
+  bool dryRun = false;
+};
+
+// Block Program of n pagers, one line each; the same pager put back is refused by its serial.
+int RunBlock(companion::AdaptorSession& session, int pagers) {
+  companion::CommandLineReporter& reporter = session.Reporter();
+  std::set<std::string> programmed;
+  int worst = kRunOk;
+  for (int pager = 1; pager <= pagers;) {
+    if (!WaitForPager(session, true)) break;
+    std::string serial;
+    {
+      const zlink::TracedOperation traced("Block Program: next pager");
+      if (zlink::SendText(zlink::kProgramModeText)) serial = PagerSerial();
+    }
+    if (!serial.empty() && programmed.count(serial) != 0) {
+      // The same pager put back: told, and the batch waits for the next one.
+      session.Progress().Result(companion::kRunRefused,
+                                "serial " + serial + ": refused, already programmed in this batch");
+      if (!WaitForPager(session, false)) break;
+      continue;
+    }
+    char ric[24];
+    image::DecodeRic(1, ric);
+    reporter.StartRun();
+    {
+      const zlink::TracedOperation traced(zlink::kJournalBlockProgram, true);
+      zlink::BlockProgram(session.Port());
+    }
+    const int status = reporter.Status(true);
+    serial = SerialText(image::PagerImage + image::SerialNumber);
+    std::string line = "pager " + std::to_string(pager) + ": serial " + serial + ": RIC 1 " + ric + ": ";
+    if (status == kRunOk) {
+      programmed.insert(serial);
+      line += "programmed";
+    } else {
+      line += companion::RunStatusWord(status);
+      worst = status;
+    }
+    session.Progress().Result(status, line);
+    // A question would stop every pager alike; Ctrl+C ends the batch.
+    if (status == kRunStopped || status == kRunInterrupted) return status;
+    if (++pager <= pagers) {
+      session.Progress().Notice("take the pager out and put the next one in");
+      if (!WaitForPager(session, false)) break;
+    }
+  }
+  if (companion::CommandLineReporter::Interrupted()) return kRunInterrupted;
+  return worst;
+}
+
+int Run(const Options& o, const Operands& words) {
+  std::set<std::string> accepted;
+  for (const std::string& name : o.accept) {
+    if (zlink::FindQuestion(name) == nullptr) {
+      std::string names;
+      for (const zlink::QuestionInfo& q : zlink::kQuestions) names += std::string(names.empty() ? "" : ", ") + q.name;
+      Error("program: no question is named '" + name + "' (the questions: " + names + ")");
+      return kTrouble;
+    }
+    accepted.insert(name);
+  }
+  if (o.block > 0 && o.what != "options") {
+    Error("program: --block programs options & RIC func (Block Program), not with --what full");
+    return kTrouble;
+  }
+  if (o.block > 0 && o.dryRun) {
+    Error("program: --dry-run goes with one pager, not with --block");
+    return kTrouble;
+  }
+  int port = 0;
+  if (!AdaptorPort("program", *o.adaptor, &port)) return kTrouble;
+  const ProgramItem* item = &kPrograms[0];
+  for (const ProgramItem& p : kPrograms)
+    if (o.what == p.what) item = &p;
+
+  if (o.dryRun) JournalOff();
+  companion::AdaptorSession session(port, o.adaptor->json, accepted, o.adaptor->WaitMs());
+  if (!LoadConfiguration(session, words[0])) return Finish(session, kTrouble, "");
+  if (o.block > 0) return RunBlock(session, o.block);
+  if (o.dryRun) {
+    companion::RunProgress& progress = session.Progress();
+    session.Reporter().StopBeforeWrites([&progress] {
+      for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
+        int first = 0, last = 0;
+        if (zlink::DifferingRun(b, &first, &last))
+          progress.Write(first, image::ReadBuffer + first, image::PagerImage + first, last - first + 1);
+      }
+    });
+  }
+  {
+    const zlink::TracedOperation traced(item->menuText);
+    item->run(session.Port());
+  }
+  const int status = session.Reporter().Status(true);
+  std::string text;
+  if (status == kRunOk)
+    text = o.dryRun ? std::string(item->menuText) + ": dry run, nothing written" : session.Reporter().DoneText();
+  return Finish(session, status, text);
+}
+
+Runner Declare(CLI::App& app) {
+  auto o = std::make_shared<Options>();
+  o->adaptor = DeclareAdaptorOptions(app);
+  app.add_option("--what", o->what)->check(CLI::IsMember(std::vector<std::string>{"options", "full"}));
+  app.add_option("--accept", o->accept)->delimiter(',');
+  app.add_option("--block", o->block)->check(CLI::Range(1, 100000));
+  app.add_flag("--dry-run", o->dryRun);
+  return [o](const Operands& words) { return Run(*o, words); };
+}
+
+}  // namespace
+
+extern const Command kProgramCommand = {
+    "program",
+    "program FILE.830 [--port DEV|COMn] [--what options|full] [--accept NAME,...] [--block N] [--dry-run]",
+    "program the pager from a .830 file, as the Prog menu does",
+    "Programs FILE.830 into the pager as \"Program options & RIC func\" (--what options, the\n"
+    "default) or \"program Full ZEL\" (--what full) do, with the same frames: the same checks\n"
+    "and pre-read, only the bytes that differ written, each run read back. Every question the\n"
+    "screen would ask is answered No unless its name is given to --accept; a No that ends the\n"
+    "run prints the question on standard error and exits 4, before anything is written:\n"
+    "  safety-conflict     the file and the pager differ in intrinsic safety\n"
+    "  hardware-options    the file changes hardware-based options of the pager\n"
+    "  full-only           the file was not read with read Full ZEL (program Full ZEL)\n"
+    "  services            the message memory changes, and will be wiped\n"
+    "  --accept NAME,...  the questions to answer Yes\n"
+    "  --block N   Block Program N pagers: RIC 1 steps up after each, the messages are wiped;\n"
+    "              between pagers it waits for the pager to be taken out and the next put in,\n"
+    "              refuses a serial number it has programmed in this batch, and prints one line\n"
+    "              per pager\n"
+    "  --dry-run   read and check and ask as a real run would, then print every run of bytes it\n"
+    "              would write (\"write 0x0010: old bytes -> new bytes\") and write nothing\n"
+    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
+    1, 1, Declare};
+
+}  // namespace tool

@@ -1,0 +1,91 @@
+// zel830-tool read: one of the Read menu's five reads through the link code, the image saved
+// through the program's own save.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+#include "link/link_trace.h"
+#include "link/read_operations.h"
+#include "tools/commands/adaptor_options.h"
+#include "tools/commands/adaptor_steps.h"
+#include "tools/commands/command.h"
+#include "tools/companion/adaptor_session.h"
+#include "tools/companion/run_progress.h"
+#include "tools/companion/run_status.h"
+
+namespace tool {
+namespace {
+
+struct ReadItem {
+  const char* what;      // --what
+  const char* menuText;  // the Read menu's item, and the link trace's operation
+  void (*run)(int comPortIndex);
+};
+
+const ReadItem kReads[] = {
+    {"full", "read Full ZEL", zlink::ReadFullPager},
+    {"all-but-messages", "read All but Messages", zlink::ReadAllButMessages},
+    {"editable", "read Editable data", zlink::ReadEditableData},
+    {"options", "read Options", zlink::ReadOptions},
+    {"ric", "read RIC func", zlink::ReadRicFunc},
+};
+
+struct Options {
+  std::shared_ptr<AdaptorOptions> adaptor;
+  std::string what = "full";
+  std::string base;
+};
+
+int Run(const Options& o, const Operands& words) {
+  int port = 0;
+  if (!AdaptorPort("read", *o.adaptor, &port)) return kTrouble;
+  const ReadItem* item = &kReads[0];
+  for (const ReadItem& r : kReads)
+    if (o.what == r.what) item = &r;
+  const std::string& out = words[0];
+
+  companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
+  if (!o.base.empty() && !LoadConfiguration(session, o.base)) return Finish(session, kTrouble, "");
+  {
+    const zlink::TracedOperation traced(item->menuText);
+    item->run(session.Port());
+  }
+  const int status = session.Reporter().Status(false);
+  if (status != companion::kRunOk) return Finish(session, status, "");
+  if (const files::FileResult saved = files::SaveDataFile(out, 0); !saved) {
+    session.Progress().Error(out + ": " + companion::OneLine(files::ReasonText(saved.reason)));
+    return Finish(session, companion::kRunFailed, "");
+  }
+  return Finish(session, companion::kRunOk, std::string(item->menuText) + ": saved " + out);
+}
+
+Runner Declare(CLI::App& app) {
+  auto o = std::make_shared<Options>();
+  o->adaptor = DeclareAdaptorOptions(app);
+  std::vector<std::string> whats;
+  for (const ReadItem& r : kReads) whats.push_back(r.what);
+  app.add_option("--what", o->what)->check(CLI::IsMember(whats));
+  app.add_option("--base", o->base);
+  return [o](const Operands& words) { return Run(*o, words); };
+}
+
+}  // namespace
+
+extern const Command kReadCommand = {
+    "read", "read [--port DEV|COMn] [--what full|all-but-messages|editable|options|ric] OUT.830",
+    "read the pager into a .830 file, as the Read menu does",
+    "Reads the pager in the adaptor with one of the Read menu's five reads, the same frames as\n"
+    "the screen's, and saves the image as OUT.830 through the program's own save (the file\n"
+    "before it kept as .BAK, the name as the program's Save gives it):\n"
+    "  --what full              read Full ZEL (the default)\n"
+    "  --what all-but-messages  read All but Messages\n"
+    "  --what editable          read Editable data\n"
+    "  --what options           read Options\n"
+    "  --what ric               read RIC func\n"
+    "  --base FILE.830  the configuration a partial read goes into (default: the program's\n"
+    "                   start-up configuration)\n" ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
+    1, 1, Declare};
+
+}  // namespace tool

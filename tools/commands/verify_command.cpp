@@ -1,0 +1,83 @@
+// zel830-tool verify: whether the pager holds a .830 file. Programming goes as far as its writes,
+// through the link code, and what it would write is where the pager differs; the differences are
+// told by field name as diff tells them.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/data_file_record.h"
+#include "image/pager_image.h"
+#include "link/adaptor_protocol.h"
+#include "link/link_trace.h"
+#include "link/program_operations.h"
+#include "tools/commands/adaptor_options.h"
+#include "tools/commands/adaptor_steps.h"
+#include "tools/commands/command.h"
+#include "tools/companion/adaptor_session.h"
+#include "tools/companion/config_diff.h"
+#include "tools/companion/run_status.h"
+
+namespace tool {
+namespace {
+
+struct Options {
+  std::shared_ptr<AdaptorOptions> adaptor;
+  std::string what = "options";
+};
+
+int Run(const Options& o, const Operands& words) {
+  int port = 0;
+  if (!AdaptorPort("verify", *o.adaptor, &port)) return kTrouble;
+  JournalOff();
+  companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
+  if (!LoadConfiguration(session, words[0])) return Finish(session, kTrouble, "");
+  image::DataFileRecord wanted{}, held{};
+  session.Reporter().AcceptEverything();
+  session.Reporter().StopBeforeWrites([&wanted, &held] {
+    wanted = image::TheDataFileRecord();
+    held = wanted;
+    for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
+      int first = 0, last = 0;
+      if (!zlink::DifferingRun(b, &first, &last)) continue;
+      for (int i = first; i <= last; ++i)
+        if (image::TransferMask[i] != 0) held.image[i] = image::ReadBuffer[i];
+    }
+  });
+  {
+    const zlink::TracedOperation traced("verify");
+    if (o.what == "full") {
+      zlink::ProgramFullPager(session.Port());
+    } else {
+      zlink::ProgramOptionsAndRicFunc(session.Port());
+    }
+  }
+  const int status = session.Reporter().Status(true);
+  if (status != companion::kRunOk || !session.Reporter().ReachedWrites())
+    return Finish(session, status == companion::kRunOk ? companion::kRunFailed : status, "");
+  const std::vector<std::string> lines = companion::DiffConfigs(wanted, held);
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  if (!lines.empty()) return Finish(session, companion::kRunDiffers, "");
+  return Finish(session, companion::kRunOk, words[0] + ": the pager holds it");
+}
+
+Runner Declare(CLI::App& app) {
+  auto o = std::make_shared<Options>();
+  o->adaptor = DeclareAdaptorOptions(app);
+  app.add_option("--what", o->what)->check(CLI::IsMember(std::vector<std::string>{"options", "full"}));
+  return [o](const Operands& words) { return Run(*o, words); };
+}
+
+}  // namespace
+
+extern const Command kVerifyCommand = {
+    "verify", "verify FILE.830 [--port DEV|COMn] [--what options|full]", "whether the pager holds a .830 file",
+    "Reads from the pager what programming FILE.830 would write (--what options, the default, or\n"
+    "full), as the programming run's own pre-read and checks have it, and prints where the pager\n"
+    "differs by field name, as diff does (FILE.830's value first). Nothing is written and nothing\n"
+    "goes into the journal. The pager's own identity bytes (serial number and the like) are never\n"
+    "written, so never differ.\n" ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
+    1, 1, Declare};
+
+}  // namespace tool

@@ -1,0 +1,147 @@
+#include "tools/companion/command_line_reporter.h"
+
+#include <signal.h>
+
+#include "host/clock.h"
+#include "link/block_map.h"
+#include "tools/companion/run_status.h"
+
+namespace companion {
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// The word of a block state for the progress and the JSON events.
+const char* StateWord(int state) {
+  switch (state) {
+    case zlink::kBlockRead: return "read";
+    case zlink::kBlockWritten: return "written";
+    case zlink::kBlockVerified: return "verified";
+    case zlink::kBlockFailed: return "failed";
+    default: return "not transferred";
+  }
+}
+
+}  // namespace
+
+std::string CommandLineReporter::Named(const std::string& text) const {
+  // "Can't initialise COM port" already names the device on its second line.
+  if (text.find(device_) != std::string::npos) return text;
+  return device_ + ": " + text;
+}
+
+CommandLineReporter::CommandLineReporter(RunProgress& progress, std::set<std::string> accepted, std::string device,
+                                         int waitMs)
+    : progress_(progress), accepted_(std::move(accepted)), device_(std::move(device)), waitMs_(waitMs) {}
+
+bool CommandLineReporter::Interrupted() { return g_interrupted != 0; }
+
+void CommandLineReporter::CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // the second one ends the process
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void CommandLineReporter::StartRun() {
+  done_ = failed_ = refused_ = timedOut_ = false;
+  stoppedAt_.clear();
+  doneText_.clear();
+  dryRunStop_ = false;
+  noticeSinceMs_ = -1;
+}
+
+void CommandLineReporter::ProgressOpen(zlink::RunPhase) { open_ = true; }
+
+void CommandLineReporter::ProgressPhase(zlink::RunPhase phase, int blocks) {
+  if (atWrites_ && phase == zlink::RunPhase::kProgramming) {
+    progress_.EndPhase();
+    atWrites_();
+    dryRunStop_ = true;
+    return;
+  }
+  progress_.Phase(zlink::PhaseOf(phase).title, blocks);
+}
+
+void CommandLineReporter::ProgressBlock(int block, int state) {
+  // The map also shows the blocks a read leaves out; they are no progress.
+  if (state == zlink::kBlockNotTransferred) return;
+  progress_.Block(block * 16, StateWord(state));
+}
+
+void CommandLineReporter::ProgressClose() {
+  if (open_) progress_.EndPhase();
+  open_ = false;
+}
+
+void CommandLineReporter::Notice(const char* text) {
+  if (noticeSinceMs_ < 0) noticeSinceMs_ = host::TheClock().NowMs();
+  progress_.Notice(device_ + ": " + text);
+}
+
+void CommandLineReporter::CloseNotice() { noticeSinceMs_ = -1; }
+
+void CommandLineReporter::Acknowledge(const char* text) {
+  refused_ = true;
+  progress_.Error(Named(text));
+}
+
+void CommandLineReporter::Message(zlink::Tell kind, const char* text) {
+  switch (kind) {
+    case zlink::Tell::kDone:
+      done_ = true;
+      doneText_ = text;
+      break;
+    case zlink::Tell::kRefused:
+      refused_ = true;
+      progress_.Error(Named(text));
+      break;
+    case zlink::Tell::kWarning:
+      progress_.Notice(text);
+      break;
+  }
+}
+
+void CommandLineReporter::Error(const char* text) {
+  failed_ = true;
+  progress_.Error(Named(text));
+}
+
+bool CommandLineReporter::Ask(zlink::Question question, const char* text) {
+  const zlink::QuestionInfo& info = zlink::QuestionOf(question);
+  if (acceptAll_) return true;
+  const bool yes = accepted_.count(info.name) != 0;
+  progress_.Question(info.name, text, yes);
+  if (!yes) stoppedAt_ = info.name;
+  return yes;
+}
+
+bool CommandLineReporter::AbortRequested() {
+  if (Interrupted()) return true;
+  if (waitMs_ >= 0 && noticeSinceMs_ >= 0 && host::TheClock().NowMs() - noticeSinceMs_ >= waitMs_) {
+    if (!timedOut_)
+      progress_.Error(device_ + ": no pager answered within " + std::to_string(waitMs_ / 1000) +
+                      " s (is it in the adaptor, and the adaptor powered?)");
+    timedOut_ = true;
+    return true;
+  }
+  return false;
+}
+
+bool CommandLineReporter::EndRequested() { return Interrupted() || dryRunStop_; }
+
+int CommandLineReporter::Status(bool needsDone) const {
+  if (Interrupted()) return kRunInterrupted;
+  if (dryRunStop_) return kRunOk;  // everything up to the writes went through
+  if (failed_ || timedOut_) return kRunFailed;
+  if (refused_) return kRunRefused;
+  if (needsDone && done_) return kRunOk;
+  if (!stoppedAt_.empty()) return kRunStopped;
+  return needsDone ? kRunFailed : kRunOk;
+}
+
+}  // namespace companion

@@ -1,0 +1,72 @@
+// The link's reporter on the command line: progress, notices and errors through RunProgress; each
+// question answered Yes only when its name was given to --accept; Ctrl+C (or SIGTERM) and a pager
+// that does not answer within the wait give up as Esc does on the screen. What the run told it
+// decides the exit status.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "link/run_reporter.h"
+#include "tools/companion/run_progress.h"
+
+namespace companion {
+
+class CommandLineReporter final : public zlink::RunReporter {
+ public:
+  // device: the port's path, named in every error; waitMs: how long a missing pager is waited for
+  // (-1 without limit).
+  CommandLineReporter(RunProgress& progress, std::set<std::string> accepted, std::string device, int waitMs);
+
+  void ProgressOpen(zlink::RunPhase phase) override;
+  void ProgressPhase(zlink::RunPhase phase, int blocks) override;
+  void ProgressBlock(int block, int state) override;
+  void ProgressClose() override;
+  bool ProgressIsOpen() const override { return open_; }
+  void Notice(const char* text) override;
+  void CloseNotice() override;
+  void Acknowledge(const char* text) override;
+  void Message(zlink::Tell kind, const char* text) override;
+  void Error(const char* text) override;
+  bool Ask(zlink::Question question, const char* text) override;
+  bool AbortRequested() override;
+  bool EndRequested() override;
+
+  // The status of the run so far, as run_status.h has it. A programming run is done only when it
+  // said so; a read is done unless something went wrong.
+  int Status(bool needsDone) const;
+  // The result text the run gave ("Programming complete"), or "".
+  const std::string& DoneText() const { return doneText_; }
+  // Forgets what the last run told, for the next pager of a batch.
+  void StartRun();
+  // A run that ends where the writes would begin, before a Write or Wipe frame goes out: there
+  // atWrites is called (the image, ReadBuffer and TransferMask as the writes would find them).
+  void StopBeforeWrites(std::function<void()> atWrites) { atWrites_ = std::move(atWrites); }
+  // Whether such a run got as far as the writes.
+  bool ReachedWrites() const { return dryRunStop_; }
+  // Every question answered Yes, silently (verify goes as far as the writes whatever they are).
+  void AcceptEverything() { acceptAll_ = true; }
+  // Whether the program is being ended (Ctrl+C, SIGTERM).
+  static bool Interrupted();
+  // Installs the handlers of SIGINT and SIGTERM (a second Ctrl+C ends the process at once).
+  static void CatchInterrupts();
+
+ private:
+  // The text with the device in front, unless it names it already.
+  std::string Named(const std::string& text) const;
+
+  RunProgress& progress_;
+  std::set<std::string> accepted_;
+  std::string device_;
+  int waitMs_;
+  std::int64_t noticeSinceMs_ = -1;  // when the insert notice went up, -1 none
+  bool open_ = false;
+  std::function<void()> atWrites_;
+  bool dryRunStop_ = false, acceptAll_ = false;
+  bool done_ = false, failed_ = false, refused_ = false, timedOut_ = false;
+  std::string stoppedAt_;  // the question answered No
+  std::string doneText_;
+};
+
+}  // namespace companion
