@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -120,7 +121,24 @@ class ToolLinkE2E : public ::testing::Test {
     ASSERT_EQ(base.size(), static_cast<std::size_t>(kImageSize));
     base[65] = 0x3F;
     for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';  // messages in its memory
-    ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), base));
+    ASSERT_TRUE(WriteBytes(dir_.File("raw.bin"), base));
+    // Programmed once with its own configuration, so that it holds what the program makes of it
+    // (texts, memory partition) and a run from a read of it asks nothing.
+    {
+      e2e::Simulator finaliser;
+      ASSERT_TRUE(finaliser.Start({"--small", "--link", Com1(), "--load", dir_.File("raw.bin"), "--save", dir_.File("base.bin")}));
+      ToolRun r = Tool(dir_, "read --port " + Com1() + " RAW.830");
+      ASSERT_EQ(r.status, 0) << r.err;
+      r = Tool(dir_, "program --accept services --port " + Com1() + " RAW.830", "ZEL830_JOURNAL=off ZEL830_TRACE=");
+      ASSERT_EQ(r.status, 0) << r.err;
+      finaliser.Stop();
+    }
+    // Its messages again, which that run wiped.
+    Bytes finalised = e2e::ReadBytes(dir_.File("base.bin"));
+    ASSERT_EQ(finalised.size(), static_cast<std::size_t>(kImageSize));
+    for (int i = 1024; i < 1536; ++i) finalised[static_cast<std::size_t>(i)] = 'M';
+    ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), finalised));
+    std::remove(dir_.File("tool.trace").c_str());
   }
   // A simulator with the base pager (and the options) on the link com1.
   void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}) {

@@ -6,7 +6,7 @@ namespace companion {
 
 inline constexpr int kRunOk = 0;           // done: read, programmed and verified, or the pager holds the file
 inline constexpr int kRunDiffers = 1;      // verify: the pager differs from the file
-inline constexpr int kRunUsage = 2;        // a usage error: nothing was sent to the adaptor
+inline constexpr int kRunUsage = 2;        // a usage error or an unreadable file: nothing sent
 inline constexpr int kRunFailed = 3;       // the port, the link, the pager or the file failed
 inline constexpr int kRunStopped = 4;      // stopped at a question not named in --accept; nothing written
 inline constexpr int kRunRefused = 5;      // a check refused the run (language, services, a serial seen)
@@ -21,7 +21,7 @@ struct RunStatusRow {
 inline constexpr RunStatusRow kRunStatuses[] = {
     {kRunOk, "ok", "done: read and saved, programmed and verified, or the pager holds the file"},
     {kRunDiffers, "differs", "verify: the pager differs from the file"},
-    {kRunUsage, "usage", "a usage error; nothing was sent to the adaptor"},
+    {kRunUsage, "usage", "a usage error or a file that cannot be read; nothing was sent to the adaptor"},
     {kRunFailed, "failed", "the port, the adaptor, the pager or a file failed"},
     {kRunStopped, "stopped", "stopped at a question not named in --accept"},
     {kRunRefused, "refused", "a check refused the pager (language, services, serial already done)"},
