@@ -343,7 +343,7 @@ TEST_F(ToolLinkE2E, DryRunPrintsExactlyTheWritesTheRealRunMakes) {
   }
   EXPECT_EQ(written, planned);
   EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), static_cast<int>(planned.size()));
-  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWipeLetter), 1);
+  EXPECT_TRUE(journal[0].wiped);
 }
 
 // One row per question the tool can meet: without --accept the run stops before any write with

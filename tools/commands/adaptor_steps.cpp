@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "files/file_name_window.h"  // CurrentFileName
+#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "host/clock.h"
 #include "image/pager_image.h"
@@ -16,7 +16,7 @@ namespace tool {
 
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path) {
   if (const files::FileResult loaded = files::LoadDataFile(path); !loaded) {
-    session.Progress().Error(path + ": " + companion::OneLine(files::ReasonText(loaded.reason)));
+    session.Progress().Error(path + ": " + companion::OneLine(files::LoadFailureText(loaded)));
     return false;
   }
   files::CurrentFileName = path;

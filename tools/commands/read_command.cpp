@@ -54,8 +54,8 @@ int Run(const Options& o, const Operands& words) {
   }
   const int status = session.Reporter().Status(false);
   if (status != companion::kRunOk) return Finish(session, status, "");
-  if (const files::FileResult saved = files::SaveDataFile(out, 0); !saved) {
-    session.Progress().Error(out + ": " + companion::OneLine(files::ReasonText(saved.reason)));
+  if (const files::SaveResult saved = files::SaveDataFile(out, 0); !saved) {
+    session.Progress().Error(out + ": " + companion::OneLine(files::SaveFailureText(saved)));
     return Finish(session, companion::kRunFailed, "");
   }
   return Finish(session, companion::kRunOk, std::string(item->menuText) + ": saved " + out);
