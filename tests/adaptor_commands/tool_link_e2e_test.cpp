@@ -109,6 +109,15 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
+// A receiver title slot (image offset) that holds no title in the record's image, and the changes
+// that put one there: a title the pager lacks makes programming ask before it wipes the messages.
+std::map<int, int> TitleThePagerLacks(const Bytes& record) {
+  for (int s = 1536; s < 2048; s += 32)
+    if (record.size() > static_cast<std::size_t>(13 + s) && record[static_cast<std::size_t>(13 + s)] != 0x60)
+      return {{s, 0x60}, {s + 1, 'A'}, {s + 2, 0x0D}};
+  return {};
+}
+
 class ToolLinkE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -296,8 +305,12 @@ TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
     zlink::JournalRecord screen = screenJournal[static_cast<std::size_t>(i)], tool = toolJournal[static_cast<std::size_t>(i)];
     EXPECT_EQ(screen.result, zlink::kResultVerified);
     EXPECT_FALSE(tool.writes.empty());
-    screen.time = tool.time = "";
-    EXPECT_EQ(tool, screen);
+    // Each record has its own identifier and time; the file is named as each front end was given it.
+    screen.time = tool.time = screen.id = tool.id = "";
+    EXPECT_EQ(tool.file.substr(tool.file.rfind('/') + 1), "JOB.830");
+    EXPECT_NE(screen.file.find("JOB"), std::string::npos) << screen.file;
+    tool.file = screen.file;
+    EXPECT_EQ(zlink::JournalLine(tool), zlink::JournalLine(screen));
   }
 }
 
@@ -305,7 +318,9 @@ TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
 // the real run then writes exactly those runs.
 TEST_F(ToolLinkE2E, DryRunPrintsExactlyTheWritesTheRealRunMakes) {
   ReadFull();
-  MakeJob("JOB.830", {{63, 0x12}});  // message memory boundaries too: the wipe question
+  const std::map<int, int> title = TitleThePagerLacks(e2e::ReadBytes(dir_.File("FULL.830")));
+  ASSERT_FALSE(title.empty());
+  MakeJob("JOB.830", title);  // a title the pager lacks too: the wipe question
   e2e::Simulator sim;
   StartSim(sim, {"--trace", dir_.File("sim.trace")});
   const ToolRun dry = Tool(dir_, "program --dry-run --accept services --port " + Com1() + " JOB.830");
@@ -359,7 +374,7 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
   } const rows[] = {
       {"safety-conflict", "options", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:"},
       {"hardware-options", "options", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)"},
-      {"services", "options", {{63, full[13 + 63] ^ 0x01}}, "Message Memory Boundaries Different"},
+      {"services", "options", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory"},
       {"full-only", "full", {}, "Should be programmed using program Full ZEL"},
   };
   for (const Row& row : rows) {
