@@ -371,11 +371,13 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
     const char* what;
     std::map<int, int> changes;
     const char* text;  // a line of the question
+    const char* then;  // questions the change also raises further on ("" none)
   } const rows[] = {
-      {"safety-conflict", "options", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:"},
-      {"hardware-options", "options", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)"},
-      {"services", "options", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory"},
-      {"full-only", "full", {}, "Should be programmed using program Full ZEL"},
+      // The other kind of pager has other hardware-based presets.
+      {"safety-conflict", "options", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:", ",hardware-options"},
+      {"hardware-options", "options", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)", ""},
+      {"services", "options", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory", ""},
+      {"full-only", "full", {}, "Should be programmed using program Full ZEL", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -388,7 +390,7 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
       const std::string trace = dir_.File(std::string(row.name) + (accept ? ".yes" : ".no") + ".trace");
       StartSim(sim, {"--trace", trace});
       const ToolRun run = Tool(dir_, std::string("program --what ") + row.what + (accept ? " --accept " : "") +
-                                         (accept ? row.name : "") + " --port " + Com1() + " Q.830");
+                                         (accept ? std::string(row.name) + row.then : "") + " --port " + Com1() + " Q.830");
       sim.Stop();
       if (accept) {
         EXPECT_EQ(run.status, 0) << run.err;
