@@ -46,6 +46,13 @@ fuzz:
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_targets
 	tools/run_fuzz.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
+# The benchmarks of bench/ one after the other, each printing its figures beside its goals; the
+# link benches run against the paced simulator (three runs each, medians; about half an hour, the
+# real 1200 baud). Figures to read, never part of a test run.
+BENCHES ?= editor_bench printout_bench link_bench link_program_bench
+bench: build
+	@status=0; for b in $(BENCHES); do echo "== $$b"; $(BUILD)/bench/$$b || status=1; done; exit $$status
+
 # Only what the demo runs (the program, its help file and the simulator), not the tests, so the
 # welcome screen is up soon after a fresh clone. It runs in $(BUILD)/demo (see tools/demo.sh).
 DEMO_TARGETS = zel830 zel830_help zel830-sim
@@ -53,12 +60,6 @@ DEMO_TARGETS = zel830 zel830_help zel830-sim
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@tools/demo.sh $(BUILD)
-
-# The link benches against the paced simulator (three runs each, medians; about half an hour, the
-# real 1200 baud): never part of a test run.
-bench: build
-	$(BUILD)/bench/link_bench
-	$(BUILD)/bench/link_program_bench
 
 # The programs, the help file and the manual pages under $(DESTDIR)$(PREFIX); what was put there
 # is listed in $(BUILD)/install_manifest.txt, which `make uninstall` removes again.

@@ -19,6 +19,7 @@ void HeadlessTerminal::PushText(std::string_view bytes) {
 void HeadlessTerminal::PushPause(int ms) { script_.push_back(Entry{kNoKey, std::max(ms, 0)}); }
 
 Key HeadlessTerminal::ReadKey(int timeoutMs, bool endless) {
+  ++reads_;
   host::Clock& clock = host::TheClock();
   const std::int64_t deadline = timeoutMs < 0 ? -1 : clock.NowMs() + timeoutMs;
   for (;;) {

@@ -55,6 +55,8 @@ class HeadlessTerminal : public Terminal {
   std::string Dump() const;
 
   int PresentCount() const { return presents_; }
+  // ReadKey calls: each is a wake-up of the program's key wait.
+  int ReadCount() const { return reads_; }
   int BellCount() const { return bells_; }
   int SuspendCount() const { return suspends_; }
   // ClearSuspended calls, and the attribute of the last one.
@@ -86,6 +88,7 @@ class HeadlessTerminal : public Terminal {
   ScreenCells cells_{};
   Frame frame_;
   int presents_ = 0;
+  int reads_ = 0;
   int bells_ = 0;
   int suspends_ = 0;
   bool suspended_ = false;

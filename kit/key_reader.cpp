@@ -18,7 +18,8 @@ bool EscSwitch = true;
 
 namespace {
 
-// Longest sleep in the terminal's poll between two calls of the idle routine.
+// Longest sleep in the terminal's poll between two calls of the idle routine while it watches
+// something.
 constexpr int kIdleSliceMs = 50;
 
 using GlobalKey = GlobalKeyEntry;
@@ -27,6 +28,7 @@ std::vector<GlobalKey> g_globals;
 std::vector<Key> g_running;  // global keys whose action is running
 bool g_globalsOn = true;
 std::function<void()> g_idle;
+std::function<bool()> g_idleWatching;
 bool (*g_directCancel)() = nullptr;
 Key g_waiting = kNoKey;  // a keyboard key seen by KeyboardKeyWaiting and not yet taken
 
@@ -52,7 +54,9 @@ Key WaitKeyboard(std::int64_t deadline) {
     std::int64_t now = clock.NowMs();
     if (deadline >= 0 && now >= deadline) return TerminalRead(0, false);
     int slice = deadline < 0 ? -1 : static_cast<int>(deadline - now);
-    if (g_idle) slice = slice < 0 ? kIdleSliceMs : std::min(slice, kIdleSliceMs);
+    // Only while the idle routine watches something does the wait wake up to call it; otherwise
+    // it sleeps until a key or a signal.
+    if (g_idle && g_idleWatching && g_idleWatching()) slice = slice < 0 ? kIdleSliceMs : std::min(slice, kIdleSliceMs);
     Key k = TerminalRead(slice, deadline < 0);
     if (k != kNoKey) return k;
   }
@@ -118,6 +122,7 @@ void ResetKeyReaderState() {
   g_running.clear();
   g_globalsOn = true;
   g_idle = nullptr;
+  g_idleWatching = nullptr;
   g_directCancel = nullptr;
   g_waiting = kNoKey;
 }
@@ -149,22 +154,26 @@ bool RunGlobalKeyAction(Key key) {
 void SetGlobalKeysEnabled(bool on) { g_globalsOn = on; }
 bool GlobalKeysEnabled() { return g_globalsOn; }
 
-void SetIdleRoutine(std::function<void()> routine) { g_idle = std::move(routine); }
+void SetIdleRoutine(std::function<void()> routine, std::function<bool()> watching) {
+  g_idle = std::move(routine);
+  g_idleWatching = g_idle ? std::move(watching) : nullptr;
+}
 
 Key GetKey() { return WaitKey(-1, false); }
 
 Key WaitKey(int timeoutMs, bool discardTyped) {
-  Refresh();
   if (discardTyped) DiscardTypedKeys();
   host::Clock& clock = host::TheClock();
   for (;;) {
     if (!TypeAheadQueue.Empty()) return TypeAheadQueue.Pop();
+    // Queued keys are taken without a screen update between them: the screen is brought up to
+    // date once, when the reader is about to wait at the keyboard.
+    Refresh();
     std::int64_t deadline = timeoutMs < 0 ? -1 : clock.NowMs() + timeoutMs;
     Key key = WaitKeyboard(deadline);
     if (key == kNoKey) return kNoKey;
     Key delivered = Process(key);
     if (delivered != kNoKey) return delivered;
-    Refresh();  // a help window or an action may have changed the screen
   }
 }
 

@@ -2,8 +2,9 @@
 // (keys the program stuffed), then the keyboard. Keys from the keyboard pass the global keys (an
 // action, then delivered or swallowed, possibly as another key) and the help key (F1: runs the help
 // handler, see help.h). Keys from the queue are delivered as they are: the program put them there
-// after it had seen them once. Every wait shows the screen first and sleeps in the terminal's poll,
-// calling the idle routine between polls; there is no busy waiting.
+// after it had seen them once, and without a screen update between them. Every wait at the
+// keyboard shows the screen first and sleeps in the terminal's poll, calling the idle routine
+// between polls; there is no busy waiting.
 #pragma once
 #include <functional>
 #include <vector>
@@ -68,9 +69,11 @@ bool RunGlobalKeyAction(Key key);
 void SetGlobalKeysEnabled(bool on);
 bool GlobalKeysEnabled();
 
-// The routine called repeatedly while the reader waits for a key (it may block for up to ~200 ms);
-// an empty routine removes it.
-void SetIdleRoutine(std::function<void()> routine);
+// The routine called while the reader waits for a key: before each wait and whenever the wait
+// wakes (a signal, a resize). While watching() says so (it has something to watch that will not
+// wake the wait) the wait also wakes every 50 ms to call it; otherwise it sleeps until a key or a
+// signal. The routine may block for up to ~200 ms; an empty routine removes it.
+void SetIdleRoutine(std::function<void()> routine, std::function<bool()> watching = {});
 
 // Waits for a key without a time-out.
 Key GetKey();

@@ -3,6 +3,7 @@
 #include "kit/ncurses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -40,6 +41,38 @@ constexpr const char* kModifyKeysOn = "\033[>4;1m";
 constexpr const char* kModifyKeysOff = "\033[>4m";
 
 enum class ColourMode { k256, k8, kNone };
+
+// The pipe a signal handler writes into so that a key wait sees the signal even when it came just
+// before the wait began (both ends non-blocking, closed on exec).
+volatile std::sig_atomic_t g_wakeWrite = -1;
+int g_wakeRead = -1;
+struct sigaction g_cursesWinch {};
+
+void WriteWake() {
+  const int fd = g_wakeWrite;
+  if (fd < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  errno = saved;
+}
+
+// Resizes stay with curses (its handler notes the new size and the next read gives KEY_RESIZE);
+// ours only wakes the wait as well.
+extern "C" void OnWindowChange(int sig, siginfo_t* info, void* context) {
+  if (g_cursesWinch.sa_flags & SA_SIGINFO) {
+    if (g_cursesWinch.sa_sigaction) g_cursesWinch.sa_sigaction(sig, info, context);
+  } else if (g_cursesWinch.sa_handler != SIG_DFL && g_cursesWinch.sa_handler != SIG_IGN) {
+    g_cursesWinch.sa_handler(sig);
+  }
+  WriteWake();
+}
+
+void DrainWake() {
+  char sink[64];
+  while (g_wakeRead >= 0 && ::read(g_wakeRead, sink, sizeof sink) > 0) {
+  }
+}
 
 bool CodesetIsUtf8() {
   const char* cs = nl_langinfo(CODESET);
@@ -131,13 +164,22 @@ class NcursesTerminal : public Terminal {
     SetUpColours();
     SetUpKeys();
     SetUpLineGlyphs();
+    // Until curses has once been through endwin it takes the program for a low-level terminfo
+    // user and flushes its output after every cursor move: an update then reached the terminal
+    // as a write for each line. Going through it once before the first screen makes an update
+    // one write.
+    def_prog_mode();
+    endwin();
+    reset_prog_mode();
     refresh();  // the first refresh of stdscr clears the terminal; later reads then leave it alone
     SendModifyKeys(true);
+    OpenWake();
     return true;
   }
 
   ~NcursesTerminal() override {
     if (!screen_) return;
+    CloseWake();
     if (!suspended_) {
       SendModifyKeys(false);
       endwin();
@@ -154,31 +196,51 @@ class NcursesTerminal : public Terminal {
     if (!suspended_) Draw();
   }
 
+  // Waits on the terminal and on the wake pipe together, so that a wait without a time limit
+  // sleeps until a key or a signal: nothing wakes it periodically.
   Key ReadKey(int timeoutMs, bool /*endless*/) override {
     if (suspended_) return kNoKey;
     host::Clock& clock = host::TheClock();
     const std::int64_t deadline = timeoutMs < 0 ? -1 : clock.NowMs() + timeoutMs;
+    wtimeout(stdscr, 0);
+    bool readable = false;  // the last poll found the terminal readable
     for (;;) {
-      int wait = -1;
-      if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.NowMs()));
-      wtimeout(stdscr, wait);
+      // What curses has taken in already (the rest of a sequence, a key put back) comes first; a
+      // key sequence that has begun is waited for up to the Esc delay by curses itself.
       wint_t ch = 0;
-      int rc = wget_wch(stdscr, &ch);
-      if (rc == ERR) {
-        if (errno != EINTR && KeyboardGone()) HungUp(wait);
-        return kNoKey;  // time-out or a signal
+      const int rc = wget_wch(stdscr, &ch);
+      if (rc != ERR) {
+        Key key = kNoKey;
+        if (rc == KEY_CODE_YES) {
+          key = MapFunctionKey(static_cast<int>(ch));
+        } else if (ch == 27) {
+          key = AfterEsc();
+        } else {
+          key = MapCharacter(ch);
+        }
+        wtimeout(stdscr, 0);
+        // A key typed while the size notice stands must not act on a screen the user cannot see.
+        if (key != kNoKey && !TooSmall()) return key;
+        continue;
       }
-      Key key = kNoKey;
-      if (rc == KEY_CODE_YES) {
-        key = MapFunctionKey(static_cast<int>(ch));
-      } else if (ch == 27) {
-        key = AfterEsc();
-      } else {
-        key = MapCharacter(ch);
+      int wait = -1;
+      if (deadline >= 0) {
+        wait = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.NowMs()));
+        if (wait == 0) return kNoKey;
       }
-      // A key typed while the size notice stands must not act on a screen the user cannot see.
-      if (key != kNoKey && !TooSmall()) return key;
-      if (deadline >= 0 && clock.NowMs() >= deadline) return kNoKey;
+      if (readable && KeyboardGone()) {
+        HungUp(wait);
+        return kNoKey;
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wakeRead, POLLIN, 0}};
+      const int n = ::poll(fds, g_wakeRead >= 0 ? 2 : 1, wait);
+      ++counts_.wakeUps;
+      readable = n > 0 && fds[0].revents != 0;
+      if (n < 0 || (n > 0 && fds[1].revents != 0)) {
+        DrainWake();
+        return kNoKey;  // a signal
+      }
+      if (n == 0) return kNoKey;  // the time-out
     }
   }
 
@@ -225,6 +287,8 @@ class NcursesTerminal : public Terminal {
   // letters apart (plain_glyph.h), so the national sets are shown either way.
   bool CanShowNational() const override { return true; }
   bool Monochrome() const override { return mode_ == ColourMode::kNone; }
+
+  NcursesCounts Counts() const { return counts_; }
 
  private:
   void SetUpColours() {
@@ -287,6 +351,29 @@ class NcursesTerminal : public Terminal {
     DefineIfMissing("\033[13;5u", kOwnCtrlEnter);
   }
 
+  void OpenWake() {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;  // without it signals still cut waits short
+    g_wakeRead = fds[0];
+    g_wakeWrite = fds[1];
+    struct sigaction ours {};
+    ours.sa_sigaction = OnWindowChange;
+    ours.sa_flags = SA_SIGINFO;  // no restart, as curses has it
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGWINCH, nullptr, &g_cursesWinch);
+    winchChained_ = sigaction(SIGWINCH, &ours, nullptr) == 0;
+  }
+
+  void CloseWake() {
+    if (winchChained_) sigaction(SIGWINCH, &g_cursesWinch, nullptr);
+    winchChained_ = false;
+    const int write = g_wakeWrite;
+    g_wakeWrite = -1;
+    if (write >= 0) ::close(write);
+    if (g_wakeRead >= 0) ::close(g_wakeRead);
+    g_wakeRead = -1;
+  }
+
   void SendModifyKeys(bool on) {
     std::fflush(stdout);
     std::fputs(on ? kModifyKeysOn : kModifyKeysOff, stdout);
@@ -326,8 +413,8 @@ class NcursesTerminal : public Terminal {
   }
 
   // A read that fails at once because the terminal has hung up (or the input has ended) would
-  // fail again at once forever: the keyboard is gone. Checked only after a failed read, and a key
-  // arriving meanwhile counts as a keyboard.
+  // fail again at once forever: the keyboard is gone. Checked only when the terminal was readable
+  // and curses took no key from it, and a key arriving meanwhile counts as a keyboard.
   static bool KeyboardGone() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (::poll(&in, 1, 0) <= 0) return false;
@@ -442,16 +529,22 @@ class NcursesTerminal : public Terminal {
     doupdate();
   }
 
+  // Hands curses only the cells that differ from what the pad holds (all of them after a repaint
+  // or a change of code page); curses then sends the terminal only what differs from its screen.
   void Draw() {
     if (!havePicture_ || LINES <= 0 || COLS <= 0) return;
     if (TooSmall()) {
       DrawSizeNotice();
       return;
     }
+    const bool all = !padValid_ || padPage_ != frame_.codePage;
     const char32_t* table = CodePageTable(frame_.codePage);
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
-        const Cell& cell = cells_[static_cast<std::size_t>(r * kScreenCols + c)];
+        const std::size_t i = static_cast<std::size_t>(r * kScreenCols + c);
+        const Cell& cell = cells_[i];
+        if (!all && cell == padCells_[i]) continue;
+        padCells_[i] = cell;
         short pair = 0;
         attr_t a = CellAttributes(cell.attr, pair);
         cchar_t cc;
@@ -462,8 +555,12 @@ class NcursesTerminal : public Terminal {
           PlainCell(table[cell.ch], a, pair, cc);
         }
         mvwadd_wch(pad_, r, c, &cc);  // the last cell of the pad reports ERR but is drawn
+        ++counts_.cellsHandedOver;
       }
     }
+    padValid_ = true;
+    padPage_ = frame_.codePage;
+    ++counts_.updates;
     int padRow, padCol, termRow, termCol, rows, cols;
     Layout(padRow, padCol, termRow, termCol, rows, cols);
     wmove(pad_, frame_.cursor.row, frame_.cursor.col);
@@ -481,6 +578,7 @@ class NcursesTerminal : public Terminal {
     werase(stdscr);
     clearok(curscr, TRUE);
     touchwin(pad_);
+    padValid_ = false;
     Draw();
   }
 
@@ -495,12 +593,24 @@ class NcursesTerminal : public Terminal {
   int ctrlEnd_ = 0;
   chtype lineGlyphs_[static_cast<int>(LineGlyph::kSterling) + 1] = {};
   ScreenCells cells_{};
+  ScreenCells padCells_{};  // what the pad holds, valid once padValid_
+  bool padValid_ = false;
+  CodePage padPage_ = CodePage::kLatin;
+  NcursesCounts counts_;
+  bool winchChained_ = false;
   Frame frame_;
   int shownVisibility_ = 1;
   ViewOrigin view_;
 };
 
 }  // namespace
+
+void WakeNcursesKeyWait() { WriteWake(); }
+
+NcursesCounts NcursesTerminalCounts(const Terminal& terminal) {
+  const auto* t = dynamic_cast<const NcursesTerminal*>(&terminal);
+  return t ? t->Counts() : NcursesCounts{};
+}
 
 std::unique_ptr<Terminal> OpenNcursesTerminal(StandardStreams streams) {
   auto t = std::make_unique<NcursesTerminal>();

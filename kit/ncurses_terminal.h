@@ -18,4 +18,16 @@ enum class StandardStreams { kMustBeTerminal, kAsTheyAre };
 // found.
 std::unique_ptr<Terminal> OpenNcursesTerminal(StandardStreams streams = StandardStreams::kMustBeTerminal);
 
+// Async-signal-safe, for a signal handler: the ncurses terminal's key wait in progress (or its next
+// one, when none is) returns at once, so that what the handler noted is seen.
+void WakeNcursesKeyWait();
+
+// What the ncurses terminal has done since it started (for the tests and the benches).
+struct NcursesCounts {
+  long cellsHandedOver = 0;  // cells given to curses to draw
+  long updates = 0;          // screens shown
+  long wakeUps = 0;          // times a key wait woke up in the terminal's poll
+};
+NcursesCounts NcursesTerminalCounts(const Terminal& terminal);
+
 }  // namespace kit

@@ -23,7 +23,11 @@ namespace {
 ProgramRun g_run;
 bool g_exitHandlerRan = false;
 bool g_exiting = false;  // the exit routines run: signals no longer end anything
-extern "C" void OnTerminationSignal(int sig) { ui::NoteTerminationSignal(sig); }
+// Noted for the idle routine, and the key wait woken so that it sees the note at once.
+extern "C" void OnTerminationSignal(int sig) {
+  ui::NoteTerminationSignal(sig);
+  kit::WakeNcursesKeyWait();
+}
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -124,7 +128,9 @@ void StartKit() {
   }
   kit::Init(*g_run.terminal);
   g_run.kitStarted = true;
-  kit::SetIdleRoutine(ProgramIdle);
+  // Only a live link needs the routine called while nothing happens; the termination signals
+  // wake the wait themselves.
+  kit::SetIdleRoutine(ProgramIdle, [] { return g_run.linkIdleInstalled && zlink::LinkLive != 0; });
   // A prompt that reads the keyboard directly gives up once the program is told to end.
   kit::SetDirectReadCancel([] { return ui::TerminationRequested(); });
   // The link's runs show themselves on this screen.

@@ -221,6 +221,58 @@ TEST_F(KeyReaderTest, WaitTimesOutOnTheClockWithoutSpinning) {
   EXPECT_EQ(clock_.NowMs(), 5945 + 6000);
 }
 
+// While the idle routine watches nothing, a wait sleeps until its key: one read of the terminal,
+// however long it takes; while it watches, the wait wakes every slice to call it.
+TEST_F(KeyReaderTest, TheIdleRoutineWakesTheWaitOnlyWhileItWatchesSomething) {
+  int idles = 0;
+  bool watching = false;
+  SetIdleRoutine([&] { ++idles; }, [&] { return watching; });
+  struct Case {
+    bool watching;
+    int minReads, maxReads;
+  };
+  const Case cases[] = {{false, 1, 2}, {true, 10000 / 50, 10000 / 50 + 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.watching);
+    watching = c.watching;
+    idles = 0;
+    const int reads = term_.ReadCount();
+    const std::int64_t start = clock_.NowMs();
+    term_.PushPause(10000);
+    term_.PushKey('a');
+    EXPECT_EQ(GetKey(), 'a');
+    EXPECT_EQ(clock_.NowMs() - start, 10000);
+    EXPECT_GE(term_.ReadCount() - reads, c.minReads);
+    EXPECT_LE(term_.ReadCount() - reads, c.maxReads);
+    EXPECT_GE(idles, 1);  // called before the wait and at each wake-up
+    EXPECT_LE(idles, c.maxReads);
+  }
+  // A timed wait that watches nothing also sleeps in one piece.
+  watching = false;
+  const int reads = term_.ReadCount();
+  EXPECT_EQ(WaitKey(TicksToMs(90)), kNoKey);
+  EXPECT_LE(term_.ReadCount() - reads, 2);
+}
+
+// Keys the program queued are taken one after another without showing the screen in between;
+// the screen is shown once, when the reader waits at the keyboard.
+TEST_F(KeyReaderTest, QueuedKeysAreTakenWithoutAScreenUpdateBetweenThem) {
+  OpenWindow(5, 5, 10, 30, kBoxSingle, 0x1F, 0x17);
+  const int presents = term_.PresentCount();
+  for (Key k : {'a', 'b', 'c'}) TypeAheadQueue.Push(k);
+  std::string typed;
+  for (int i = 0; i < 3; ++i) {
+    typed += static_cast<char>(GetKey() & 0xFF);
+    WindowWrite(typed);
+  }
+  EXPECT_EQ(typed, "abc");
+  EXPECT_EQ(term_.PresentCount(), presents);
+  term_.PushKey('d');
+  EXPECT_EQ(GetKey(), 'd');
+  EXPECT_EQ(term_.PresentCount(), presents + 1);
+  EXPECT_EQ(term_.TextAt(6, 6, 6), "aababc");
+}
+
 TEST_F(KeyReaderTest, TimeInHelpDoesNotCountAgainstTheWait) {
   SetHelpHandler([&](std::uint16_t) { clock_.Advance(3000); });
   term_.PushKey(kF1);

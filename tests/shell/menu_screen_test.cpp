@@ -94,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"ProgByF6", {kit::kEnd, kit::kF6}, 10, 44, 17, 73, "Block Program", 15}),
     [](const ::testing::TestParamInfo<OpenCase>& tpi) { return std::string(tpi.param.name); });
 
+// Nothing is live on the link at the main menu: a minute without a key is one wait on the
+// terminal, not a wake-up every slice.
+TEST_F(MenuTest, TheMainMenuWaitsForAKeyWithoutWakingUp) {
+  std::vector<int> readsAtWait;
+  atWait_ = [&](int) { readsAtWait.push_back(term_.ReadCount()); };
+  EXPECT_EQ(Run({"-n"}, {{Pause(60000)}, {kit::kF10}, Typed("q")}), ui::kExitNormal);
+  ASSERT_GE(readsAtWait.size(), 2u);
+  EXPECT_EQ(Wait(1).timeMs - Wait(0).timeMs, 60000);
+  EXPECT_LE(readsAtWait[1] - readsAtWait[0], 3);
+}
+
 TEST_F(MenuTest, BarWrapsAndHomeEnd) {
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kUp}, {kit::kDown}, {kit::kEnd}, {kit::kHome}, {kit::kLeft},
                          Typed("q")}),
