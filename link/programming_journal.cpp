@@ -168,6 +168,10 @@ void JournalWiped() {
   Run->record.wiped = true;
 }
 
+void JournalUndoes(const std::string& id) {
+  if (Run) Run->record.undoes = id;
+}
+
 void ResetProgrammingJournal() {
   Run.reset();
   FailureTold = false;

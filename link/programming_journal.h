@@ -15,6 +15,7 @@ inline constexpr const char* kJournalProgramFull = "program Full ZEL";
 inline constexpr const char* kJournalWipe = "Wipe messages";
 inline constexpr const char* kJournalTestMode = "Test Mode Program";
 inline constexpr const char* kJournalRestore = "Restore ZEL";
+inline constexpr const char* kJournalUndo = "Undo";  // zel830-tool undo
 
 inline constexpr const char* kJournalNotWrittenFormat = "Programming journal not written\n%s";
 // Details of the results after the read-back.
@@ -41,6 +42,7 @@ void JournalAborted(const char* question);  // the user said No
 void JournalRefused(const char* reason);
 void JournalInterrupted();
 void JournalWiped();
+void JournalUndoes(const std::string& id);  // the run puts back the record of that identifier
 
 // Start-up values: no run open, the journal's failure not yet told.
 void ResetProgrammingJournal();

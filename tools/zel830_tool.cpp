@@ -23,6 +23,7 @@ const Command* const kCommands[] = {
     &tool::kShowCommand,   &tool::kHexCommand,    &tool::kCheckCommand,   &tool::kDiffCommand,
     &tool::kExportCommand, &tool::kImportCommand, &tool::kSetCommand,   &tool::kJournalCommand,
     &tool::kPortsCommand,  &tool::kReadCommand,   &tool::kProgramCommand, &tool::kVerifyCommand,
+    &tool::kUndoCommand,
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -90,6 +90,8 @@ std::string JournalLine(const JournalRecord& r) {
   // In the order a reader looks for them: when, what, which pager, what became of it.
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   if (!r.id.empty()) j["id"] = r.id;
+  // Only an undo has it, so readers that do not know the field read every other record as before.
+  if (!r.undoes.empty()) j["undoes"] = r.undoes;
   j["time"] = r.time;
   j["operation"] = r.operation;
   j["serial"] = r.serial.empty() ? json(nullptr) : json(r.serial);
@@ -154,7 +156,7 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
   if (!Text(j, "id", &r.id, error, false) || !Text(j, "time", &r.time, error) || !Text(j, "operation", &r.operation, error) ||
       !Text(j, "serial", &r.serial, error, false) || !Text(j, "file", &r.file, error, false) ||
       !Text(j, "result", &r.result, error) || !Text(j, "detail", &r.detail, error, false) ||
-      !Text(j, "language", &r.languageName, error, false))
+      !Text(j, "language", &r.languageName, error, false) || !Text(j, "undoes", &r.undoes, error, false))
     return false;
   std::string id;
   if (!Text(j, "software_id", &id, error, false)) return false;
@@ -254,6 +256,7 @@ std::string ReadableRecord(const JournalRecord& r) {
   if (!r.detail.empty()) out += ": " + r.detail;
   out += "\n";
   if (!r.id.empty()) out += "    id: " + r.id + "\n";
+  if (!r.undoes.empty()) out += "    undoes: " + r.undoes + "\n";
   bool anyRic = false;
   for (const std::string& ric : r.rics) anyRic = anyRic || !ric.empty();
   if (anyRic) {

@@ -50,6 +50,7 @@ struct JournalRecord {
   std::vector<int> unverifiedBlocks;  // start offsets of the blocks written that could not be read back
   bool wiped = false;     // the message memory was wiped
   std::vector<WrittenRun> writes;
+  std::string undoes;     // the identifier of the record this run put back (zel830-tool undo); else empty
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
 };
 

@@ -452,6 +452,114 @@ TEST_F(ToolLinkE2E, BlockOfThreeStepsRicOneAndRefusesAPagerAlreadyDone) {
   EXPECT_EQ(Journal(dir_.File("tool.jsonl")).size(), 3u);
 }
 
+// Undo: a programming run taken back off the pager, the dry run first; the pager then holds the
+// very bytes it held before, and the undo's own record names the one it undid.
+TEST_F(ToolLinkE2E, UndoPutsThePagerBackByteForByteAndJournalsItself) {
+  ReadFull();
+  MakeJob("JOB.830", {{5, 0x42}});  // a second run besides RIC 1's
+  {
+    e2e::Simulator untouched;
+    StartSim(untouched, {"--save", dir_.File("first.bin")});
+    untouched.Stop();
+  }
+  const Bytes first = e2e::ReadBytes(dir_.File("first.bin"));
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(kImageSize));
+  e2e::Simulator sim;
+  StartSim(sim, {"--save", dir_.File("end.bin"), "--trace", dir_.File("sim.trace")});
+  ToolRun r = Tool(dir_, "program --port " + Com1() + " JOB.830");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 1u);
+  const zlink::JournalRecord programmed = journal[0];
+  ASSERT_FALSE(programmed.writes.empty());
+  const int writesBefore = SimFrames(dir_.File("sim.trace"), kWriteLetter);
+
+  const ToolRun dry = Tool(dir_, "undo --dry-run --port " + Com1() + " " + programmed.id);
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), writesBefore);
+  EXPECT_EQ(Journal(dir_.File("tool.jsonl")).size(), 1u);
+  std::vector<std::string> planned, expected;
+  for (const std::string& line : Lines(dry.out))
+    if (line.rfind("write ", 0) == 0) planned.push_back(line.substr(6, line.find(':') - 6));
+  for (const zlink::WrittenRun& w : programmed.writes) {
+    char head[16];
+    std::snprintf(head, sizeof head, "0x%04X", static_cast<unsigned>(w.offset));
+    expected.push_back(head);
+  }
+  EXPECT_EQ(planned, expected) << dry.out;
+  EXPECT_EQ(Lines(dry.out).back(), "undo of " + programmed.id + ": dry run, nothing written");
+
+  r = Tool(dir_, "undo --port " + Com1() + " " + programmed.id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out).back(), "undo of " + programmed.id + ": Undo complete");
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[1].operation, "Undo");
+  EXPECT_EQ(journal[1].undoes, programmed.id);
+  EXPECT_EQ(journal[1].result, zlink::kResultVerified);
+  EXPECT_EQ(journal[1].serial, programmed.serial);
+  ASSERT_EQ(journal[1].writes.size(), programmed.writes.size());
+  for (std::size_t i = 0; i < programmed.writes.size(); ++i) {
+    EXPECT_EQ(journal[1].writes[i].offset, programmed.writes[i].offset);
+    EXPECT_EQ(journal[1].writes[i].before, programmed.writes[i].after);
+    EXPECT_EQ(journal[1].writes[i].after, programmed.writes[i].before);
+  }
+  r = Tool(dir_, "journal --json");
+  EXPECT_NE(r.out.find("\"undoes\":\"" + programmed.id + "\""), std::string::npos) << r.out;
+  sim.Stop();
+  EXPECT_EQ(e2e::ReadBytes(dir_.File("end.bin")), first);
+}
+
+// The pager reprogrammed in between: the earlier record's undo is refused, naming its run, and
+// writes nothing; the later one's undo goes, and an undo of that undo too.
+TEST_F(ToolLinkE2E, UndoIsRefusedOnceThePagerChangedSinceAndAnUndoCanBeUndone) {
+  ReadFull();
+  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+  MakeJob("JOB.830", {});
+  MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
+  e2e::Simulator sim;
+  StartSim(sim, {"--save", dir_.File("end.bin"), "--trace", dir_.File("sim.trace")});
+  for (const char* job : {"JOB.830", "JOB2.830"}) {
+    const ToolRun r = Tool(dir_, std::string("program --port ") + Com1() + " " + job);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 2u);
+  const zlink::JournalRecord earlier = journal[0], later = journal[1];
+  ASSERT_FALSE(earlier.writes.empty());
+  const int writesBefore = SimFrames(dir_.File("sim.trace"), kWriteLetter);
+  char run[16];
+  std::snprintf(run, sizeof run, "0x%04X", static_cast<unsigned>(earlier.writes[0].offset));
+
+  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + earlier.id);
+  EXPECT_EQ(r.status, 5) << r.err;
+  EXPECT_NE(r.err.find(std::string("the pager has changed since: the run at ") + run), std::string::npos) << r.err;
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), writesBefore);
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[2].result, zlink::kResultRefused);
+  EXPECT_EQ(journal[2].undoes, earlier.id);
+  EXPECT_TRUE(journal[2].writes.empty());
+
+  r = Tool(dir_, "undo --port " + Com1() + " " + later.id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 4u);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB.830");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Tool(dir_, "undo --port " + Com1() + " " + journal[3].id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 5u);
+  EXPECT_EQ(journal[4].undoes, journal[3].id);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB2.830");
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  r = Tool(dir_, "undo --port " + Com1() + " 0000-no-such-record");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("undo: no record 0000-no-such-record in ./tool.jsonl"), std::string::npos) << r.err;
+}
+
 // Faults: one line that names the device and the reason, the documented status, no hang.
 TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
   ReadFull();

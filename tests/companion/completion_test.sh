@@ -42,5 +42,7 @@ expect "job.830" zel830-tool show j
 expect "fleet.csv" zel830-tool import --csv f
 expect "out" zel830-tool import --csv fleet.csv --out-dir o
 expect "bench.jsonl" zel830-tool journal b
+expect "--port --dry-run" zel830-tool undo --
+[ -z "$(complete_words zel830-tool undo j)" ] || { echo "FAIL: undo offers files for a record's identifier"; fail=1; }
 [ "$(complete -p zel830-tool)" = "complete -F _zel830_tool zel830-tool" ] || { echo "FAIL: not registered"; fail=1; }
 exit $fail

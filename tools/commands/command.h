@@ -35,6 +35,6 @@ struct Command {
 extern const Command kShowCommand, kHexCommand, kCheckCommand, kDiffCommand, kExportCommand, kImportCommand,
     kSetCommand, kJournalCommand;
 // At the adaptor.
-extern const Command kPortsCommand, kReadCommand, kProgramCommand, kVerifyCommand;
+extern const Command kPortsCommand, kReadCommand, kProgramCommand, kVerifyCommand, kUndoCommand;
 
 }  // namespace tool

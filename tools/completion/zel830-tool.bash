@@ -47,6 +47,7 @@ _zel830_tool() {
   case $command in
     help) COMPREPLY=($(compgen -W "$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')" -- "$cur")) ;;
     journal) _zel830_tool_files jsonl ;;
+    undo) ;;  # a record's identifier: see 'zel830-tool journal'
     import)
       # FILE.json OUT.830: the document first.
       local i operands=0
