@@ -134,8 +134,9 @@ extern const Command kUndoCommand = {
     "written, unless the pager's serial number is the record's and every run the record wrote\n"
     "still holds the record's new bytes (the first that does not is named: the pager has changed\n"
     "since). Of the runs the record does not know verified (not read back, or read back wrong),\n"
-    "only those the pager holds are put back; the others are named and left. The undo is journalled as a record of its own, \"undoes\": ID;\n"
-    "an undo can itself be undone. Messages a wipe cleared are not in the journal and stay gone.\n"
+    "only those the pager holds are put back; the others are named and left. The undo is\n"
+    "journalled as a record of its own, \"undoes\": ID; an undo can itself be undone. Messages a\n"
+    "wipe cleared are not in the journal and stay gone.\n"
     "  --dry-run   read and check, print every run it would write (\"write 0x0010: old bytes ->\n"
     "              new bytes\") and write nothing\n"
     ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
