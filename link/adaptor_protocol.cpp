@@ -44,6 +44,7 @@ int FrameStart(std::uint8_t start, std::uint8_t length, std::uint8_t letter) {
   const std::int64_t begun = host::TheClock().NowUs();
   PauseUntil(begun + Us(kFrameBreakMs));
   BreakOff();
+  Reporter().ShowProgress();
   PauseUntil(begun + Us(kFrameBreakMs + kFrameMarkMs));
   SerialPutByte(start);
   SerialPutByte(length);
@@ -217,6 +218,7 @@ int ReadMarked(int mode) {
     }
   }
   for (; b < kImageBytes; b += kBlockSize) ProgressMark(kBlockNotTransferred, b);
+  Reporter().ShowProgress();
 
   for (int offset : kIdentityBytes) {
     image::PagerImage[offset] = buffer[offset];

@@ -3,6 +3,7 @@
 #pragma once
 #include "image/pager_image.h"
 #include "link/block_map.h"
+#include "link/run_reporter.h"
 
 namespace zlink {
 
@@ -10,6 +11,7 @@ class RunGuard {
  public:
   RunGuard() = default;
   ~RunGuard() {
+    Reporter().ShowProgress();
     image::ClearTransferMask();
     ProgressClose();
   }

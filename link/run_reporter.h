@@ -104,6 +104,11 @@ class RunReporter {
   virtual bool AbortRequested() = 0;
   // Whether the program is being ended; takes no key. Transfers ask it between blocks.
   virtual bool EndRequested() = 0;
+
+  // Brings the progress view up to the blocks reported so far. The link calls it in the mark
+  // before a frame's header (30 ms in which the line only waits) and when a transfer ends, so
+  // drawing never adds its time to the frames'.
+  virtual void ShowProgress() {}
 };
 
 // The installed reporter, or the quiet one.

@@ -16,8 +16,8 @@ kit::WindowHandle g_map = 0;
 bool g_cursor_was_visible = true;
 
 // Runs output on the map window, which a notice may cover for a moment; the window that was on
-// top goes back on top. The terminal is brought up to date at once: the transfer never waits for
-// a key, and the map is what the user watches meanwhile.
+// top goes back on top. The terminal is brought up to date when the link next shows progress (in
+// a frame's mark pause, at the transfer's end) or waits for a key, never between two frames.
 template <typename Draw>
 void OnMap(Draw draw) {
   if (!kit::WindowIsOpen(g_map)) return;
@@ -25,7 +25,6 @@ void OnMap(Draw draw) {
   if (top != g_map) kit::ActivateWindow(g_map);
   draw();
   if (top != g_map && kit::WindowIsOpen(top)) kit::ActivateWindow(top);
-  kit::Refresh();
 }
 
 }  // namespace

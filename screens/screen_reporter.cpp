@@ -53,6 +53,8 @@ bool ScreenReporter::Ask(zlink::Question question, const char* text) {
 bool ScreenReporter::AbortRequested() { return ui::AbortKeyPending() != 0; }
 bool ScreenReporter::EndRequested() { return ui::TerminationRequested(); }
 
+void ScreenReporter::ShowProgress() { kit::Refresh(); }
+
 void InstallScreenReporter() { zlink::InstallReporter(&TheReporter); }
 
 void ResetRunScreens() {

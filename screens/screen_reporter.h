@@ -20,6 +20,7 @@ class ScreenReporter final : public zlink::RunReporter {
   bool Ask(zlink::Question question, const char* text) override;
   bool AbortRequested() override;
   bool EndRequested() override;
+  void ShowProgress() override;
 
  private:
   zlink::RunPhase phase_ = zlink::RunPhase::kReading;  // the phase the map's title shows

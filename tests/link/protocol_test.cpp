@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/block_map.h"
+#include "link/run_reporter.h"
 #include "link_fixture.h"
 
 namespace linktest {
@@ -262,6 +263,43 @@ TEST_F(ProtocolTest, APauseTakesTheProgramsOwnTimeOutOfItself) {
   ASSERT_EQ(zlink::WriteBlock(image::PagerImage, 32, 16), 1);
   const std::int64_t frame = 35000 + host::CharTimeUs(21) + 10000 + 320000;
   EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(frame + 1000), 10.0);
+}
+
+// Drawing the progress in the mark before a frame's header (here 5 ms of it, a slow terminal)
+// comes out of that pause: the frames take their own time whatever the drawing costs.
+TEST_F(ProtocolTest, DrawingTheProgressNeverDelaysAFrame) {
+  struct SlowDrawing final : zlink::RunReporter {
+    explicit SlowDrawing(host::VirtualClock& clock) : clock_(clock) {}
+    void ProgressOpen(zlink::RunPhase) override {}
+    void ProgressPhase(zlink::RunPhase, int) override {}
+    void ProgressBlock(int, int) override {}
+    void ProgressClose() override {}
+    bool ProgressIsOpen() const override { return false; }
+    void Notice(const char*) override {}
+    void CloseNotice() override {}
+    void Acknowledge(const char*) override {}
+    void Message(zlink::Tell, const char*) override {}
+    void Error(const char*) override {}
+    bool Ask(zlink::Question, const char*) override { return false; }
+    bool AbortRequested() override { return false; }
+    bool EndRequested() override { return false; }
+    void ShowProgress() override {
+      clock_.AdvanceUs(5000);
+      ++shown;
+    }
+    host::VirtualClock& clock_;
+    int shown = 0;
+  } slow(clock_);
+  zlink::InstallReporter(&slow);
+  OpenPort();
+  const std::int64_t t0 = line_->NowUs();
+  ASSERT_EQ(zlink::WriteBlock(image::PagerImage, 32, 16), 1);
+  ASSERT_EQ(zlink::ReadBlock(image::ReadBuffer, 32, 16), 1);
+  const std::int64_t frames = 35000 + host::CharTimeUs(21) + 10000 + 320000 +  // the write
+                              35000 + host::CharTimeUs(6) + 2000 + host::CharTimeUs(18);  // the read
+  EXPECT_EQ(slow.shown, 2);
+  EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(frames), 1000.0);
+  zlink::InstallReporter(nullptr);
 }
 
 TEST_F(ProtocolTest, WriteAndWipeFramesCarryTheirBytes) {

@@ -1,5 +1,7 @@
 #include "screens/block_map_window.h"
 
+#include "link/adaptor_protocol.h"
+#include "link/run_reporter.h"
 #include "tests/link/link_fixture.h"
 
 namespace linktest {
@@ -76,6 +78,21 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
   EXPECT_EQ(kit::ScreenCell(19, 56).ch, 0xB1);  // block 511: last row, last column
   EXPECT_EQ(zlink::BlockState[511], 1);
   zlink::ProgressClose();
+}
+
+// A mark goes to the terminal in the mark pause of the next frame, not between the frames where
+// its drawing would add to the transfer's time.
+TEST_F(BlockMapTest, AMarkReachesTheTerminalInTheNextFramesPause) {
+  ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1);
+  zlink::Reporter().ProgressOpen(zlink::RunPhase::kReading);
+  kit::Refresh();
+  const int shown = terminal_.PresentCount();
+  zlink::Reporter().ProgressBlock(2, zlink::kBlockFailed);
+  EXPECT_EQ(MapCell(screens::BlockCellRow(2), screens::BlockCellCol(2)).ch, 'X');
+  EXPECT_EQ(terminal_.PresentCount(), shown);
+  ASSERT_EQ(zlink::ReadBlock(image::ReadBuffer, 0, 16), 1);
+  EXPECT_EQ(terminal_.PresentCount(), shown + 1);
+  zlink::Reporter().ProgressClose();
 }
 
 TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
