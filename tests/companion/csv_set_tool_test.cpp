@@ -2,6 +2,7 @@
 // row from a template, and named fields set in place; each exactly what JSON import makes of the
 // same values, refusals named by row and column, backups kept.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -187,6 +188,23 @@ TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
   EXPECT_EQ(Slurp("job.BAK"), old);
   ASSERT_EQ(Tool("import base.json new.830").status, 0);
   EXPECT_FALSE(Exists("new.BAK")) << "nothing to keep";
+}
+
+// A file behind a symbolic link is kept as a copy of its record, not as a second link to the link,
+// and what the link named is left as it was.
+TEST_F(CsvSetToolTest, AFileBehindALinkIsKeptAsACopy) {
+  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  Save("real.830");
+  const std::string old = Slurp("real.830");
+  ASSERT_EQ(symlink("real.830", "job.830"), 0);
+  WriteFile("base.json", Tool("export base.830").out);
+  ASSERT_EQ(Tool("import base.json job.830").status, 0);
+  struct stat st {};
+  ASSERT_EQ(lstat("job.BAK", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Slurp("job.BAK"), old);
+  EXPECT_EQ(Slurp("real.830"), old);
+  EXPECT_EQ(Slurp("job.830"), Slurp("base.830"));
 }
 
 }  // namespace

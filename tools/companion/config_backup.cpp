@@ -69,7 +69,8 @@ bool KeepBackup(const std::string& path, std::string* error) {
   const std::string backup = BackupName(path);
   const std::string temporary = backup + ".tmp";
   unlink(temporary.c_str());
-  int failure = link(path.c_str(), temporary.c_str()) == 0 ? 0 : errno;
+  // A second name of a symbolic link would be a link to the link: what it names is copied instead.
+  int failure = S_ISLNK(st.st_mode) ? EPERM : (link(path.c_str(), temporary.c_str()) == 0 ? 0 : errno);
   if (failure == EPERM || failure == EOPNOTSUPP || failure == EXDEV || failure == EMLINK) {
     failure = CopyFile(path, temporary);
   }
