@@ -1,10 +1,12 @@
 // The five ways of reading a pager into the PagerImage, each marking the bytes it wants, reading
 // them behind the progress view and taking them into the image by its own rule.
 #pragma once
+#include "files/file_questions.h"
 
 namespace zlink {
 
-inline constexpr const char* kLoseChangesQuestion = "Data has been edited\nLose Changes ? ";
+// The file commands' own question: a read replaces the working data just as a load does.
+inline constexpr const char* kLoseChangesQuestion = files::FileQuestionOf(files::FileQuestion::kLoseChanges).text;
 
 // Menu items of the Read sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
 void ReadEditableData(int comPortIndex);    // "read Editable data"
