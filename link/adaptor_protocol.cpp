@@ -212,9 +212,10 @@ int ReadMarked(int mode) {
     }
     if (b <= image::MemoryByte && image::MemoryByte < b + kBlockSize &&
         (!image::LargeMemory(buffer[image::MemoryByte]) || (mode == 1 && !image::LargeMemory()))) {
-      // A 2 KB pager: nothing above 2048 exists to be read.
+      // A 2 KB pager: nothing above 2048 exists to be read, and the phase has that many blocks fewer.
       end = kSmallPagerEnd;
       image::UnmarkTransfer(kSmallPagerEnd, kImageBytes);
+      ProgressPhase(RunPhase::kReading, MarkedBlocks());
     }
   }
   for (; b < kImageBytes; b += kBlockSize) ProgressMark(kBlockNotTransferred, b);

@@ -236,7 +236,7 @@ int PrepareProgramming(int comPortIndex) {
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
   JournalRefused(text);
-  Reporter().Error(text);
+  Reporter().Refusal(text);
   return 0;
 }
 

@@ -80,7 +80,8 @@ class RunReporter {
   virtual ~RunReporter() = default;
 
   // The progress view: opened at a phase, then each phase with the number of blocks it will
-  // transfer, and a block's state each time it rises (block 0..511, states of block_map.h).
+  // transfer, and a block's state each time it rises (block 0..511, states of block_map.h). A
+  // phase told again while it runs has a new number of blocks (a 2 KB pager cuts a read short).
   // Closing a view that is not open does nothing.
   virtual void ProgressOpen(RunPhase phase) = 0;
   virtual void ProgressPhase(RunPhase phase, int blocks) = 0;
@@ -96,6 +97,10 @@ class RunReporter {
   virtual void Acknowledge(const char* text) = 0;
   virtual void Message(Tell kind, const char* text) = 0;
   virtual void Error(const char* text) = 0;
+  // A check that refused the run before anything was written and that the screen shows as an
+  // error (the language against the software ID); a front end that tells refusals apart from
+  // failures takes it as a refusal.
+  virtual void Refusal(const char* text) { Error(text); }
   // The question with its whole text; true for Yes.
   virtual bool Ask(Question question, const char* text) = 0;
 

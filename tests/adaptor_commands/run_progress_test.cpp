@@ -95,7 +95,7 @@ TEST_F(RunProgressTest, WithoutATerminalOneLinePerPhase) {
     RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
     p.Phase("Reading from ZEL", 3);
     for (int b = 0; b < 3; ++b) {
-      clock_.Advance(20000);
+      clock_.Advance(3000);
       p.Block(b * 16, "read");
     }
     p.Phase("Verifying ZEL", 2);
@@ -105,10 +105,31 @@ TEST_F(RunProgressTest, WithoutATerminalOneLinePerPhase) {
     p.Result(companion::kRunFailed, "");
   }
   EXPECT_EQ(err_.Text(),
-            "Reading from ZEL: 3 of 3 blocks in 1:00\n"
+            "Reading from ZEL: 3 of 3 blocks in 0:09\n"
             "zel830-tool: ZEL has failed to program correctly\n"
             "Verifying ZEL: 2 of 2 blocks in 0:00, 1 failed\n");
   EXPECT_EQ(out_.Text(), "");
+}
+
+// A long phase without a terminal (a log, a CI job): a line before 10 s pass without one, at the
+// pace of its blocks, and the total as the pager has it.
+TEST_F(RunProgressTest, WithoutATerminalALineAtLeastEveryTenSeconds) {
+  {
+    RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
+    p.Phase("Reading from ZEL", 512);
+    clock_.Advance(1000);
+    p.Block(0, "read");
+    p.Total(24);  // a 2 KB pager: the phase has fewer blocks than it began with
+    for (int b = 1; b < 24; ++b) {
+      clock_.Advance(1000);
+      p.Block(b * 16, "read");
+    }
+    p.EndPhase();
+  }
+  EXPECT_EQ(err_.Text(),
+            "Reading from ZEL: 9 of 24 blocks in 0:09, 0:15 left\n"  // the next block would make it 10 s
+            "Reading from ZEL: 18 of 24 blocks in 0:18, 0:06 left\n"
+            "Reading from ZEL: 24 of 24 blocks in 0:24\n");
 }
 
 TEST_F(RunProgressTest, RefusedQuestionGoesToStandardErrorWhole) {

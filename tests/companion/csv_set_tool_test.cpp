@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -205,6 +206,39 @@ TEST_F(CsvSetToolTest, AFileBehindALinkIsKeptAsACopy) {
   EXPECT_EQ(Slurp("job.BAK"), old);
   EXPECT_EQ(Slurp("real.830"), old);
   EXPECT_EQ(Slurp("job.830"), Slurp("base.830"));
+}
+
+// A fleet table: files read from three pagers, each with its own serial number, exported and
+// imported with one of them as the template. The serial number is where each file came from:
+// each row's goes into its file, so every file comes back byte for byte; only a cell that is no
+// serial number of ten digits is refused.
+TEST_F(CsvSetToolTest, AFleetTableOfThreeSerialsImportsBackByteForByte) {
+  const char* const serials[] = {"1000000001", "1000000002", "2000000003"};
+  const char* const names[] = {"a.830", "b.830", "c.830"};
+  for (int k = 0; k < 3; ++k) {
+    std::memcpy(image::PagerImage + image::SerialNumber, serials[k], image::SerialNumberLength);
+    Save(names[k]);
+    const Result set = Tool(std::string("set ") + names[k] + " '1st Address=" + Ric(k) + "'");
+    ASSERT_EQ(set.status, 0) << set.err;
+  }
+  const Result table = Tool("export --csv a.830 b.830 c.830");
+  ASSERT_EQ(table.status, 0) << table.err;
+  for (const char* serial : serials) EXPECT_NE(table.out.find(std::string(",") + serial), std::string::npos);
+  WriteFile("fleet.csv", table.out);
+  const Result back = Tool("import --csv fleet.csv --template a.830 --out-dir back");
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.err, "");
+  for (const char* name : names) EXPECT_EQ(Slurp(std::string("back/") + name), Slurp(name)) << name;
+
+  // A cell that is no serial number is refused where it would be written, by row and column.
+  std::string bad = table.out;
+  bad.replace(bad.find(serials[2]), 10, "20000000X3");
+  WriteFile("bad.csv", bad);
+  const Result refused = Tool("import --csv bad.csv --template a.830 --out-dir again");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "zel830-tool: bad.csv: row 4, column serial_number: \"20000000X3\" is not a serial number of ten digits\n");
+  EXPECT_FALSE(Exists("again"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class RecordingReporter final : public zlink::RunReporter {
   void Acknowledge(const char* text) override { notices.emplace_back(text); }
   void Message(zlink::Tell kind, const char* text) override { messages.emplace_back(kind, text); }
   void Error(const char* text) override { errors.emplace_back(text); }
+  void Refusal(const char* text) override { refusals.emplace_back(text); }
   bool Ask(zlink::Question question, const char* text) override {
     asked.emplace_back(zlink::QuestionOf(question).name, text);
     return accepted.count(zlink::QuestionOf(question).name) != 0;
@@ -46,6 +47,7 @@ class RecordingReporter final : public zlink::RunReporter {
   std::vector<std::string> notices;
   std::vector<std::pair<zlink::Tell, std::string>> messages;
   std::vector<std::string> errors;
+  std::vector<std::string> refusals;
   std::vector<std::pair<std::string, std::string>> asked;
 
  private:

@@ -156,6 +156,33 @@ TEST_F(RunReporterTest, ProgressComesPerPhaseAndBlock) {
   EXPECT_TRUE(MaskClear());
 }
 
+// A 2 KB pager ends a read at 2048: the phase is told again with the blocks it then has, and
+// those are the blocks that come.
+TEST_F(RunReporterTest, ASmallPagersReadIsToldItsOwnBlocks) {
+  pager_ = sim::PlausibleSmallPager();
+  config_.small = true;
+  PlugPager();
+  zlink::ReadFullPager(0);
+  ASSERT_EQ(reporter_.phases.size(), 3u);
+  EXPECT_EQ(reporter_.phases[0], std::make_pair(zlink::RunPhase::kReading, -1));
+  EXPECT_EQ(reporter_.phases[1], std::make_pair(zlink::RunPhase::kReading, 512));
+  EXPECT_EQ(reporter_.phases[2], std::make_pair(zlink::RunPhase::kReading, 128));
+  int read = 0;
+  for (const auto& [block, state] : reporter_.blocks) read += state == zlink::kBlockRead ? 1 : 0;
+  EXPECT_EQ(read, 128);
+}
+
+// The language test refuses before anything is written, and says so as a refusal, not a failure.
+TEST_F(RunReporterTest, TheLanguageTestIsARefusal) {
+  config_.id = 0x75;
+  image::PagerImage[image::LanguageCode] = 18;
+  PlugPager();
+  zlink::ProgramOptionsAndRicFunc(0);
+  EXPECT_EQ(reporter_.refusals, (std::vector<std::string>{"Mask ID=75h, Not Valid for Cyrillic Language"}));
+  EXPECT_TRUE(reporter_.errors.empty());
+  EXPECT_EQ(Writes(), 0);
+}
+
 // Giving up the pager hunt and ending the program both go through the reporter.
 TEST_F(RunReporterTest, AbortAndEndComeFromTheReporter) {
   config_.faults.no_pager = true;

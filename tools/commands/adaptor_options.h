@@ -29,7 +29,8 @@ bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex
   "                   COM1..COM4 through ZEL830_COMn (default COM1); see 'zel830-tool ports'\n"      \
   "  --wait SECONDS   how long a pager that does not answer is waited for (default 30)\n"           \
   "  --json           one JSON event per line on standard output (phase, block, notice,\n"          \
-  "                   question, error, write, result) instead of the progress on standard error\n"
+  "                   question, error, write, difference, result) and nothing else there,\n"       \
+  "                   instead of the progress on standard error\n"
 #define ZEL_ADAPTOR_STATUS_HELP                                                                       \
   "Exit status: 0 done; 1 (verify) the pager differs; 2 a usage error or a file that cannot be\n"    \
   "read, nothing sent; 3 failed (port, adaptor, pager, file); 4 stopped at a question; 5 refused\n"  \

@@ -1,5 +1,9 @@
 #include "tools/commands/adaptor_steps.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "files/current_file_name.h"
@@ -10,17 +14,65 @@
 #include "link/journal/journal_file.h"
 #include "link/serial_driver.h"
 #include "tools/companion/command_line_reporter.h"
+#include "tools/companion/config_backup.h"
+#include "tools/companion/config_file.h"
 #include "tools/companion/run_progress.h"
 
 namespace tool {
 
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path) {
-  if (const files::FileResult loaded = files::LoadDataFile(path); !loaded) {
-    session.Progress().Error(path + ": " + companion::OneLine(files::LoadFailureText(loaded)));
+  // The file of exactly that name, as every command takes its files: no extension put in place and
+  // no case folded, so "verify out.830" beside an OUT.830 is that file and no other.
+  companion::ConfigFile file;
+  std::string error;
+  if (!companion::ReadConfigFile(path, &file, &error)) {
+    session.Progress().Error(path + ": " + error);
     return false;
   }
+  if (!file.loadable) {
+    session.Progress().Error(path + ": " + companion::ReasonLine(files::FileResult{files::kNotValidFile}));
+    return false;
+  }
+  image::TheDataFileRecord() = file.record;
+  image::DefaultDataFlag = 0;
+  image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
   files::CurrentFileName = path;
   image::DataEditedFlag = 0;
+  return true;
+}
+
+bool CanStore(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      *error = path + ": " + companion::ReasonLine(files::Failure(EISDIR));
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      *error = path + ": " + files::kNotRegularFileText;
+      return false;
+    }
+  }
+  // The directory the file and its temporary and backup names go into.
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int failure = stat(dir.c_str(), &st) != 0 ? errno
+                      : !S_ISDIR(st.st_mode)      ? ENOTDIR
+                      : access(dir.c_str(), W_OK | X_OK) != 0 ? errno
+                                                              : 0;
+  if (failure != 0) {
+    *error = path + ": " + companion::ReasonLine(files::Failure(failure));
+    return false;
+  }
+  return true;
+}
+
+bool StoreRecord(companion::AdaptorSession& session, const std::string& path) {
+  std::string error;
+  if (!companion::KeepBackup(path, &error) || !companion::WriteConfigFile(path, image::TheDataFileRecord(), &error)) {
+    session.Progress().Error(error);
+    return false;
+  }
   return true;
 }
 
@@ -44,9 +96,11 @@ std::string PagerSerial() {
   return SerialText(bytes + image::SerialNumber);
 }
 
-bool WaitForPager(companion::AdaptorSession& session, bool in) {
+bool WaitForPager(companion::AdaptorSession& session, bool in, bool limited) {
   constexpr int kPauseMs = 500;
   constexpr int kTriesPerOpen = 3;
+  companion::CommandLineReporter& reporter = session.Reporter();
+  int failures = 0;
   for (int tries = 0;; ++tries) {
     if (companion::CommandLineReporter::Interrupted()) return false;
     if (tries % kTriesPerOpen == 0 || !zlink::PortOpen()) {
@@ -56,7 +110,18 @@ bool WaitForPager(companion::AdaptorSession& session, bool in) {
         continue;
       }
     }
-    if ((zlink::IdentifyPager() != 0) == in) return true;
+    if ((zlink::IdentifyPager() != 0) == in) {
+      reporter.CloseNotice();
+      return true;
+    }
+    // Waited for as the link waits at the start of a run: its notice, and --wait from there on.
+    if (in && limited) {
+      if (++failures == zlink::kNoticeAfterFailures) reporter.Notice(zlink::kInsertPagerText);
+      if (reporter.AbortRequested()) {
+        reporter.CloseNotice();
+        return false;
+      }
+    }
     host::TheClock().SleepMs(kPauseMs);
   }
 }

@@ -1,4 +1,4 @@
-// Steps the commands at the adaptor share: the configuration loaded as the program's Load does,
+// Steps the commands at the adaptor share: the configuration loaded and stored,
 // the run's last word, the journal kept out of a run that writes nothing, and the waits between
 // the pagers of a batch.
 #pragma once
@@ -9,9 +9,16 @@
 
 namespace tool {
 
-// Loads FILE.830 into the working record as the program's Load does and makes it the file in use;
-// false after telling why not.
+// Loads the file of exactly that name into the working record with the checks of the program's
+// Load and makes it the file in use; false after telling why not.
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path);
+// Whether a file can be written under exactly that name (its directory there and writable, the
+// name no directory or device), asked before a read so that it does not fail only at its end;
+// false with *error ("dir/out.830: No such file or directory").
+bool CanStore(const std::string& path, std::string* error);
+// The working record written under exactly that name, as import and set write theirs: through a
+// temporary name, a file there already kept as its .BAK; false after telling why not.
+bool StoreRecord(companion::AdaptorSession& session, const std::string& path);
 // The result event or line, and the status back.
 int Finish(companion::AdaptorSession& session, int status, const std::string& text);
 // A run that writes nothing leaves nothing in the programming journal.
@@ -22,8 +29,10 @@ std::string SerialText(const std::uint8_t* bytes);
 // when it did not answer.
 std::string PagerSerial();
 // Waits until a pager answers (in) or until the pager in the adaptor, or the adaptor, has gone;
-// the port is opened again now and then, since a re-plugged adaptor is a new device. false when
-// the run was ended (Ctrl+C).
-bool WaitForPager(companion::AdaptorSession& session, bool in);
+// the port is opened again now and then, since a re-plugged adaptor is a new device. A limited
+// wait for a pager to answer tells the link's insert notice and gives up after --wait, as the
+// start of a run does (the reporter's status is then failed). false when the run was ended
+// (Ctrl+C) or the limited wait ran out.
+bool WaitForPager(companion::AdaptorSession& session, bool in, bool limited);
 
 }  // namespace tool

@@ -47,13 +47,21 @@ struct Options {
   bool dryRun = false;
 };
 
-// Block Program of n pagers, one line each; the same pager put back is refused by its serial.
+// Block Program until n pagers are programmed, one line each; the same pager put back is refused
+// by its serial. A pager that fails or is refused does not count: the batch goes on, and its status
+// is the run's in the end.
 int RunBlock(companion::AdaptorSession& session, int pagers) {
   companion::CommandLineReporter& reporter = session.Reporter();
   std::set<std::string> programmed;
   int worst = kRunOk;
-  for (int pager = 1; pager <= pagers;) {
-    if (!WaitForPager(session, true)) break;
+  // The first pager is waited for as --wait says; the next ones as long as a person takes.
+  bool first = true;
+  for (int pager = 1; static_cast<int>(programmed.size()) < pagers;) {
+    if (!WaitForPager(session, true, first)) {
+      if (companion::CommandLineReporter::Interrupted()) break;
+      return Finish(session, reporter.Status(true), "");
+    }
+    first = false;
     std::string serial;
     {
       const zlink::TracedOperation traced("Block Program: next pager");
@@ -63,7 +71,7 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
       // The same pager put back: told, and the batch waits for the next one.
       session.Progress().Result(companion::kRunRefused,
                                 "serial " + serial + ": refused, already programmed in this batch");
-      if (!WaitForPager(session, false)) break;
+      if (!WaitForPager(session, false, false)) break;
       continue;
     }
     char ric[24];
@@ -86,10 +94,15 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
     session.Progress().Result(status, line);
     // A question would stop every pager alike; Ctrl+C ends the batch.
     if (status == kRunStopped || status == kRunInterrupted) return status;
-    if (++pager <= pagers) {
-      session.Progress().Notice("take the pager out and put the next one in");
-      if (!WaitForPager(session, false)) break;
+    const int done = static_cast<int>(programmed.size());
+    if (done < pagers) {
+      session.Progress().Notice("pager " + std::to_string(pager) + " done (" +
+                                (status == kRunOk ? "programmed" : companion::RunStatusWord(status)) + ", " +
+                                std::to_string(done) + " of " + std::to_string(pagers) +
+                                " programmed): take it out and put the next pager in");
+      if (!WaitForPager(session, false, false)) break;
     }
+    ++pager;
   }
   if (companion::CommandLineReporter::Interrupted()) return kRunInterrupted;
   return worst;
@@ -171,10 +184,14 @@ extern const Command kProgramCommand = {
     "  full-only           the file was not read with read Full ZEL (program Full ZEL)\n"
     "  services            the message memory changes, and will be wiped\n"
     "  --accept NAME,...  the questions to answer Yes\n"
-    "  --block N   Block Program N pagers: RIC 1 steps up after each, the messages are wiped;\n"
-    "              between pagers it waits for the pager to be taken out and the next put in,\n"
-    "              refuses a serial number it has programmed in this batch, and prints one line\n"
-    "              per pager\n"
+    "  --block N   Block Program until N pagers are programmed: RIC 1 steps up after each, the\n"
+    "              messages are wiped; one line per pager. The first pager is waited for as\n"
+    "              --wait says; after each pager a line says it is done and that the next may\n"
+    "              go in, and the tool waits, as long as it takes, for it to be taken out and\n"
+    "              the next put in. A serial number programmed in this batch is refused and\n"
+    "              waited past. A pager that fails or that a check refuses does not count\n"
+    "              towards N (RIC 1 does not step: the next pager gets it); the exit status is\n"
+    "              then the worst such pager's (3, 5), else 0\n"
     "  --dry-run   read and check and ask as a real run would, then print every run of bytes it\n"
     "              would write (\"write 0x0010: old bytes -> new bytes\") and write nothing\n"
     ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,

@@ -1,11 +1,10 @@
 // zel830-tool read: one of the Read menu's five reads through the link code, the image saved
-// through the program's own save.
+// under exactly the name given.
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "files/data_file.h"
 #include "link/link_trace.h"
 #include "link/read_operations.h"
 #include "tools/commands/adaptor_options.h"
@@ -47,6 +46,11 @@ int Run(const Options& o, const Operands& words) {
   const std::string& out = words[0];
 
   companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
+  // A file that could not be written is told before minutes of reading, not after them.
+  if (std::string error; !CanStore(out, &error)) {
+    session.Progress().Error(error);
+    return Finish(session, companion::kRunFailed, "");
+  }
   if (!o.base.empty() && !LoadConfiguration(session, o.base)) return Finish(session, kTrouble, "");
   {
     const zlink::TracedOperation traced(item->menuText);
@@ -54,10 +58,7 @@ int Run(const Options& o, const Operands& words) {
   }
   const int status = session.Reporter().Status(false);
   if (status != companion::kRunOk) return Finish(session, status, "");
-  if (const files::SaveResult saved = files::SaveDataFile(out, 0); !saved) {
-    session.Progress().Error(out + ": " + companion::OneLine(files::SaveFailureText(saved)));
-    return Finish(session, companion::kRunFailed, "");
-  }
+  if (!StoreRecord(session, out)) return Finish(session, companion::kRunFailed, "");
   return Finish(session, companion::kRunOk, std::string(item->menuText) + ": saved " + out);
 }
 
@@ -77,8 +78,8 @@ extern const Command kReadCommand = {
     "read", "read [--port DEV|COMn] [--what full|all-but-messages|editable|options|ric] OUT.830",
     "read the pager into a .830 file, as the Read menu does",
     "Reads the pager in the adaptor with one of the Read menu's five reads, the same frames as\n"
-    "the screen's, and saves the image as OUT.830 through the program's own save (the file\n"
-    "before it kept as .BAK, the name as the program's Save gives it):\n"
+    "the screen's, and saves the image under exactly the name OUT.830 (no extension added, no\n"
+    "case folded; a file of that name kept as its .BAK, as import and set keep theirs):\n"
     "  --what full              read Full ZEL (the default)\n"
     "  --what all-but-messages  read All but Messages\n"
     "  --what editable          read Editable data\n"

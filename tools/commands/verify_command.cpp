@@ -2,7 +2,6 @@
 // through the link code, and what it would write is where the pager differs; the differences are
 // told by field name as diff tells them.
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +55,10 @@ int Run(const Options& o, const Operands& words) {
   const int status = session.Reporter().Status(true);
   if (status != companion::kRunOk || !session.Reporter().ReachedWrites())
     return Finish(session, status == companion::kRunOk ? companion::kRunFailed : status, "");
-  const std::vector<std::string> lines = companion::DiffConfigs(wanted, held);
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-  if (!lines.empty()) return Finish(session, companion::kRunDiffers, "");
+  const std::vector<companion::Difference> differences = companion::Differences(wanted, held);
+  for (const companion::Difference& d : differences)
+    session.Progress().Difference(d.field, d.from, d.to, companion::DifferenceLine(d));
+  if (!differences.empty()) return Finish(session, companion::kRunDiffers, "");
   return Finish(session, companion::kRunOk, words[0] + ": the pager holds it");
 }
 
@@ -77,7 +77,9 @@ extern const Command kVerifyCommand = {
     "full), as the programming run's own pre-read and checks have it, and prints where the pager\n"
     "differs by field name, as diff does (FILE.830's value first). Nothing is written and nothing\n"
     "goes into the journal. The pager's own identity bytes (serial number and the like) are never\n"
-    "written, so never differ.\n" ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
+    "written, so never differ. With --json each difference is an event of its own,\n"
+    "{\"event\":\"difference\",\"field\",\"from\",\"to\"}, like diff --json's differences.\n"
+    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
     1, 1, Declare};
 
 }  // namespace tool

@@ -55,7 +55,10 @@ void CommandLineReporter::StartRun() {
   noticeSinceMs_ = -1;
 }
 
-void CommandLineReporter::ProgressOpen(zlink::RunPhase) { open_ = true; }
+void CommandLineReporter::ProgressOpen(zlink::RunPhase) {
+  open_ = true;
+  phaseShown_ = false;
+}
 
 void CommandLineReporter::ProgressPhase(zlink::RunPhase phase, int blocks) {
   if (atWrites_ && phase == zlink::RunPhase::kProgramming) {
@@ -64,6 +67,12 @@ void CommandLineReporter::ProgressPhase(zlink::RunPhase phase, int blocks) {
     dryRunStop_ = true;
     return;
   }
+  if (phaseShown_ && phase == phase_) {
+    progress_.Total(blocks);
+    return;
+  }
+  phase_ = phase;
+  phaseShown_ = true;
   progress_.Phase(zlink::PhaseOf(phase).title, blocks);
 }
 
@@ -76,6 +85,7 @@ void CommandLineReporter::ProgressBlock(int block, int state) {
 void CommandLineReporter::ProgressClose() {
   if (open_) progress_.EndPhase();
   open_ = false;
+  phaseShown_ = false;
 }
 
 void CommandLineReporter::Notice(const char* text) {
@@ -85,10 +95,8 @@ void CommandLineReporter::Notice(const char* text) {
 
 void CommandLineReporter::CloseNotice() { noticeSinceMs_ = -1; }
 
-void CommandLineReporter::Acknowledge(const char* text) {
-  refused_ = true;
-  progress_.Error(Named(text));
-}
+// The wrong software ID: a refusal, with nobody to take it in.
+void CommandLineReporter::Acknowledge(const char* text) { Refusal(text); }
 
 void CommandLineReporter::Message(zlink::Tell kind, const char* text) {
   switch (kind) {
@@ -108,6 +116,11 @@ void CommandLineReporter::Message(zlink::Tell kind, const char* text) {
 
 void CommandLineReporter::Error(const char* text) {
   failed_ = true;
+  progress_.Error(Named(text));
+}
+
+void CommandLineReporter::Refusal(const char* text) {
+  refused_ = true;
   progress_.Error(Named(text));
 }
 

@@ -29,6 +29,7 @@ class CommandLineReporter final : public zlink::RunReporter {
   void Acknowledge(const char* text) override;
   void Message(zlink::Tell kind, const char* text) override;
   void Error(const char* text) override;
+  void Refusal(const char* text) override;
   bool Ask(zlink::Question question, const char* text) override;
   bool AbortRequested() override;
   bool EndRequested() override;
@@ -62,6 +63,8 @@ class CommandLineReporter final : public zlink::RunReporter {
   int waitMs_;
   std::int64_t noticeSinceMs_ = -1;  // when the insert notice went up, -1 none
   bool open_ = false;
+  zlink::RunPhase phase_ = zlink::RunPhase::kReading;  // the phase shown, when phaseShown_
+  bool phaseShown_ = false;
   std::function<void()> atWrites_;
   bool dryRunStop_ = false, acceptAll_ = false;
   bool done_ = false, failed_ = false, refused_ = false, timedOut_ = false;

@@ -298,6 +298,8 @@ struct Changes {
   std::string addresses[4];
   bool decodeChanged[16] = {}, beepChanged[16] = {}, titleChanged[16] = {}, maxChanged[16] = {}, enableChanged[16] = {};
   std::string decode[16], beep[16], title[16], maxLength[16], enable[16];
+  bool serialChanged = false;
+  std::string serial;
 };
 
 void ReadOptions(Reader& in, const json& doc, const ConfigTexts& was, Changes& c) {
@@ -375,9 +377,19 @@ void ReadMessagesAndAddresses(Reader& in, const json& doc, const ConfigTexts& wa
       c.addresses[k] = padded;
     }
   }
+  // The record of the pager the file was read from, written into the file only: programming never
+  // writes a pager's identity bytes.
   std::string serial;
-  if (in.Text(doc, "serial_number", "serial_number", &serial) && serial != was.serialNumber)
-    in.Problem("serial_number", "the pager's own, read from it: edit the raw image to change it");
+  if (in.Text(doc, "serial_number", "serial_number", &serial) && serial != was.serialNumber) {
+    bool digits = serial.size() == static_cast<std::size_t>(image::SerialNumberLength);
+    for (char ch : serial) digits = digits && ch >= '0' && ch <= '9';
+    if (digits) {
+      c.serialChanged = true;
+      c.serial = serial;
+    } else {
+      in.Problem("serial_number", "\"" + serial + "\" is not a serial number of ten digits");
+    }
+  }
 }
 
 void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes& c) {
@@ -649,6 +661,7 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   // changes it in the options editor and then types the titles.
   if (c.options) ApplyOptions(c);
   if (c.functions) ApplyFunctions(c);
+  if (c.serialChanged) std::memcpy(image::PagerImage + image::SerialNumber, c.serial.data(), c.serial.size());
   *record = working;
   return true;
 }

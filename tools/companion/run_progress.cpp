@@ -100,12 +100,17 @@ void RunProgress::Phase(const std::string& name, int total) {
   phase_ = name;
   total_ = total;
   done_ = failed_ = 0;
-  phaseStartMs_ = host::TheClock().NowMs();
+  phaseStartMs_ = lineMs_ = blockMs_ = host::TheClock().NowMs();
   if (style_ == Style::kJson) {
     Json(Dump({{"event", "phase"}, {"phase", name}, {"total", total}}));
   } else if (style_ == Style::kTerminal) {
     Draw();
   }
+}
+
+void RunProgress::Total(int total) {
+  total_ = total;
+  if (style_ == Style::kTerminal && !phase_.empty()) Draw();
 }
 
 void RunProgress::Block(int offset, const char* state) {
@@ -114,9 +119,22 @@ void RunProgress::Block(int offset, const char* state) {
   if (style_ == Style::kJson) {
     Json(Dump({{"event", "block"}, {"phase", phase_}, {"block", offset / 16}, {"offset", offset},
                {"state", state}, {"done", done_}, {"total", total_}}));
-  } else if (style_ == Style::kTerminal) {
-    Draw();
+    return;
   }
+  if (style_ == Style::kTerminal) {
+    Draw();
+    return;
+  }
+  // A log or a CI job sees the run move (a full read lasts minutes): a line now when waiting for
+  // the next block, as long as this one took, would leave none for longer than kLineEveryMs.
+  const std::int64_t now = host::TheClock().NowMs();
+  const std::int64_t blockMs = now - blockMs_;
+  blockMs_ = now;
+  if (done_ >= total_ || now - lineMs_ + blockMs < kLineEveryMs) return;
+  std::fprintf(err_, "%s: %d of %d blocks in %s, %s left\n", phase_.c_str(), done_, total_,
+               ClockText((now - phaseStartMs_) / 1000).c_str(), TimeLeftText(done_, total_, now - phaseStartMs_).c_str());
+  std::fflush(err_);
+  lineMs_ = now;
 }
 
 void RunProgress::Notice(const std::string& text) {
@@ -165,6 +183,16 @@ void RunProgress::Write(int offset, const std::uint8_t* before, const std::uint8
   char where[16];
   std::snprintf(where, sizeof where, "0x%04X", static_cast<unsigned>(offset));
   std::fprintf(out_, "write %s: %s -> %s\n", where, old.c_str(), now.c_str());
+  std::fflush(out_);
+}
+
+void RunProgress::Difference(const std::string& field, const std::string& from, const std::string& to,
+                             const std::string& line) {
+  if (style_ == Style::kJson) {
+    Json(Dump({{"event", "difference"}, {"field", field}, {"from", from}, {"to", to}}));
+    return;
+  }
+  std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
 }
 

@@ -1,7 +1,8 @@
 // What a run at the adaptor tells the person or script that started it from the command line:
 // progress on standard error (on a terminal one line that updates itself with the phase, blocks
 // done of the phase's total and the time left; otherwise one line per phase when it ends), or with
-// --json one JSON event per line on standard output: phase, block, notice, question, error, result.
+// --json one JSON event per line on standard output (phase, block, notice, question, error, write,
+// difference, result) and nothing else there.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace companion {
 class RunProgress {
  public:
   enum class Style { kTerminal, kPhaseLines, kJson };
+  static constexpr std::int64_t kLineEveryMs = 10000;
 
   RunProgress(Style style, std::FILE* err, std::FILE* out) : style_(style), err_(err), out_(out) {}
   ~RunProgress() { EndLine(); }
@@ -24,7 +26,10 @@ class RunProgress {
   // A phase begins ("Reading from ZEL"); total is the number of blocks it will transfer. The
   // phase before it ends.
   void Phase(const std::string& name, int total);
-  // A block of the phase is done; state is "read", "written", "verified" or "failed".
+  // The phase has another number of blocks than it began with (a 2 KB pager ends a read at 2048).
+  void Total(int total);
+  // A block of the phase is done; state is "read", "written", "verified" or "failed". Without a
+  // terminal a line tells how far the phase is, so that no kLineEveryMs pass without one.
   void Block(int offset, const char* state);
   // A message the screen shows in a window: one line on standard error (an event with --json).
   void Notice(const std::string& text);
@@ -33,6 +38,9 @@ class RunProgress {
   void Question(const std::string& name, const std::string& text, bool accepted);
   // A run of bytes a dry run would write: "write 0x0010: 01 02 -> 03 04" on standard output.
   void Write(int offset, const std::uint8_t* before, const std::uint8_t* after, int count);
+  // Where the pager differs from the file (verify): line on standard output, or with --json an
+  // event {"event":"difference","field","from","to"} (the file's value first, as diff has it).
+  void Difference(const std::string& field, const std::string& from, const std::string& to, const std::string& line);
   // The run's last word (or a pager's, in a batch): status as in run_status.h, text one line on
   // standard output.
   void Result(int status, const std::string& text);
@@ -51,7 +59,8 @@ class RunProgress {
   std::FILE* out_;
   std::string phase_;
   int total_ = 0, done_ = 0, failed_ = 0;
-  std::int64_t phaseStartMs_ = 0;
+  // When the phase began, its last line went out, its last block was done.
+  std::int64_t phaseStartMs_ = 0, lineMs_ = 0, blockMs_ = 0;
   std::size_t drawn_ = 0;  // width of the live line on the terminal, 0 when none is up
 };
 
