@@ -2,6 +2,7 @@
 // options & RIC func", "program Full ZEL" and "Block Program" do; every question answered No
 // unless named in --accept; a dry run that reads and checks and writes nothing.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,8 +49,8 @@ struct Options {
 };
 
 // Block Program until n pagers are programmed, one line each; the same pager put back is refused
-// by its serial. A pager that fails or is refused does not count: the batch goes on, and its status
-// is the run's in the end.
+// by its serial. A pager that fails or is refused does not count: the batch goes on, and the highest
+// such status is the batch's.
 int RunBlock(companion::AdaptorSession& session, int pagers) {
   companion::CommandLineReporter& reporter = session.Reporter();
   std::set<std::string> programmed;
@@ -89,7 +90,7 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
       line += "programmed";
     } else {
       line += companion::RunStatusWord(status);
-      worst = status;
+      worst = std::max(worst, status);
     }
     session.Progress().Result(status, line);
     // A question would stop every pager alike; Ctrl+C ends the batch.
@@ -191,7 +192,7 @@ extern const Command kProgramCommand = {
     "              the next put in. A serial number programmed in this batch is refused and\n"
     "              waited past. A pager that fails or that a check refuses does not count\n"
     "              towards N (RIC 1 does not step: the next pager gets it); the exit status is\n"
-    "              then the worst such pager's (3, 5), else 0\n"
+    "              then the highest such pager's (3 failed, 5 refused), else 0\n"
     "  --dry-run   read and check and ask as a real run would, then print every run of bytes it\n"
     "              would write (\"write 0x0010: old bytes -> new bytes\") and write nothing\n"
     ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
