@@ -5,13 +5,18 @@
 // screen updated and written to the terminal); its bytes are what reached the terminal for it.
 // A help-open round opens F1 in the RIC function editor and closes it again; the first open of a
 // session reads the help file, the others find it kept.
+// Every session runs twice: with each key typed as soon as the editor waits (many keys, figures
+// that hold steady), and at a person's pace, each key typed a pause (--pace, 50 ms) after the
+// editor has drawn the last one and waits, so that a key meets the caches and the core as a
+// person's key does; that pass types fewer rounds.
 //
-// Run (after a build):   BUILD/bench/editor_bench [--rounds N] [--runs N]   (or `make bench`)
+// Run (after a build):   BUILD/bench/editor_bench [--rounds N] [--runs N] [--pace MS]   (or `make bench`)
 // It prints, for each key kind of each editor and for the help open, the CPU a key (the median of
 // the runs' means) and the bytes a key, beside the goals: every editor key <= 0.2 ms, a help open
-// <= 0.3 ms (the first open of a session, which reads the file, is shown without a goal). Exit status 0 when every figure meets its goal, 1 when one misses, 2 on a set-up
-// failure. The help file is a copy of the built ZEL830.HLP, dated an hour back so that it counts
-// as settled (a file changed within the last seconds is read at every open).
+// <= 0.3 ms, either way (the first open of a session, which reads the file, and Esc closing the
+// help are shown without a goal). Exit status 0 when every figure meets its goal, 1 when one
+// misses, 2 on a set-up failure. The help file is a copy of the built ZEL830.HLP, dated an hour
+// back so that it counts as settled (a file changed within the last seconds is read at every open).
 #include <sys/stat.h>
 #include <time.h>
 
@@ -23,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editors/options_editor.h"
@@ -39,6 +45,7 @@ namespace {
 
 constexpr double kKeyGoalMs = 0.2;
 constexpr double kHelpGoalMs = 0.3;
+constexpr int kPaceMs = 50;
 
 double CpuMs() {
   timespec t{};
@@ -54,7 +61,8 @@ struct TypedKey {
 
 const TypedKey kTab{"Tab", "\t"}, kShiftTab{"Shift+Tab", "\033[Z"}, kSpace{"Space", " "},
     kHome{"Home", "\033OH"}, kCtrlU{"Ctrl+U", "\x15"}, kDown{"Down", "\033OB"}, kUp{"Up", "\033OA"},
-    kF1{"F1 help open", "\033OP"}, kFirstF1{"F1 first open", "\033OP"}, kEsc{"Esc", "\033"};
+    kF1{"F1 help open", "\033OP"}, kFirstF1{"F1 first open", "\033OP"}, kEsc{"Esc", "\033"},
+    kHelpClose{"help close", "\033"};
 
 void Letters(std::vector<TypedKey>& keys, const char* text) {
   for (const char* p = text; *p; ++p) keys.push_back(*p == ' ' ? kSpace : TypedKey{"letter", std::string(1, *p)});
@@ -79,7 +87,7 @@ std::vector<TypedKey> OptionsRound() {
   return keys;
 }
 
-std::vector<TypedKey> HelpRound() { return {kF1, kEsc}; }
+std::vector<TypedKey> HelpRound() { return {kF1, kHelpClose}; }
 
 bool IsHelpOpen(const std::string& kind) { return kind == kF1.kind || kind == kFirstF1.kind; }
 
@@ -90,9 +98,10 @@ struct Figure {
 };
 using Figures = std::map<std::string, Figure>;
 
-// One editor session: the keys typed one at each wait, then Esc until the editor has closed.
-// False when the editor closed before the script was through.
-bool Session(test_common::PtyStdio& pty, const std::vector<TypedKey>& round, int rounds, bool ric,
+// One editor session: the keys typed one at each wait, each paceMs after the wait began (0: at
+// once), then Esc until the editor has closed. False when the editor closed before the script
+// was through.
+bool Session(test_common::PtyStdio& pty, const std::vector<TypedKey>& round, int rounds, bool ric, int paceMs,
              Figures& figures) {
   std::vector<TypedKey> script;
   for (int r = 0; r < rounds; ++r) script.insert(script.end(), round.begin(), round.end());
@@ -114,6 +123,10 @@ bool Session(test_common::PtyStdio& pty, const std::vector<TypedKey>& round, int
       f.bytes += static_cast<double>(bytes);
     }
     pending = next < script.size() ? &script[next++] : &kEsc;
+    if (paceMs > 0) {
+      const timespec pause{paceMs / 1000, (paceMs % 1000) * 1000000L};
+      nanosleep(&pause, nullptr);
+    }
     pty.Type(pending->bytes);
     typedAt = CpuMs();
   });
@@ -146,10 +159,11 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 300, runs = 3;
+  int rounds = 300, runs = 3, pace = kPaceMs;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--pace") == 0) pace = std::max(0, std::atoi(argv[i + 1]));
   }
   const std::string help = SettledHelpCopy();
   if (help.empty()) {
@@ -168,12 +182,18 @@ int main(int argc, char** argv) {
     bool ric;
     std::vector<TypedKey> round;
     int rounds;
+    int paceMs;
   };
-  const Screen screens[] = {{"RIC function editor", true, RicRound(), rounds},
-                            {"options editor", false, OptionsRound(), rounds},
-                            {"RIC function editor", true, HelpRound(), std::max(2, rounds / 5)}};
-  // Per screen and key kind, each run's figures.
-  std::map<std::pair<std::string, std::string>, std::vector<Figure>> results;
+  std::vector<Screen> screens = {{"RIC function editor", true, RicRound(), rounds, 0},
+                                 {"options editor", false, OptionsRound(), rounds, 0},
+                                 {"RIC function editor", true, HelpRound(), std::max(2, rounds / 5), 0}};
+  if (pace > 0) {
+    screens.push_back({"RIC function editor", true, RicRound(), std::max(2, rounds / 30), pace});
+    screens.push_back({"options editor", false, OptionsRound(), std::max(2, rounds / 30), pace});
+    screens.push_back({"RIC function editor", true, HelpRound(), std::max(2, rounds / 10), pace});
+  }
+  // Per pace, screen and key kind, each run's figures.
+  std::map<std::tuple<int, std::string, std::string>, std::vector<Figure>> results;
   long bytesAll = 0;
   std::string failure;
   {
@@ -187,11 +207,11 @@ int main(int argc, char** argv) {
       for (int run = 0; run < runs && failure.empty(); ++run) {
         for (const Screen& s : screens) {
           Figures figures;
-          if (!Session(pty, s.round, s.rounds, s.ric, figures)) {
+          if (!Session(pty, s.round, s.rounds, s.ric, s.paceMs, figures)) {
             failure = std::string("the ") + s.name + " closed before the keys were through";
             break;
           }
-          for (const auto& [kind, f] : figures) results[{s.name, kind}].push_back(f);
+          for (const auto& [kind, f] : figures) results[{s.paceMs, s.name, kind}].push_back(f);
         }
       }
       kit::ResetKitState();
@@ -211,9 +231,18 @@ int main(int argc, char** argv) {
   std::printf("Editor keys on the ncurses terminal (xterm-256color, 80x25 pseudo-terminal), %d runs; "
               "CPU a key is the median of the runs' means\n\n",
               runs);
-  std::printf("%-20s %-13s %7s %12s %12s %8s\n", "screen", "key", "keys", "CPU a key", "bytes a key", "goal");
   bool met = true;
+  int shownPace = -1;
   for (const auto& [which, perRun] : results) {
+    const auto& [paceMs, screen, kind] = which;
+    if (paceMs != shownPace) {
+      shownPace = paceMs;
+      if (paceMs == 0)
+        std::printf("Each key typed as soon as the editor waits:\n");
+      else
+        std::printf("\nAt a person's pace, each key typed %d ms after the editor began to wait:\n", paceMs);
+      std::printf("%-20s %-13s %7s %12s %12s %8s\n", "screen", "key", "keys", "CPU a key", "bytes a key", "goal");
+    }
     std::vector<double> cpu, bytes;
     int keys = 0;
     for (const Figure& f : perRun) {
@@ -222,16 +251,16 @@ int main(int argc, char** argv) {
       keys += f.keys;
     }
     const double ms = Median(cpu);
-    if (which.second == kFirstF1.kind) {  // once a run: a figure, no goal
-      std::printf("%-20s %-13s %7d %9.4f ms %12.1f %8s\n", which.first.c_str(), which.second.c_str(), keys, ms,
-                  Median(bytes), "-");
+    if (kind == kFirstF1.kind || kind == kHelpClose.kind) {  // figures without a goal
+      std::printf("%-20s %-13s %7d %9.4f ms %12.1f %8s\n", screen.c_str(), kind.c_str(), keys, ms, Median(bytes),
+                  "-");
       continue;
     }
-    const double goal = IsHelpOpen(which.second) ? kHelpGoalMs : kKeyGoalMs;
+    const double goal = IsHelpOpen(kind) ? kHelpGoalMs : kKeyGoalMs;
     const bool ok = ms <= goal;
     met = met && ok;
-    std::printf("%-20s %-13s %7d %9.4f ms %12.1f %5.1f ms%s\n", which.first.c_str(), which.second.c_str(), keys, ms,
-                Median(bytes), goal, ok ? "" : "  MISSED");
+    std::printf("%-20s %-13s %7d %9.4f ms %12.1f %5.1f ms%s\n", screen.c_str(), kind.c_str(), keys, ms, Median(bytes),
+                goal, ok ? "" : "  MISSED");
   }
   std::printf("\n%ld bytes to the terminal in all\n", bytesAll);
   return met ? 0 : 1;

@@ -14,7 +14,9 @@
 // --usb-latency MS puts a USB adaptor's latency timer between the simulator and the program, and
 // the floor counts it. --link-trace FILE reads with the program's own link trace (ZEL830_TRACE)
 // written to FILE, so its cost shows in the ratio.
-// Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure.
+// Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure. Its
+// records (the simulator's trace, any journal of the program's) go to a scratch directory of its
+// own, removed at the end; the user's journal and trace are never written.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(dir_template) == nullptr) return 2;
   const std::string dir = dir_template;
   sim_options.trace = keep_trace.empty() ? dir + "/trace.txt" : keep_trace;
+  const std::string journal = bench::KeepRecordsIn(dir);
 
   std::vector<bench::Run> results;
   double idle_share = 0;
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
     {
       bench::Simulator sim;
       if (!sim.Start(sim_options) || !TimedFullRead(sim.Port(), link_trace, run)) {
+        std::remove(journal.c_str());
         rmdir(dir.c_str());
         return 2;
       }
@@ -214,6 +218,7 @@ int main(int argc, char** argv) {
     met = met && idle_share >= 0 && idle_share < bench::kCpuTarget;
   }
   if (keep_trace.empty()) std::remove(sim_options.trace.c_str());
+  std::remove(journal.c_str());
   rmdir(dir.c_str());
   return met ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 
 #include "host/serial_port.h"
 #include "link/adaptor_protocol.h"
+#include "link/journal/journal_file.h"
+#include "link/link_trace.h"
 #include "sim/pty_server.h"
 
 namespace bench {
@@ -29,6 +31,13 @@ double Median(std::vector<double> v) {
 }
 
 }  // namespace
+
+std::string KeepRecordsIn(const std::string& dir) {
+  const std::string journal = dir + "/journal.jsonl";
+  setenv(zlink::kJournalVariable, journal.c_str(), 1);
+  unsetenv(zlink::kTraceVariable);
+  return journal;
+}
 
 std::int64_t NowUs() {
   timespec ts{};

@@ -1,5 +1,6 @@
-// What the link benches share: zel830-sim as a paced child process, its frame trace, the
-// protocol's floor of the frames in it, CPU time, and the report of a run against its floor.
+// What the link benches share: their records kept in their own scratch directory, zel830-sim as a
+// paced child process, its frame trace, the protocol's floor of the frames in it, CPU time, and the
+// report of a run against its floor.
 //
 // The floor is the time the frames must take on a perfect PC: per frame from the PC the 5 ms break
 // and 30 ms mark before it and 9.17 ms for each of its characters; then the pause after it (10 ms;
@@ -18,6 +19,11 @@ namespace bench {
 
 inline constexpr double kRatioTarget = 1.002;
 inline constexpr double kCpuTarget = 0.01;
+
+// The bench's records in its scratch directory, never the user's: the journal of its runs is
+// dir/journal.jsonl and no link trace is written unless the bench asks for one, for this process
+// and the programs it starts (ZEL830_JOURNAL, ZEL830_TRACE). Returns the journal's path.
+std::string KeepRecordsIn(const std::string& dir);
 
 std::int64_t NowUs();
 // CPU seconds of this process (RUSAGE_SELF).

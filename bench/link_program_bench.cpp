@@ -9,7 +9,9 @@
 // or `make bench`. A run takes about nine minutes (the real 1200 baud, 20 ms of EEPROM time a
 // byte); it prints every run and the medians (3 runs by default) of the ratio to the floor (target:
 // at most 1.002) and of the CPU share (target: under 1 %).
-// Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure.
+// Exit status 0 when every target is met, 1 when one is missed, 2 on a set-up failure. The runs'
+// journal records and the simulator's trace go to a scratch directory of the bench's own, removed
+// at the end (the trace kept with --keep-trace); the user's journal is never written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(dir_template) == nullptr) return 2;
   const std::string dir = dir_template;
   sim_options.trace = keep_trace.empty() ? dir + "/trace.txt" : keep_trace;
+  const std::string journal = bench::KeepRecordsIn(dir);
 
   std::vector<bench::Run> results;
   for (int k = 0; k < runs; ++k) {
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     {
       bench::Simulator sim;
       if (!sim.Start(sim_options) || !TimedFullProgram(sim.Port(), run)) {
+        std::remove(journal.c_str());
         rmdir(dir.c_str());
         return 2;
       }
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
   const bool met = bench::Report("program Full ZEL of an 8 KB pager (pre-read, every block written, verify)",
                                  sim_options, results);
   if (keep_trace.empty()) std::remove(sim_options.trace.c_str());
+  std::remove(journal.c_str());
   rmdir(dir.c_str());
   return met ? 0 : 1;
 }

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/companion/tool_fixture.h"
-#include "tools/companion/config_json.h"
 
 namespace tooltest {
 namespace {
@@ -23,15 +23,15 @@ class CsvSetToolTest : public ToolTest {
     ToolTest::SetUp();
     Save("base.830");
   }
-  // What JSON import makes of base.830's export with the edits, as file bytes.
+  // What the tool's JSON import makes of an export with the edits, as file bytes: made by the
+  // same binary, so in the same program year.
   static std::string JsonImported(const std::string& exported, const std::vector<std::pair<json::json_pointer, std::string>>& edits) {
     json doc = json::parse(exported);
     for (const auto& [where, value] : edits) doc[where] = value;
-    image::DataFileRecord record{};
-    std::vector<std::string> problems;
-    EXPECT_TRUE(companion::ImportConfig(doc.dump(), &record, &problems)) << (problems.empty() ? "" : problems[0]);
-    std::string error;
-    EXPECT_TRUE(companion::WriteConfigFile("reference.830", record, &error)) << error;
+    WriteFile("reference.json", doc.dump());
+    std::remove("reference.830");
+    const Result r = Tool("import reference.json reference.830");
+    EXPECT_EQ(r.status, 0) << r.err;
     return Slurp("reference.830");
   }
   static bool Exists(const std::string& path) {

@@ -23,8 +23,6 @@ using shell_test::Pause;
 using shell_test::Snapshot;
 using shell_test::Typed;
 
-inline int FixedYear() { return 2026; }
-
 // Window row and column of the editors' window on the screen.
 inline constexpr int kTop = 2, kLeft = 2;
 
@@ -45,7 +43,6 @@ class EditorTest : public shell_test::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    image::SetYearSource(FixedYear);
     kit::Init(term_);
     image::InitialiseImage();
     image::FinaliseImage();
@@ -53,7 +50,6 @@ class EditorTest : public shell_test::ShellTest {
   void TearDown() override {
     kit::Shutdown();
     shell::ResetProgramState();
-    image::SetYearSource(nullptr);
     ShellTest::TearDown();
   }
 

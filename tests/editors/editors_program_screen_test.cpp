@@ -42,13 +42,8 @@ Bytes RecordBytes() {
 
 class EditorsInProgramTest : public shell_test::ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    image::SetYearSource(FixedYear);
-  }
   void TearDown() override {
     shell::ResetProgramState();
-    image::SetYearSource(nullptr);
     ShellTest::TearDown();
   }
 };

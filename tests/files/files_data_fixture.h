@@ -1,6 +1,7 @@
 // The data side of files/ without a screen: a scratch directory as the current directory, the
-// program state at its start, a virtual clock, the disk error handler installed, and an answerer
-// that records every question and fault it is given and answers them from a script.
+// program state at its start, a virtual clock, the fixed program year, the disk error handler
+// installed, and an answerer that records every question and fault it is given and answers them
+// from a script.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "host/disk_faults.h"
 #include "image/data_file_record.h"
 #include "image/pager_image.h"
+#include "tests/common/fixed_year.h"
 #include "tests/common/scratch_dir.h"
 
 namespace files_test {
@@ -54,6 +56,7 @@ class FilesDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::SetClock(&clock_);
+    image::SetYearSource(test_common::FixedYear);
     image::ResetImageState();
     files::ResetFilesState();
     files::InstallDiskErrorHandler();
@@ -64,6 +67,7 @@ class FilesDataTest : public ::testing::Test {
     host::SetFaultHandler(nullptr);
     host::ClearInjectedFaults();
     host::SetClock(nullptr);
+    image::SetYearSource(nullptr);
   }
 
   static bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(name)); }

@@ -10,8 +10,15 @@
 
 #include "fuzz_support.h"
 #include "image/data_file_record.h"
+#include "image/pager_image.h"
+#include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/config_texts.h"
+
+namespace {
+// Import stamps the program year: a fixed one, so an input runs the same in any year.
+[[maybe_unused]] const bool kYearFixed = (image::SetYearSource(test_common::FixedYear), true);
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "image/pager_image.h"
+#include "tests/common/fixed_year.h"
 
 namespace image::testing {
 
-inline int FixedYear() { return 2026; }
+using test_common::FixedYear;
 
 class ImageTest : public ::testing::Test {
  protected:

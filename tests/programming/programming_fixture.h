@@ -12,6 +12,7 @@
 #include "kit/keys.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "tests/common/fixed_year.h"
 #include "tests/link/link_fixture.h"
 
 namespace progtest {
@@ -20,7 +21,7 @@ class ProgramTest : public linktest::LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    image::SetYearSource([] { return 2026; });
+    image::SetYearSource(test_common::FixedYear);
     config_ = {};
     config_.require_break = true;
     replies_.clear();

@@ -23,6 +23,7 @@
 #include "kit/keys.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
+#include "tests/common/fixed_year.h"
 #include "tests/common/scratch_dir.h"
 
 namespace {
@@ -49,10 +50,12 @@ class FileWindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::SetClock(&clock_);
+    image::SetYearSource(test_common::FixedYear);
     shell::ResetProgramState();
   }
   void TearDown() override {
     shell::ResetProgramState();
+    image::SetYearSource(nullptr);
     host::SetClock(nullptr);
   }
 

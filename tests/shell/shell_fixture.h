@@ -1,5 +1,5 @@
 // The whole program in-process on a headless terminal and a virtual clock (screen_steps.h), with
-// no adaptor: every port names a device that is not there.
+// no adaptor: every port names a device that is not there; images are made in the fixed year.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "image/pager_image.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
+#include "tests/common/fixed_year.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/common/screen_steps.h"
 
@@ -44,6 +46,11 @@ class ShellTest : public test_common::ScreenStepsTest {
     unsetenv("COMSPEC");
     ScreenStepsTest::SetUp();
     shell::ResetProgramState();
+    image::SetYearSource(test_common::FixedYear);
+  }
+  void TearDown() override {
+    image::SetYearSource(nullptr);
+    ScreenStepsTest::TearDown();
   }
 
   // Runs the program with these words after its name; steps are typed at successive waits.
