@@ -5,7 +5,7 @@
 
 #include "editors/editor_state.h"
 #include "image/editor_texts.h"
-#include "image/pager_image.h"
+#include "image/ric_address.h"
 #include "kit/form.h"
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -15,17 +15,6 @@
 namespace editors {
 
 namespace {
-
-struct AddressRange {
-  long first, last;
-};
-
-// Addresses whose 18 codeword address bits equal those of the idle codeword 0x7A89C197 and of the
-// synchronisation codeword 0x7CD215D8: in every frame they would be mistaken for them.
-constexpr AddressRange RefusedRanges[] = {
-    {2007664, 2007671},
-    {2045056, 2045063},
-};
 
 constexpr int FrameWarningWidth = 40;
 static_assert(std::char_traits<char>::length(FrameWarning) == FrameWarningWidth);
@@ -47,14 +36,6 @@ long AddressValue(std::string_view text) {
   return i == text.size() ? value : -1;
 }
 
-bool AddressAllowed(long address) {
-  if (address == 0) return true;
-  if (address < image::LowestAddress || address > image::HighestAddress) return false;
-  for (const AddressRange& r : RefusedRanges)
-    if (address >= r.first && address <= r.last) return false;
-  return true;
-}
-
 bool FramesDiffer(long second, long fourth) { return second > 0 && fourth > 0 && second % 8 != fourth % 8; }
 
 void CheckFrameWarning() {
@@ -67,7 +48,7 @@ void CheckFrameWarning() {
 int CheckAddressField(std::string_view text) {
   CheckFrameWarning();
   const long address = AddressValue(text);
-  if (address < 0 || !AddressAllowed(address)) {
+  if (address < 0 || !image::AddressAllowed(address)) {
     kit::SetCursorVisible(false);
     ui::ErrorBox(InvalidAddressMessage);
     kit::SetCursorVisible(true);

@@ -13,11 +13,6 @@ inline constexpr int FrameWarningColumn = 10;
 // -1 when anything else is in it (a sign, a point, a blank between digits, a nibble above 9).
 long AddressValue(std::string_view text);
 
-// Whether an address may be stored: 0 (not used), or 8 to 2097151 except the two runs whose
-// codewords carry the address bits of the POCSAG idle codeword (2007664-2007671) and of the
-// synchronisation codeword (2045056-2045063), whatever the frame.
-bool AddressAllowed(long address);
-
 // Whether two addresses, both in use, lie in different frames (the 3 low bits).
 bool FramesDiffer(long second, long fourth);
 

@@ -400,10 +400,22 @@ SaveResult SaveDataFile(const std::string& name, int ask) {
 }
 
 FileResult DeleteDataFile(const std::string& name) {
+  if (const int fault = NameFault(name); fault != 0) return Failure(fault);
+  // The name as typed, found in any case as a load finds its file.
+  std::string path = name, found;
+  switch (MatchDosName(name, found)) {
+    case NameMatch::kOne:
+      path = found;
+      break;
+    case NameMatch::kSeveral:
+      return Failure(kSeveralFilesMatch);
+    case NameMatch::kNone:
+      break;
+  }
   struct stat st {};
-  if (host::LstatFile(name, st) == 0 && S_ISREG(st.st_mode) && !HasWritePermission(st))
+  if (host::LstatFile(path, st) == 0 && S_ISREG(st.st_mode) && !HasWritePermission(st))
     return Failure(EACCES);
-  if (host::RemoveFile(name) != 0) return Failure(errno);
+  if (host::RemoveFile(path) != 0) return Failure(errno);
   return {};
 }
 

@@ -76,8 +76,10 @@ struct SaveResult : FileResult {
 SaveResult SaveDataFile(const std::string& name, int ask);
 // The extension of the name the backup is made under before it takes the backup's name.
 inline constexpr const char* kBackupStagingExtension = ".BK$";
-// Deletes the file of exactly that name. A regular file without any write permission is read-only
-// and stays (EACCES), for root too, as on DOS.
+// Deletes the file of that name, no extension added; the one file spelt so in any case is found
+// as a load finds its file, and two that differ only in case are refused (kSeveralFilesMatch). A
+// regular file without any write permission is read-only and stays (EACCES), for root too, as on
+// DOS.
 FileResult DeleteDataFile(const std::string& name);
 
 // Ok when the file exists, is an ordinary file and may be read and written (a file without any

@@ -270,7 +270,13 @@ int CheckHardwareOptions() {
 
 long NextBatchRic(long ric) {
   if (ric == 0) return 0;
-  return ric + 1 > image::HighestAddress ? image::LowestAddress : ric + 1;
+  // Up past the addresses the options editor refuses: no pager can be paged on them. 8 is
+  // allowed, so the walk ends.
+  long next = ric;
+  do {
+    next = next + 1 > image::HighestAddress ? image::LowestAddress : next + 1;
+  } while (!image::AddressAllowed(next));
+  return next;
 }
 
 void BlockProgram(int comPortIndex) {

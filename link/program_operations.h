@@ -55,7 +55,8 @@ void ProgramOptionsAndRicFunc(int comPortIndex);  // "Program options & RIC func
 void ProgramFullPager(int comPortIndex);          // "program Full ZEL"
 void WipeMessagesCommand();       // "Wipe messages"
 
-// The next RIC 1 of a batch: value + 1, above 2097151 back to 8; 0 stays 0.
+// The next RIC 1 of a batch: the next address the options editor allows (2007663 is followed by
+// 2007672, 2045055 by 2045064), above 2097151 back to 8; 0 stays 0.
 long NextBatchRic(long ric);
 
 }  // namespace zlink

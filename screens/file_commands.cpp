@@ -1,5 +1,7 @@
 #include "screens/file_commands.h"
 
+#include <string>
+
 #include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "files/lose_changes.h"
@@ -17,9 +19,13 @@ void ShowFileMessage(const std::string& text) {
 
 void LoadFileCommand() {
   if (files::ConfirmLoseChanges()) return;
+  const std::string before = CurrentFileName;
   if (!AskFileName("Load file")) return;
-  if (const files::FileResult loaded = files::LoadDataFile(CurrentFileName); !loaded)
+  if (const files::FileResult loaded = files::LoadDataFile(CurrentFileName); !loaded) {
+    // The working data stays, and with it the name of the file it came from.
+    CurrentFileName = before;
     ShowFileMessage(files::LoadFailureText(loaded));
+  }
 }
 
 int SaveFileCommand() {

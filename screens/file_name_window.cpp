@@ -124,10 +124,15 @@ void PickFileName() {
 
   // The name goes to the field as typed keys; it must fit the field and the queue whole (Home and
   // its characters), and consist of characters the field accepts, or it would become another name.
-  const std::string name = kit::ShortenPath(path);
+  // The full path, or where that does not fit, the path from the current directory.
   const int room = kit::KeyQueue::kCapacity - kit::TypeAheadQueue.Count() - 1;
-  if (static_cast<int>(name.size()) > kFileNameFieldLength || static_cast<int>(name.size()) > room ||
-      name.size() > files::kMaxPathLength) {
+  const auto fits = [room](const std::string& candidate) {
+    return static_cast<int>(candidate.size()) <= kFileNameFieldLength &&
+           static_cast<int>(candidate.size()) <= room && candidate.size() <= files::kMaxPathLength;
+  };
+  std::string name = path;
+  if (!fits(name)) name = kit::ShortenPath(path);
+  if (!fits(name)) {
     ui::ShowMessage("%s", kFileNameTooLong);
     return;
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/serial_port.h"
+#include "sim/default_pagers.h"
 
 namespace sim {
 namespace {
@@ -33,19 +34,6 @@ const char* StatusText(FrameStatus status) {
   return "";
 }
 
-void PutTitle(Eeprom& e, int slot, const char* text) {
-  e[slot] = 0x60;
-  int i = 1;
-  for (; text[i - 1] != '\0' && i < 32; ++i) e[slot + i] = static_cast<std::uint8_t>(text[i - 1]);
-  if (i < 32) e[slot + i] = 0x0D;
-}
-
-void PutText(Eeprom& e, int offset, const char* text, int length) {
-  int i = 0;
-  for (; text[i] != '\0' && i < length; ++i) e[offset + i] = static_cast<std::uint8_t>(text[i]);
-  for (; i < length; ++i) e[offset + i] = 0x20;
-}
-
 }  // namespace
 
 std::string FormatFrameRecord(const FrameRecord& record) {
@@ -64,55 +52,9 @@ std::string FormatFrameRecord(const FrameRecord& record) {
   return line;
 }
 
-Eeprom PlausiblePager() {
-  Eeprom e{};
-  // RIC 1 = 1234567, packed BCD, least significant digit first; enabled (bit 0x04 of byte 3).
-  e[0] = 0x67;
-  e[1] = 0x45;
-  e[2] = 0x23;
-  e[3] = 0x01 | 0x04;
-  e[14] = 0xC1;                           // Display Type Continuous, forced bits
-  e[15] = 0xC6;                           // programmed in 2026
-  for (int i = 16; i < 20; ++i) e[i] = 0xD6;  // N, T, T, A
-  for (int i = 20; i < 28; i += 2) {
-    e[i] = 0x21;                          // beeps 1, 2, 3, 4
-    e[i + 1] = 0x43;
-  }
-  e[28] = 0x8F;
-  e[29] = 0xA7;
-  e[30] = 0x47;
-  // Large memory, no information services.
-  e[62] = 0x00;
-  e[63] = 0x3F;
-  e[64] = 0x30;
-  e[65] = 0xFF;
-  e[79] = 0x30;
-  e[200] = 0xFF;                          // standard, not intrinsically safe
-  e[219] = 0x8E;
-  e[220] = 154;                           // ((0xFF - 0x30) - 2 titles + 1) * 75 / 100
-  e[221] = 0;                             // English
-  PutText(e, 230, "0012345678", 10);      // serial number
-  PutText(e, 768, "ZEL830 SIMULATED PAGER", 24);
-  PutText(e, 840, "Program Mode", 24);
-  e[992] = 0xFF;
-  e[993] = 0xFF;
-  e[1008] = 0xFF;
-  e[1009] = 0xFF;
-  PutTitle(e, 0x600, "FIRE ALARM");       // RIC 1 FC 0
-  PutTitle(e, 0x620, "SECURITY");         // RIC 1 FC 1
-  return e;
-}
+Eeprom PlausiblePager() { return kDefaultPager; }
 
-Eeprom PlausibleSmallPager() {
-  Eeprom e = PlausiblePager();
-  e[63] = 0x0F;
-  e[64] = 0x24;
-  e[65] = 0x3F;
-  e[79] = 0x0C;
-  e[220] = 19;                            // ((0x3F - 0x24) - 2 titles + 1) * 75 / 100
-  std::fill(e.begin() + kSmallEepromSize, e.end(), std::uint8_t{0});
-  return e;
-}
+Eeprom PlausibleSmallPager() { return kDefaultSmallPager; }
 
 Adaptor::Adaptor(const Config& config)
     : Adaptor(config, config.small ? PlausibleSmallPager() : PlausiblePager()) {}

@@ -110,8 +110,8 @@ struct FrameRecord {
 // Formats a record as one trace line: "<ms> <direction> <hex bytes> [status]".
 std::string FormatFrameRecord(const FrameRecord& record);
 
-// A plausible configured 8 KB pager: RIC 1 1234567, language 0, large memory, serial number
-// "0012345678", two receiver titles.
+// A plausible configured 8 KB pager, as a factory ships one: the program's default image with RIC 1
+// 1234567, language 0, large memory, serial number "0012345678", two receiver titles.
 Eeprom PlausiblePager();
 // The same as a 2 KB pager (byte 65 below 0x40, nothing kept above offset 2047).
 Eeprom PlausibleSmallPager();

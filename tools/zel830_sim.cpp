@@ -4,6 +4,7 @@
 // at the --link name). Serves until SIGINT, SIGTERM or SIGHUP; saves the EEPROM on exit and on
 // SIGUSR1 when --save is given.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +31,8 @@ const char kUsage[] =
     "A programming adaptor with a ZEL830 pager in it, on a pseudo-terminal.\n"
     "Prints the pseudo-terminal's path on the first line of its output.\n"
     "\n"
-    "  --link PATH         make PATH a symbolic link to the pseudo-terminal (removed on exit)\n"
+    "  --link PATH         make PATH a symbolic link to the pseudo-terminal (removed on exit);\n"
+    "                      refused when PATH exists and is not a link zel830-sim made\n"
     "  --load FILE         EEPROM from a .830 file (8684 bytes) or a raw 8192-byte image\n"
     "                      (default: a configured pager of its own)\n"
     "  --save PATH         save the EEPROM to PATH on exit and on SIGUSR1\n"
@@ -204,6 +206,44 @@ int Serve(const Options& o, sim::PtyServer& server, const sim::Adaptor& adaptor,
   return status;
 }
 
+// Whether path is a link an earlier run left: a symbolic link to a pseudo-terminal's slave
+// ("/dev/pts/N"), the only kind the simulator makes.
+bool SimulatorLink(const std::string& path) {
+  char target[64] = {};
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof target - 1)) return false;
+  const std::string name(target, static_cast<std::size_t>(n));
+  const std::string prefix = "/dev/pts/";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Makes path a link to slave. Anything at path but a link of an earlier run is the user's and is
+// left alone: false after saying why.
+bool MakeLink(const std::string& path, const std::string& slave) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode) || !SimulatorLink(path)) {
+      std::fprintf(stderr, "zel830-sim: %s: exists and is not a link zel830-sim made; left as it is\n",
+                   path.c_str());
+      return false;
+    }
+    unlink(path.c_str());
+  }
+  if (symlink(slave.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "zel830-sim: %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Removes the link at exit while it is still the one this run made.
+void RemoveLink(const std::string& path, const std::string& slave) {
+  char target[64] = {};
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n > 0 && slave == std::string(target, static_cast<std::size_t>(n))) unlink(path.c_str());
+}
+
 // The trace file, closed on every way out.
 struct Trace {
   std::FILE* file = nullptr;
@@ -251,14 +291,8 @@ int main(int argc, char** argv) {
   }
   server.SetTrace(trace.file);
   server.SetUsbLatencyUs(o.usb_latency_us);
-  if (!o.link_path.empty()) {
-    unlink(o.link_path.c_str());  // a link left by an earlier run
-    if (symlink(server.SlavePath().c_str(), o.link_path.c_str()) != 0) {
-      std::fprintf(stderr, "zel830-sim: %s: %s\n", o.link_path.c_str(), std::strerror(errno));
-      return 1;
-    }
-  }
+  if (!o.link_path.empty() && !MakeLink(o.link_path, server.SlavePath())) return 1;
   const int status = Serve(o, server, adaptor, file);
-  if (!o.link_path.empty()) unlink(o.link_path.c_str());
+  if (!o.link_path.empty()) RemoveLink(o.link_path, server.SlavePath());
   return status;
 }

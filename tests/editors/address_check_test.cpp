@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editors/address_check.h"
+#include "image/ric_address.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(AddressAllowed, LimitsAndTheTwoRangesOfTheIdleAndSyncCodewords) {
       {2045055, true},  {2045056, false}, {2045060, false}, {2045063, false}, {2045064, true},
       {1, false},       {11501, true},
   };
-  for (const AllowedCase& c : cases) EXPECT_EQ(editors::AddressAllowed(c.address), c.allowed) << c.address;
+  for (const AllowedCase& c : cases) EXPECT_EQ(image::AddressAllowed(c.address), c.allowed) << c.address;
 }
 
 TEST(FramesDiffer, OnlyForTwoUsedAddressesInDifferentFrames) {

@@ -229,7 +229,8 @@ TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
   struct Case {
     const char* ric;
     const char* next;
-  } cases[] = {{"1234567", "1234568"}, {"2097151", "0000008"}, {"0000000", "0000000"}, {"0000008", "0000009"}};
+  } cases[] = {{"1234567", "1234568"}, {"2097151", "0000008"}, {"0000000", "0000000"}, {"0000008", "0000009"},
+               {"2007663", "2007672"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ric);
     Fresh();
@@ -254,6 +255,19 @@ TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
     EXPECT_TRUE(MaskClear());
     ExpectNoWindowLeft();
   }
+}
+
+// The step of a batch's RIC 1 at each edge: the two runs the options editor refuses are stepped
+// over, and the top of the range wraps to the lowest address.
+TEST(NextBatchRic, StepsOverTheRefusedRunsAndWrapsAtTheTop) {
+  const struct {
+    long ric, next;
+  } cases[] = {
+      {0, 0},             {8, 9},             {11501, 11502},     {2007662, 2007663}, {2007663, 2007672},
+      {2007664, 2007672}, {2007670, 2007672}, {2007671, 2007672}, {2045054, 2045055}, {2045055, 2045064},
+      {2045056, 2045064}, {2045063, 2045064}, {2097150, 2097151}, {2097151, 8},       {3999999, 8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zlink::NextBatchRic(c.ric), c.next) << c.ric;
 }
 
 TEST_F(ProgramTest, WipeMessagesNeedsAnOpenPort) {

@@ -172,10 +172,47 @@ TEST_F(FileWindowScreenTest, F9PicksAFileFromTheDirectory) {
   EXPECT_EQ(picker.find("NOTES"), std::string::npos) << picker;
   EXPECT_EQ(Before(3), picker);  // F9 in the picker opens no second one
   EXPECT_NE(Before(4).find(" DEEP.830 "), std::string::npos) << Before(4);
-  EXPECT_EQ(Field(Before(5)), Padded("sub/DEEP.830")) << Before(5);  // the shortest form of the path
-  EXPECT_EQ(Field(Before(9)), Padded("a.830")) << Before(9);         // nothing left of the longer name
-  EXPECT_EQ(files::CurrentFileName, "a.830");
+  const std::string cwd = fs::current_path().string();
+  ASSERT_LT(cwd.size() + 13, 64u) << "the scratch directory's path leaves no room for the test";
+  EXPECT_EQ(Field(Before(5)), Padded(cwd + "/sub/DEEP.830")) << Before(5);  // the full path
+  EXPECT_EQ(Field(Before(9)), Padded(cwd + "/a.830")) << Before(9);  // nothing left of the longer name
+  EXPECT_EQ(files::CurrentFileName, cwd + "/a.830");
   EXPECT_EQ(image::PagerImage[100], 0x11);
+}
+
+// A full path longer than the field goes in as the path from the current directory.
+TEST_F(FileWindowScreenTest, F9GivesTheRelativeNameWhereTheFullPathIsLongerThanTheField) {
+  const std::string dir = "a-directory-whose-name-makes-the-path-too-long";
+  fs::create_directory(dir);
+  WriteBytes(dir + "/L.830", Record(0x44));
+  ASSERT_GT(fs::current_path().string().size() + dir.size() + 7, 64u);
+  const int code = Run({Keys({kit::kF3}), Keys({kit::kF9}), Keys({kit::kDown, kit::kEnter}),
+                        Keys({kit::kDown, kit::kEnter}), Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 6u);
+  EXPECT_EQ(Field(Before(4)), Padded(dir + "/L.830")) << Before(4);
+  EXPECT_EQ(files::CurrentFileName, dir + "/L.830");
+  EXPECT_EQ(image::PagerImage[100], 0x44);
+}
+
+// A load that fails keeps the working data and the name of the file it came from: the editor's
+// "Filename" and the next save's offer.
+TEST_F(FileWindowScreenTest, AFailedLoadKeepsTheFileName) {
+  WriteBytes("JOB.830", Record(0x42));
+  const int code = Run({Keys({kit::kF3}), Text("nosuch", kit::kEnter), Keys({kit::kEnter}), Text("E"),
+                        Keys({kit::kEnter}), Keys({kit::kEsc}), Keys({kit::kEsc}), Keys({kit::kF4}),
+                        Keys({kit::kEsc})},
+                       {"job"});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 10u);
+  EXPECT_NE(Before(2).find("Error reading file"), std::string::npos) << Before(2);
+  const std::string& editor = Before(5);
+  const std::size_t filename = editor.find("Filename");
+  ASSERT_NE(filename, std::string::npos) << editor;
+  const std::string row = editor.substr(filename, editor.find('\n', filename) - filename);
+  EXPECT_NE(row.find(" job"), std::string::npos) << row;
+  EXPECT_EQ(editor.find("nosuch"), std::string::npos) << editor;
+  EXPECT_EQ(Field(Before(8)), Padded("job")) << Before(8);
 }
 
 TEST_F(FileWindowScreenTest, EscLeavesTheWindowWithNoNameAndDoesNothing) {
@@ -203,6 +240,23 @@ TEST_F(FileWindowScreenTest, DeleteFileDeletesExactlyTheTypedName) {
   EXPECT_NE(Before(5).find("No such file or directory"), std::string::npos) << Before(5);
   EXPECT_FALSE(fs::exists("job"));
   EXPECT_TRUE(fs::exists("JOB.830"));
+}
+
+// Delete finds the file as a load does, in any case, and refuses two that differ only in case.
+TEST_F(FileWindowScreenTest, DeleteFindsTheOneFileOfTheNameInAnyCase) {
+  WriteBytes("READBACK.830", Record(0x42));
+  WriteBytes("pager2.830", Record(0x11));
+  WriteBytes("PAGER2.830", Record(0x22));
+  const int code = Run({Text("U"), Text("D"), Text("readback.830", kit::kEnter), Text("D"),
+                        Text("Pager2.830", kit::kEnter), Keys({kit::kEnter})});
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens_.size(), 7u);
+  EXPECT_EQ(Before(3).find("Can't delete"), std::string::npos) << Before(3);
+  EXPECT_FALSE(fs::exists("READBACK.830"));
+  EXPECT_NE(Before(5).find("Can't delete"), std::string::npos) << Before(5);
+  EXPECT_NE(Before(5).find("more than one file matches"), std::string::npos) << Before(5);
+  EXPECT_TRUE(fs::exists("pager2.830"));
+  EXPECT_TRUE(fs::exists("PAGER2.830"));
 }
 
 TEST_F(FileWindowScreenTest, AFaultDuringASaveAsksAbortOrRetry) {

@@ -424,6 +424,11 @@ TEST_F(HelpCoverageTest, TheFailureMessagesAndRegionsAreExplainedWhereTheyArise)
       {25, "16-27 function codes"},
       {25, range(image::ReceiverTitles, image::ReceiverTitles + 16 * image::ReceiverTitleSlotSize - 1) + " receiver titles"},
       {25, range(image::ServiceTitles, image::kImageSize - 1) + " service titles"},
+      // What Restore ZEL puts back is the working data kept at the test, not the pager's own.
+      {85, "LASTPAGE.830 is not a copy of what the pager held"},
+      {85, "the working data of the moment Test Mode Program ran"},
+      {85, "identity bytes (200, 222-223 and the serial number 230-239)"},
+      {85, "the next pager's RIC 1"},
   };
   for (const auto& c : cases) {
     const kit::HelpIndexRecord* record = kit::FindHelpCategory(file_, static_cast<std::uint16_t>(c.category));
@@ -437,6 +442,18 @@ TEST_F(HelpCoverageTest, TheFailureMessagesAndRegionsAreExplainedWhereTheyArise)
     }
     EXPECT_NE(Squeezed(all).find(c.text), std::string::npos) << "category " << c.category << " lacks: " << c.text;
   }
+}
+
+// zel830(1) says what LASTPAGE.830 holds as the help does, not that it is the pager's own set-up.
+TEST(ManPageTest, LastPageIsTheWorkingConfigurationOfTheMoment) {
+  std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/man/zel830.1");
+  ASSERT_TRUE(in.good());
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = Squeezed(page);
+  EXPECT_EQ(text.find("The pager's own configuration"), std::string::npos);
+  for (const char* says : {"not a copy of what the pager held", "working configuration of the moment",
+                           "the pager keeping its own identity bytes", "next pager's RIC 1"})
+    EXPECT_NE(text.find(says), std::string::npos) << says;
 }
 
 TEST(HelpFilePathTest, BesideTheProgramWithItsCaseKeptAndTheInstalledCopyUnderShare) {

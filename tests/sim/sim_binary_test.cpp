@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,7 @@ class SimBinaryTest : public ::testing::Test {
     }
     if (out >= 0) close(out);
     for (const char* name : {"com1", "out.830", "trace.txt"}) std::remove((dir + "/" + name).c_str());
+    rmdir((dir + "/com1").c_str());
     rmdir(dir.c_str());
   }
 
@@ -123,6 +125,62 @@ TEST_F(SimBinaryTest, ServesSavesAndCleansUp) {
   EXPECT_NE(text.str().find(" PC  53 02 45\n"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find(" ZEL 53 02 90\n"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find(" PC  53 06 70 86 00 41 42\n"), std::string::npos) << text.str();
+}
+
+// --link replaces only a link an earlier run left (to a pseudo-terminal); whatever else is at the
+// path is the user's: the simulator refuses to start and leaves it, at once and at its end.
+TEST_F(SimBinaryTest, LinkReplacesOnlyALinkOfAnEarlierRun) {
+  const std::string link = dir + "/com1", other = dir + "/out.830";
+  struct stat st {};
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    bool replaced;
+  } cases[] = {
+      {"a regular file", [&] { std::ofstream(link) << "victim"; }, false},
+      {"a directory", [&] { EXPECT_EQ(mkdir(link.c_str(), 0700), 0); }, false},
+      {"a link to a file",
+       [&] {
+         std::ofstream(other) << "x";
+         EXPECT_EQ(symlink(other.c_str(), link.c_str()), 0);
+       },
+       false},
+      {"a link to nothing", [&] { EXPECT_EQ(symlink("/nonexistent/tty", link.c_str()), 0); }, false},
+      {"a link of an earlier run", [&] { EXPECT_EQ(symlink("/dev/pts/999999", link.c_str()), 0); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    const mode_t before = st.st_mode;
+    const std::string slave = Launch({"--link", link});
+    if (c.replaced) {
+      ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
+      char target[PATH_MAX] = {};
+      ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+      EXPECT_EQ(slave, target);
+      kill(pid, SIGTERM);
+      EXPECT_EQ(WaitExit(), 0);
+      EXPECT_NE(lstat(link.c_str(), &st), 0);  // its own link is gone at the end
+    } else {
+      EXPECT_EQ(slave, "");
+      if (!slave.empty()) kill(pid, SIGTERM);  // it took the path: end it so that it removes no more
+      EXPECT_EQ(WaitExit(), 1);
+      ASSERT_EQ(lstat(link.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode, before);
+      if (S_ISREG(st.st_mode)) {
+        std::ifstream in(link);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "victim");
+      }
+    }
+    close(out);
+    out = -1;
+    std::remove(link.c_str());
+    rmdir(link.c_str());
+    std::remove(other.c_str());
+  }
 }
 
 TEST_F(SimBinaryTest, RefusesBadOptions) {
