@@ -604,53 +604,84 @@ TEST_F(ToolLinkE2E, UndoPutsThePagerBackByteForByteAndJournalsItself) {
   EXPECT_EQ(e2e::ReadBytes(dir_.File("end.bin")), first);
 }
 
-// The pager reprogrammed in between: the earlier record's undo is refused, naming its run, and
-// writes nothing; the later one's undo goes, and an undo of that undo too.
-TEST_F(ToolLinkE2E, UndoIsRefusedOnceThePagerChangedSinceAndAnUndoCanBeUndone) {
-  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
-  MakeJob("JOB.830", {});
-  MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
-  e2e::Simulator sim;
-  StartSim(sim, {"--save", dir_.File("end.bin"), "--trace", dir_.File("sim.trace")});
-  for (const char* job : {"JOB.830", "JOB2.830"}) {
-    const ToolRun r = Tool(dir_, std::string("program --port ") + Com1() + " " + job);
-    ASSERT_EQ(r.status, 0) << r.err;
+// The pager reprogrammed in between: JOB.830 and then JOB2.830 programmed, which changes the run
+// the first wrote; the two records.
+class UndoAfterReprogramming : public ToolLinkE2E {
+ protected:
+  void SetUp() override {
+    ToolLinkE2E::SetUp();
+    if (HasFatalFailure()) return;
+    const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+    MakeJob("JOB.830", {});
+    MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
+    StartSim(sim_, {"--trace", dir_.File("sim.trace")});
+    for (const char* job : {"JOB.830", "JOB2.830"}) {
+      const ToolRun r = Tool(dir_, std::string("program --port ") + Com1() + " " + job);
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+    ASSERT_EQ(journal.size(), 2u);
+    earlier_ = journal[0];
+    later_ = journal[1];
+    ASSERT_FALSE(earlier_.writes.empty());
   }
-  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 2u);
-  const zlink::JournalRecord earlier = journal[0], later = journal[1];
-  ASSERT_FALSE(earlier.writes.empty());
+
+  e2e::Simulator sim_;
+  zlink::JournalRecord earlier_, later_;
+};
+
+// The earlier record's undo is refused, naming its run, and writes nothing. An undo of an unknown
+// record is refused at once.
+TEST_F(UndoAfterReprogramming, TheEarlierRecordsUndoIsRefused) {
   const int writesBefore = SimFrames(dir_.File("sim.trace"), kWriteLetter);
   char run[16];
-  std::snprintf(run, sizeof run, "0x%04X", static_cast<unsigned>(earlier.writes[0].offset));
-
-  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + earlier.id);
+  std::snprintf(run, sizeof run, "0x%04X", static_cast<unsigned>(earlier_.writes[0].offset));
+  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + earlier_.id);
   EXPECT_EQ(r.status, 5) << r.err;
   EXPECT_NE(r.err.find(std::string("the pager has changed since: the run at ") + run), std::string::npos) << r.err;
   EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), writesBefore);
-  journal = Journal(dir_.File("tool.jsonl"));
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
   ASSERT_EQ(journal.size(), 3u);
   EXPECT_EQ(journal[2].result, zlink::kResultRefused);
-  EXPECT_EQ(journal[2].undoes, earlier.id);
+  EXPECT_EQ(journal[2].undoes, earlier_.id);
   EXPECT_TRUE(journal[2].writes.empty());
-
-  r = Tool(dir_, "undo --port " + Com1() + " " + later.id);
-  ASSERT_EQ(r.status, 0) << r.err;
-  journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 4u);
-  r = Tool(dir_, "verify --port " + Com1() + " JOB.830");
-  EXPECT_EQ(r.status, 0) << r.err;
-  r = Tool(dir_, "undo --port " + Com1() + " " + journal[3].id);
-  ASSERT_EQ(r.status, 0) << r.err;
-  journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 5u);
-  EXPECT_EQ(journal[4].undoes, journal[3].id);
-  r = Tool(dir_, "verify --port " + Com1() + " JOB2.830");
-  EXPECT_EQ(r.status, 0) << r.err;
 
   r = Tool(dir_, "undo --port " + Com1() + " 0000-no-such-record");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("undo: no record 0000-no-such-record in ./tool.jsonl"), std::string::npos) << r.err;
+}
+
+// The later record's undo goes: the pager holds JOB.830 again.
+TEST_F(UndoAfterReprogramming, TheLaterRecordsUndoGoes) {
+  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + later_.id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 3u);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB.830");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// An undo is a run like any other: undone in its turn, the pager holds the record's writes again.
+TEST_F(ToolLinkE2E, AnUndoCanItselfBeUndone) {
+  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+  MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
+  e2e::Simulator sim;
+  StartSim(sim);
+  ToolRun r = Tool(dir_, "program --port " + Com1() + " JOB2.830");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 1u);
+  r = Tool(dir_, "undo --port " + Com1() + " " + journal[0].id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 2u);
+  r = Tool(dir_, "undo --port " + Com1() + " " + journal[1].id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[2].undoes, journal[1].id);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB2.830");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // Faults: one line that names the device and the reason, the documented status, no hang.
