@@ -24,6 +24,7 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/programmed_pager.h"
 #include "tools/companion/config_file.h"
 
 namespace {
@@ -124,33 +125,6 @@ std::map<int, int> TitleThePagerLacks(const Bytes& record) {
   return {};
 }
 
-// A programming run's dry-run lines ("write 0x0010: C6 00 -> C7 01") put in place in the image;
-// false when a line does not parse or its bytes before are not the image's.
-bool ApplyPlannedWrites(const std::string& dryRunOutput, Bytes* image) {
-  for (const std::string& line : Lines(dryRunOutput)) {
-    if (line.rfind("write ", 0) != 0) continue;
-    std::istringstream words(line.substr(6));
-    std::string word;
-    words >> word;
-    const std::size_t offset = std::stoul(word, nullptr, 16);
-    Bytes before, after;
-    Bytes* into = &before;
-    while (words >> word) {
-      if (word == "->") {
-        into = &after;
-        continue;
-      }
-      into->push_back(static_cast<unsigned char>(std::stoul(word, nullptr, 16)));
-    }
-    if (after.size() != before.size() || offset + after.size() > image->size()) return false;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      if ((*image)[offset + i] != before[i]) return false;
-      (*image)[offset + i] = after[i];
-    }
-  }
-  return true;
-}
-
 // A .830 file that holds the image and nothing else, as the tool's full read of a 2 KB pager
 // writes it.
 bool WriteRecord(const std::string& path, const Bytes& image) {
@@ -213,7 +187,7 @@ class ToolLinkE2E : public ::testing::Test {
       const ToolRun r = Tool(dir_, "program --dry-run --accept services --port " + Com1() + " RAW.830",
                              "ZEL830_JOURNAL=off ZEL830_TRACE=");
       ASSERT_EQ(r.status, 0) << r.err;
-      ASSERT_TRUE(ApplyPlannedWrites(r.out, &base)) << r.out;
+      ASSERT_TRUE(e2e::ApplyRuns(e2e::PlannedRuns(r.out), &base)) << r.out;
     }
     for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';
     ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), base));

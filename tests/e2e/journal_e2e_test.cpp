@@ -1,98 +1,32 @@
 // The programming journal from the real program against zel830-sim: a write that does not stick
 // leaves a record that says so, and zel830-tool reads it back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/programmed_pager.h"
 
 namespace {
 
 constexpr int kWaitMs = 120000;
 
-using Bytes = std::vector<unsigned char>;
-
-// The dry run's "write 0x0010: C6 00 -> C7 01" lines as offset and bytes after.
-struct PlannedRun {
-  std::size_t offset = 0;
-  Bytes before, after;
-};
-std::vector<PlannedRun> PlannedRuns(const std::string& dryRunOutput) {
-  std::vector<PlannedRun> runs;
-  std::istringstream lines(dryRunOutput);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("write ", 0) != 0) continue;
-    std::istringstream words(line.substr(6));
-    std::string word;
-    words >> word;
-    PlannedRun run;
-    run.offset = std::stoul(word, nullptr, 16);
-    Bytes* into = &run.before;
-    while (words >> word) {
-      if (word == "->")
-        into = &run.after;
-      else
-        into->push_back(static_cast<unsigned char>(std::stoul(word, nullptr, 16)));
-    }
-    runs.push_back(run);
-  }
-  return runs;
-}
-
-// The simulator's own pager as programming the program's start-up image leaves it, but for two
-// runs that it still lacks: the first (RIC 1's) and the last. A run then writes those two and no
-// more. The start-up image is saved by a zel830 of its own; the runs the tool's dry run of it lists
-// are put in place. The pager's path, in dir.
-void ProgrammedPagerButTwoRuns(const e2e::ScratchDir& dir, std::string* path) {
-  const std::string prep = dir.File("prep");
-  ASSERT_EQ(e2e::Shell("mkdir " + e2e::Quote(prep) + " && echo made"), "made\n");
-  {
-    e2e::TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(prep, e2e::ProgramCommand(prep + "/com1")));
-    ASSERT_TRUE(tmux.WaitFor("press F10 to continue")) << tmux.Screen();
-    tmux.Send("F10");
-    ASSERT_TRUE(tmux.WaitFor("Read ZEL details")) << tmux.Screen();
-    tmux.Send("F4");
-    ASSERT_TRUE(tmux.WaitFor("Enter name of file")) << tmux.Screen();
-    tmux.Send("C-u");
-    tmux.Type("START");
-    tmux.Send("Enter");
-    ASSERT_TRUE(tmux.WaitGone("Enter name of file")) << tmux.Screen();
-    for (int i = 0; i < 100 && e2e::ReadBytes(prep + "/START.830").size() != 8684; ++i) usleep(50000);
-    ASSERT_EQ(e2e::ReadBytes(prep + "/START.830").size(), 8684u);
-  }
-  std::string plan;
-  {
-    e2e::Simulator own;
-    ASSERT_TRUE(own.Start({"--link", prep + "/com1", "--save", prep + "/own.bin"}));
-    plan = e2e::Shell("cd " + e2e::Quote(prep) + " && ZEL830_JOURNAL=off " + ZEL830_TOOL_PATH +
-                      " program --dry-run --accept services --port ./com1 START.830 2>/dev/null");
-  }
-  ASSERT_NE(plan.find("dry run, nothing written"), std::string::npos) << plan;
-  Bytes pager = e2e::ReadBytes(prep + "/own.bin");
-  ASSERT_EQ(pager.size(), 8192u);
-  const std::vector<PlannedRun> runs = PlannedRuns(plan);
-  ASSERT_GE(runs.size(), 3u) << plan;
-  ASSERT_EQ(runs.front().offset, 0u) << plan;
-  for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
-    const PlannedRun& run = runs[i];
-    ASSERT_EQ(run.before.size(), run.after.size()) << plan;
-    ASSERT_LE(run.offset + run.after.size(), pager.size()) << plan;
-    ASSERT_TRUE(std::equal(run.before.begin(), run.before.end(), pager.begin() + static_cast<long>(run.offset)));
-    std::copy(run.after.begin(), run.after.end(), pager.begin() + static_cast<long>(run.offset));
-  }
-  *path = prep + "/pager.bin";
-  std::ofstream out(*path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(pager.data()), static_cast<std::streamsize>(pager.size()));
-  ASSERT_TRUE(out.good());
+// The simulator's own pager as programming the start-up image leaves it, but for two runs it still
+// lacks: the first (RIC 1's) and the last. A run then writes those two and no more. Its path.
+void PagerLackingTwoRuns(const e2e::ScratchDir& dir, std::string* path) {
+  std::vector<unsigned char> pager;
+  std::vector<e2e::PlannedRun> runs;
+  ASSERT_NO_FATAL_FAILURE(e2e::StartUpImageProgrammed(
+      dir, [](std::size_t i, std::size_t n) { return i == 0 || i + 1 == n; }, &pager, &runs));
+  ASSERT_GE(runs.size(), 3u);
+  ASSERT_EQ(runs.front().offset, 0u);
+  *path = e2e::WritePager(dir, "pager.bin", pager);
+  ASSERT_FALSE(path->empty());
 }
 
 TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
@@ -102,7 +36,7 @@ TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
   // The simulator's pager differs from the program's start-up image in its first bytes (RIC 1),
   // and those writes do not stick.
   std::string pager;
-  ASSERT_NO_FATAL_FAILURE(ProgrammedPagerButTwoRuns(dir, &pager));
+  ASSERT_NO_FATAL_FAILURE(PagerLackingTwoRuns(dir, &pager));
   e2e::Simulator sim;
   ASSERT_TRUE(sim.Start({"--link", com1, "--load", pager, "--stuck", "0,1,2"}));
   e2e::TmuxSession tmux;
@@ -154,7 +88,7 @@ TEST(JournalE2E, APagerPulledMidProgrammingIsRecordedAsFarAsItIsKnown) {
   const std::string com1 = dir.File("com1");
   const std::string memory = dir.File("memory.bin");
   std::string pager;
-  ASSERT_NO_FATAL_FAILURE(ProgrammedPagerButTwoRuns(dir, &pager));
+  ASSERT_NO_FATAL_FAILURE(PagerLackingTwoRuns(dir, &pager));
   e2e::Simulator sim;
   ASSERT_TRUE(sim.Start({"--link", com1, "--load", pager, "--pull-after", "115", "--save", memory}));
   e2e::TmuxSession tmux;
