@@ -187,7 +187,9 @@ class ToolLinkE2E : public ::testing::Test {
       const ToolRun r = Tool(dir_, "program --dry-run --accept services --port " + Com1() + " RAW.830",
                              "ZEL830_JOURNAL=off ZEL830_TRACE=");
       ASSERT_EQ(r.status, 0) << r.err;
-      ASSERT_TRUE(e2e::ApplyRuns(e2e::PlannedRuns(r.out), &base)) << r.out;
+      const std::vector<e2e::PlannedRun> runs = e2e::PlannedRuns(r.out);
+      ASSERT_FALSE(runs.empty()) << r.out;
+      ASSERT_TRUE(e2e::ApplyRuns(runs, &base)) << r.out;
     }
     for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';
     ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), base));
