@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/serial_port.h"
@@ -21,6 +24,7 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/programmed_pager.h"
 #include "tools/companion/config_file.h"
 
 namespace {
@@ -50,17 +54,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The tool in dir with its journal and trace there, standard input closed.
-ToolRun Tool(const e2e::ScratchDir& dir, const std::string& args, const std::string& env = "") {
+// The tool in dir with its journal and trace there, standard input closed. Its output goes to
+// name.out and name.err, so that runs side by side keep theirs apart.
+ToolRun Tool(const e2e::ScratchDir& dir, const std::string& args, const std::string& env = "",
+             const std::string& name = "tool") {
   const std::string command = "cd '" + dir.Path() + "' && env ZEL830_JOURNAL=./tool.jsonl ZEL830_TRACE=./tool.trace " +
-                              env + " " + ZEL830_TOOL_PATH + " " + args + " >tool.out 2>tool.err </dev/null";
+                              env + " " + ZEL830_TOOL_PATH + " " + args + " >" + name + ".out 2>" + name +
+                              ".err </dev/null";
   const auto start = std::chrono::steady_clock::now();
   const int raw = std::system(command.c_str());
   ToolRun r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.out = Slurp(dir.File("tool.out"));
-  r.err = Slurp(dir.File("tool.err"));
+  r.out = Slurp(dir.File(name + ".out"));
+  r.err = Slurp(dir.File(name + ".err"));
   return r;
 }
 
@@ -118,6 +125,43 @@ std::map<int, int> TitleThePagerLacks(const Bytes& record) {
   return {};
 }
 
+// A .830 file that holds the image and nothing else, as the tool's full read of a 2 KB pager
+// writes it.
+bool WriteRecord(const std::string& path, const Bytes& image) {
+  companion::ConfigFile file;
+  if (image.size() != sizeof file.record.image) return false;
+  std::copy(image.begin(), image.end(), file.record.image);
+  std::string error;
+  return companion::WriteConfigFile(path, file.record, &error);
+}
+
+// Runs the jobs side by side and waits for them all.
+void SideBySide(std::vector<std::function<void()>> jobs) {
+  std::vector<std::jthread> threads;
+  for (std::function<void()>& job : jobs) threads.emplace_back(std::move(job));
+}
+
+// The five reads and the two programming runs of the menus, as the screen and the tool name them.
+struct ReadItem {
+  const char* what;
+  const char* item;
+  const char* key;
+};
+constexpr ReadItem kReads[] = {
+    {"editable", "read Editable data", "E"}, {"options", "read Options", "O"}, {"ric", "read RIC func", "R"},
+    {"all-but-messages", "read All but Messages", "A"}, {"full", "read Full ZEL", "F"},
+};
+struct ProgramItem {
+  const char* what;
+  const char* item;
+  const char* key;
+  const char* done;
+};
+constexpr ProgramItem kPrograms[] = {
+    {"options", "Program options & RIC func", "P", "Programming complete"},
+    {"full", "program Full ZEL", "F", "Full Programming complete"},
+};
+
 class ToolLinkE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,29 +175,36 @@ class ToolLinkE2E : public ::testing::Test {
     base[65] = 0x3F;
     for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';  // messages in its memory
     ASSERT_TRUE(WriteBytes(dir_.File("raw.bin"), base));
-    // Programmed once with its own configuration, so that it holds what the program makes of it
-    // (texts, memory partition) and a run from a read of it asks nothing.
+    // Then given what the program makes of it (texts, memory partition), so that a run from a read
+    // of it asks nothing: the runs that programming it from a read of it writes, as the dry run
+    // lists them, put in place here instead of in half a minute of Write frames. Its messages stay
+    // (that run would wipe them). A full read of a 2 KB pager gives its image and nothing else:
+    // RAW.830 and FULL.830 are written so, and the read items' test holds FULL.830 against a read.
+    ASSERT_TRUE(WriteRecord(dir_.File("RAW.830"), base));
     {
       e2e::Simulator finaliser;
-      ASSERT_TRUE(finaliser.Start({"--small", "--link", Com1(), "--load", dir_.File("raw.bin"), "--save", dir_.File("base.bin")}));
-      ToolRun r = Tool(dir_, "read --port " + Com1() + " RAW.830");
+      StartSim(finaliser, {}, dir_.File("raw.bin"));
+      const ToolRun r = Tool(dir_, "program --dry-run --accept services --port " + Com1() + " RAW.830",
+                             "ZEL830_JOURNAL=off ZEL830_TRACE=");
       ASSERT_EQ(r.status, 0) << r.err;
-      r = Tool(dir_, "program --accept services --port " + Com1() + " RAW.830", "ZEL830_JOURNAL=off ZEL830_TRACE=");
-      ASSERT_EQ(r.status, 0) << r.err;
-      finaliser.Stop();
+      const std::vector<e2e::PlannedRun> runs = e2e::PlannedRuns(r.out);
+      ASSERT_FALSE(runs.empty()) << r.out;
+      ASSERT_TRUE(e2e::ApplyRuns(runs, &base)) << r.out;
     }
-    // Its messages again, which that run wiped.
-    Bytes finalised = e2e::ReadBytes(dir_.File("base.bin"));
-    ASSERT_EQ(finalised.size(), static_cast<std::size_t>(kImageSize));
-    for (int i = 1024; i < 1536; ++i) finalised[static_cast<std::size_t>(i)] = 'M';
-    ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), finalised));
-    std::remove(dir_.File("tool.trace").c_str());
+    for (int i = 1024; i < 1536; ++i) base[static_cast<std::size_t>(i)] = 'M';
+    ASSERT_TRUE(WriteBytes(dir_.File("base.bin"), base));
+    ASSERT_TRUE(WriteRecord(dir_.File("FULL.830"), base));
+  }
+  // zel830-sim's options for a pager (the base one unless told) on a link.
+  std::vector<std::string> SimOptions(const std::string& link, std::vector<std::string> options = {},
+                                      const std::string& pager = "") const {
+    std::vector<std::string> all = {"--small", "--link", link, "--load", pager.empty() ? dir_.File("base.bin") : pager};
+    all.insert(all.end(), options.begin(), options.end());
+    return all;
   }
   // A simulator with the base pager (and the options) on the link com1.
-  void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}) {
-    std::vector<std::string> all = {"--small", "--link", Com1(), "--load", dir_.File("base.bin")};
-    all.insert(all.end(), options.begin(), options.end());
-    ASSERT_TRUE(sim.Start(all));
+  void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}, const std::string& pager = "") {
+    ASSERT_TRUE(sim.Start(SimOptions(Com1(), options, pager)));
   }
   // JOB.830: the pager as a full read gives it, with a configuration change (RIC 1) and the
   // bytes the table's changes make.
@@ -165,79 +216,98 @@ class ToolLinkE2E : public ::testing::Test {
     for (const auto& [offset, value] : changes) file.record.image[offset] = static_cast<std::uint8_t>(value);
     ASSERT_TRUE(companion::WriteConfigFile(dir_.File(name), file.record, &error)) << error;
   }
-  // FULL.830 from the base pager through the tool.
-  void ReadFull() {
-    e2e::Simulator sim;
-    StartSim(sim);
-    const ToolRun r = Tool(dir_, "read --port " + Com1() + " FULL.830");
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
   std::string Com1() const { return dir_.File("com1"); }
+  std::string Com2() const { return dir_.File("com2"); }
 
   e2e::ScratchDir dir_;
 };
 
-// The five reads and both programming runs, from the screen and from the tool, each on a pager of
-// its own that starts the same.
-TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
+// The five reads, from the screen and from the tool, each into the image the one before it left;
+// the screen and the tool side by side, each on a pager of its own that starts the same.
+TEST_F(ToolLinkE2E, TheSameFramesAndFilesAsTheScreensReadItems) {
   if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
-  struct Read {
-    const char* what;
-    const char* item;
-    const char* key;
-  } const reads[] = {
-      {"editable", "read Editable data", "E"}, {"options", "read Options", "O"}, {"ric", "read RIC func", "R"},
-      {"all-but-messages", "read All but Messages", "A"}, {"full", "read Full ZEL", "F"},
-  };
-  struct Program {
-    const char* what;
-    const char* item;
-    const char* key;
-    const char* done;
-  } const programs[] = {
-      {"options", "Program options & RIC func", "P", "Programming complete"},
-      {"full", "program Full ZEL", "F", "Full Programming complete"},
-  };
+  std::vector<ToolRun> toolRuns;
+  std::jthread toolSide([&] {
+    e2e::Simulator sim;
+    if (!sim.Start(SimOptions(Com2()))) return;
+    int k = 0;
+    for (const ReadItem& r : kReads) {
+      const std::string base = k == 0 ? "" : " --base TOOL" + std::to_string(k) + ".830";
+      toolRuns.push_back(Tool(dir_, std::string("read --what ") + r.what + base + " --port " + Com2() + " TOOL" +
+                                        std::to_string(++k) + ".830"));
+      if (toolRuns.back().status != 0) return;
+    }
+  });
 
-  // The screen: the reads one after the other into its working image, each saved; then JOB.830
-  // programmed both ways.
   {
     e2e::TmuxSession tmux;
     ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
     ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
     tmux.Send("F10");
     ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
-    {
-      e2e::Simulator sim;
-      StartSim(sim);
-      int k = 0;
-      for (const Read& r : reads) {
-        SCOPED_TRACE(r.item);
-        tmux.Send("F2");
-        ASSERT_TRUE(tmux.WaitFor(r.item, 20000)) << tmux.Screen();
-        tmux.Send(r.key);
-        ASSERT_TRUE(tmux.WaitFor("Reading from ZEL", 20000)) << tmux.Screen();
-        ASSERT_TRUE(tmux.WaitGone("Reading from ZEL", kWaitMs)) << tmux.Screen();
-        tmux.Send("Escape");
-        ASSERT_TRUE(tmux.WaitGone(r.item, 20000)) << tmux.Screen();
-        tmux.Send("F4");
-        ASSERT_TRUE(tmux.WaitFor("Enter name of file", 20000)) << tmux.Screen();
-        tmux.Send("C-u");
-        tmux.Type("SCREEN" + std::to_string(++k));
-        tmux.Send("Enter");
-        ASSERT_TRUE(tmux.WaitGone("Enter name of file", 20000)) << tmux.Screen();
-      }
+    e2e::Simulator sim;
+    StartSim(sim);
+    int k = 0;
+    for (const ReadItem& r : kReads) {
+      SCOPED_TRACE(r.item);
+      tmux.Send("F2");
+      ASSERT_TRUE(tmux.WaitFor(r.item, 20000)) << tmux.Screen();
+      tmux.Send(r.key);
+      ASSERT_TRUE(tmux.WaitFor("Reading from ZEL", 20000)) << tmux.Screen();
+      ASSERT_TRUE(tmux.WaitGone("Reading from ZEL", kWaitMs)) << tmux.Screen();
+      tmux.Send("Escape");
+      ASSERT_TRUE(tmux.WaitGone(r.item, 20000)) << tmux.Screen();
+      tmux.Send("F4");
+      ASSERT_TRUE(tmux.WaitFor("Enter name of file", 20000)) << tmux.Screen();
+      tmux.Send("C-u");
+      tmux.Type("SCREEN" + std::to_string(++k));
+      tmux.Send("Enter");
+      ASSERT_TRUE(tmux.WaitGone("Enter name of file", 20000)) << tmux.Screen();
     }
     for (int i = 0; i < 100 && e2e::ReadBytes(dir_.File("SCREEN5.830")).empty(); ++i) usleep(50000);
-    // JOB.830 from the screen's full read.
-    {
-      companion::ConfigFile file;
-      std::string error;
-      ASSERT_TRUE(companion::ReadConfigFile(dir_.File("SCREEN5.830"), &file, &error)) << error;
-      file.record.image[0] = static_cast<std::uint8_t>(file.record.image[0] ^ 0x11);
-      ASSERT_TRUE(companion::WriteConfigFile(dir_.File("JOB.830"), file.record, &error)) << error;
+  }
+  toolSide.join();
+
+  ASSERT_EQ(toolRuns.size(), std::size(kReads)) << (toolRuns.empty() ? "no simulator" : toolRuns.back().err);
+  for (int k = 1; k <= 5; ++k) {
+    const ReadItem& r = kReads[k - 1];
+    SCOPED_TRACE(r.item);
+    const ToolRun& run = toolRuns[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(r.item) + ": saved TOOL" + std::to_string(k) + ".830\n");
+    EXPECT_EQ(OperationLines(dir_.File("tool.trace"), r.item), OperationLines(dir_.File("screen.trace"), r.item));
+    EXPECT_FALSE(OperationLines(dir_.File("tool.trace"), r.item).empty());
+    const Bytes screen = e2e::ReadBytes(dir_.File("SCREEN" + std::to_string(k) + ".830"));
+    ASSERT_EQ(screen.size(), 8684u);
+    EXPECT_EQ(e2e::ReadBytes(dir_.File("TOOL" + std::to_string(k) + ".830")), screen);
+  }
+  // The file the fixture makes of the pager for the other tests is the one a full read gives.
+  EXPECT_EQ(e2e::ReadBytes(dir_.File("FULL.830")), e2e::ReadBytes(dir_.File("SCREEN5.830")));
+}
+
+// Both programming runs of the job made from the full read, from the screen and from the tool, each
+// on a pager of its own that starts the same; the screen and the tool side by side.
+TEST_F(ToolLinkE2E, TheSameFramesPagersAndJournalRecordsAsTheScreensProgramItems) {
+  if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
+  MakeJob("JOB.830", {});
+  std::vector<ToolRun> toolRuns;
+  std::jthread toolSide([&] {
+    for (const ProgramItem& p : kPrograms) {
+      e2e::Simulator sim;
+      if (!sim.Start(SimOptions(Com2(), {"--save", dir_.File(std::string("tool-") + p.what + ".bin")}))) return;
+      toolRuns.push_back(Tool(dir_, std::string("program --what ") + p.what + " --port " + Com2() + " JOB.830"));
+      sim.Stop();
+      if (toolRuns.back().status != 0) return;
     }
-    for (const Program& p : programs) {
+  });
+
+  {
+    e2e::TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
+    ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
+    tmux.Send("F10");
+    ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
+    for (const ProgramItem& p : kPrograms) {
       SCOPED_TRACE(p.item);
       e2e::Simulator sim;
       StartSim(sim, {"--save", dir_.File(std::string("screen-") + p.what + ".bin")});
@@ -258,47 +328,19 @@ TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
       sim.Stop();
     }
   }
+  toolSide.join();
 
-  // The tool: the same reads, each into the file the one before it left.
-  {
-    e2e::Simulator sim;
-    StartSim(sim);
-    int k = 0;
-    for (const Read& r : reads) {
-      SCOPED_TRACE(r.item);
-      const std::string base = k == 0 ? "" : " --base TOOL" + std::to_string(k) + ".830";
-      const ToolRun run = Tool(dir_, std::string("read --what ") + r.what + base + " --port " + Com1() + " TOOL" +
-                                         std::to_string(++k) + ".830");
-      ASSERT_EQ(run.status, 0) << run.err;
-      EXPECT_EQ(run.out, std::string(r.item) + ": saved TOOL" + std::to_string(k) + ".830\n");
-    }
-  }
-  for (const Program& p : programs) {
-    SCOPED_TRACE(p.item);
-    e2e::Simulator sim;
-    StartSim(sim, {"--save", dir_.File(std::string("tool-") + p.what + ".bin")});
-    const ToolRun run = Tool(dir_, std::string("program --what ") + p.what + " --port " + Com1() + " JOB.830");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, std::string(p.done) + "\n");
-    sim.Stop();
-  }
-
-  for (int k = 1; k <= 5; ++k) {
-    SCOPED_TRACE(reads[k - 1].item);
-    EXPECT_EQ(OperationLines(dir_.File("tool.trace"), reads[k - 1].item),
-              OperationLines(dir_.File("screen.trace"), reads[k - 1].item));
-    EXPECT_FALSE(OperationLines(dir_.File("tool.trace"), reads[k - 1].item).empty());
-    const Bytes screen = e2e::ReadBytes(dir_.File("SCREEN" + std::to_string(k) + ".830"));
-    ASSERT_EQ(screen.size(), 8684u);
-    EXPECT_EQ(e2e::ReadBytes(dir_.File("TOOL" + std::to_string(k) + ".830")), screen);
-  }
+  ASSERT_EQ(toolRuns.size(), std::size(kPrograms)) << (toolRuns.empty() ? "no simulator" : toolRuns.back().err);
   const std::vector<zlink::JournalRecord> screenJournal = Journal(dir_.File("journal.jsonl"));
   const std::vector<zlink::JournalRecord> toolJournal = Journal(dir_.File("tool.jsonl"));
   ASSERT_EQ(screenJournal.size(), 2u);
   ASSERT_EQ(toolJournal.size(), 2u);
   for (int i = 0; i < 2; ++i) {
-    const Program& p = programs[i];
+    const ProgramItem& p = kPrograms[i];
     SCOPED_TRACE(p.item);
+    const ToolRun& run = toolRuns[static_cast<std::size_t>(i)];
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(p.done) + "\n");
     EXPECT_EQ(OperationLines(dir_.File("tool.trace"), p.item), OperationLines(dir_.File("screen.trace"), p.item));
     EXPECT_EQ(e2e::ReadBytes(dir_.File(std::string("tool-") + p.what + ".bin")),
               e2e::ReadBytes(dir_.File(std::string("screen-") + p.what + ".bin")));
@@ -317,7 +359,6 @@ TEST_F(ToolLinkE2E, TheSameFramesFilesAndJournalRecordsAsTheScreensMenuItems) {
 // A dry run reads and checks, prints the runs it would write and sends no Write or Wipe frame;
 // the real run then writes exactly those runs.
 TEST_F(ToolLinkE2E, DryRunPrintsExactlyTheWritesTheRealRunMakes) {
-  ReadFull();
   const std::map<int, int> title = TitleThePagerLacks(e2e::ReadBytes(dir_.File("FULL.830")));
   ASSERT_FALSE(title.empty());
   MakeJob("JOB.830", title);  // a title the pager lacks too: the wipe question
@@ -362,9 +403,9 @@ TEST_F(ToolLinkE2E, DryRunPrintsExactlyTheWritesTheRealRunMakes) {
 }
 
 // One row per question the tool can meet: without --accept the run stops before any write with
-// the question's text and status 4; with it the run goes on and writes.
+// the question's text and status 4; with it the run goes on and writes. Every run has a pager of
+// its own, so all of them go side by side.
 TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
-  ReadFull();
   const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
   struct Row {
     const char* name;
@@ -379,19 +420,50 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
       {"services", "options", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory", ""},
       {"full-only", "full", {}, "Should be programmed using program Full ZEL", ""},
   };
+  // Each row's job, and both runs of every row side by side, each on a pager of its own.
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
     std::map<int, int> changes = row.changes;
     if (std::string(row.name) == "full-only")
       for (int i = 1024; i < 1536; ++i) changes[i] = 0;  // as if the messages were never read
-    MakeJob("Q.830", changes);
+    MakeJob(std::string("Q-") + row.name + ".830", changes);
+  }
+  struct Outcome {
+    std::string tag;  // the run's files: its link, simulator trace, output, journal and link trace
+    bool simulator = false;
+    ToolRun run;
+  };
+  std::vector<Outcome> outcomes;
+  for (const Row& row : rows)
+    for (const bool accept : {false, true}) outcomes.push_back({std::string(row.name) + (accept ? ".yes" : ".no"), false, {}});
+  std::vector<std::function<void()>> runs;
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
     for (const bool accept : {false, true}) {
-      e2e::Simulator sim;
-      const std::string trace = dir_.File(std::string(row.name) + (accept ? ".yes" : ".no") + ".trace");
-      StartSim(sim, {"--trace", trace});
-      const ToolRun run = Tool(dir_, std::string("program --what ") + row.what + (accept ? " --accept " : "") +
-                                         (accept ? std::string(row.name) + row.then : "") + " --port " + Com1() + " Q.830");
-      sim.Stop();
+      runs.push_back([&, r, accept] {
+        const Row& row = rows[r];
+        Outcome& o = outcomes[2 * r + (accept ? 1 : 0)];
+        const std::string link = dir_.File(o.tag + ".port");
+        e2e::Simulator sim;
+        o.simulator = sim.Start(SimOptions(link, {"--trace", dir_.File(o.tag + ".trace")}));
+        if (!o.simulator) return;
+        o.run = Tool(dir_,
+                     std::string("program --what ") + row.what + (accept ? " --accept " : "") +
+                         (accept ? std::string(row.name) + row.then : "") + " --port " + link + " Q-" + row.name +
+                         ".830",
+                     "ZEL830_JOURNAL=./" + o.tag + ".jsonl ZEL830_TRACE=./" + o.tag + ".link", o.tag);
+        sim.Stop();
+      });
+    }
+  }
+  SideBySide(std::move(runs));
+
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
+    const Row& row = rows[r];
+    SCOPED_TRACE(row.name);
+    for (const bool accept : {false, true}) {
+      const Outcome& o = outcomes[2 * r + (accept ? 1 : 0)];
+      ASSERT_TRUE(o.simulator) << o.tag;
+      const ToolRun& run = o.run;
+      const std::string trace = dir_.File(o.tag + ".trace");
       if (accept) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_GT(SimFrames(trace, kWriteLetter), 0);
@@ -409,7 +481,6 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
 // A batch of three: one line per pager, RIC 1 stepping, and the first pager put back refused by
 // its serial number. Each pager is a simulator of its own that takes over the link.
 TEST_F(ToolLinkE2E, BlockOfThreeStepsRicOneAndRefusesAPagerAlreadyDone) {
-  ReadFull();
   MakeJob("JOB.830", {});
   Bytes base = e2e::ReadBytes(dir_.File("base.bin"));
   auto pagerFile = [&](int k) {
@@ -455,7 +526,6 @@ TEST_F(ToolLinkE2E, BlockOfThreeStepsRicOneAndRefusesAPagerAlreadyDone) {
 // Undo: a programming run taken back off the pager, the dry run first; the pager then holds the
 // very bytes it held before, and the undo's own record names the one it undid.
 TEST_F(ToolLinkE2E, UndoPutsThePagerBackByteForByteAndJournalsItself) {
-  ReadFull();
   MakeJob("JOB.830", {{5, 0x42}});  // a second run besides RIC 1's
   {
     e2e::Simulator untouched;
@@ -510,59 +580,88 @@ TEST_F(ToolLinkE2E, UndoPutsThePagerBackByteForByteAndJournalsItself) {
   EXPECT_EQ(e2e::ReadBytes(dir_.File("end.bin")), first);
 }
 
-// The pager reprogrammed in between: the earlier record's undo is refused, naming its run, and
-// writes nothing; the later one's undo goes, and an undo of that undo too.
-TEST_F(ToolLinkE2E, UndoIsRefusedOnceThePagerChangedSinceAndAnUndoCanBeUndone) {
-  ReadFull();
-  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
-  MakeJob("JOB.830", {});
-  MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
-  e2e::Simulator sim;
-  StartSim(sim, {"--save", dir_.File("end.bin"), "--trace", dir_.File("sim.trace")});
-  for (const char* job : {"JOB.830", "JOB2.830"}) {
-    const ToolRun r = Tool(dir_, std::string("program --port ") + Com1() + " " + job);
-    ASSERT_EQ(r.status, 0) << r.err;
+// The pager reprogrammed in between: JOB.830 and then JOB2.830 programmed, which changes the run
+// the first wrote; the two records.
+class UndoAfterReprogramming : public ToolLinkE2E {
+ protected:
+  void SetUp() override {
+    ToolLinkE2E::SetUp();
+    if (HasFatalFailure()) return;
+    const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+    MakeJob("JOB.830", {});
+    MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
+    StartSim(sim_, {"--trace", dir_.File("sim.trace")});
+    for (const char* job : {"JOB.830", "JOB2.830"}) {
+      const ToolRun r = Tool(dir_, std::string("program --port ") + Com1() + " " + job);
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+    ASSERT_EQ(journal.size(), 2u);
+    earlier_ = journal[0];
+    later_ = journal[1];
+    ASSERT_FALSE(earlier_.writes.empty());
   }
-  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 2u);
-  const zlink::JournalRecord earlier = journal[0], later = journal[1];
-  ASSERT_FALSE(earlier.writes.empty());
+
+  e2e::Simulator sim_;
+  zlink::JournalRecord earlier_, later_;
+};
+
+// The earlier record's undo is refused, naming its run, and writes nothing. An undo of an unknown
+// record is refused at once.
+TEST_F(UndoAfterReprogramming, TheEarlierRecordsUndoIsRefused) {
   const int writesBefore = SimFrames(dir_.File("sim.trace"), kWriteLetter);
   char run[16];
-  std::snprintf(run, sizeof run, "0x%04X", static_cast<unsigned>(earlier.writes[0].offset));
-
-  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + earlier.id);
+  std::snprintf(run, sizeof run, "0x%04X", static_cast<unsigned>(earlier_.writes[0].offset));
+  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + earlier_.id);
   EXPECT_EQ(r.status, 5) << r.err;
   EXPECT_NE(r.err.find(std::string("the pager has changed since: the run at ") + run), std::string::npos) << r.err;
   EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), writesBefore);
-  journal = Journal(dir_.File("tool.jsonl"));
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
   ASSERT_EQ(journal.size(), 3u);
   EXPECT_EQ(journal[2].result, zlink::kResultRefused);
-  EXPECT_EQ(journal[2].undoes, earlier.id);
+  EXPECT_EQ(journal[2].undoes, earlier_.id);
   EXPECT_TRUE(journal[2].writes.empty());
-
-  r = Tool(dir_, "undo --port " + Com1() + " " + later.id);
-  ASSERT_EQ(r.status, 0) << r.err;
-  journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 4u);
-  r = Tool(dir_, "verify --port " + Com1() + " JOB.830");
-  EXPECT_EQ(r.status, 0) << r.err;
-  r = Tool(dir_, "undo --port " + Com1() + " " + journal[3].id);
-  ASSERT_EQ(r.status, 0) << r.err;
-  journal = Journal(dir_.File("tool.jsonl"));
-  ASSERT_EQ(journal.size(), 5u);
-  EXPECT_EQ(journal[4].undoes, journal[3].id);
-  r = Tool(dir_, "verify --port " + Com1() + " JOB2.830");
-  EXPECT_EQ(r.status, 0) << r.err;
 
   r = Tool(dir_, "undo --port " + Com1() + " 0000-no-such-record");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("undo: no record 0000-no-such-record in ./tool.jsonl"), std::string::npos) << r.err;
 }
 
+// The later record's undo goes: the pager holds JOB.830 again.
+TEST_F(UndoAfterReprogramming, TheLaterRecordsUndoGoes) {
+  ToolRun r = Tool(dir_, "undo --port " + Com1() + " " + later_.id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 3u);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB.830");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// An undo is a run like any other: undone in its turn, the pager holds the record's writes again.
+TEST_F(ToolLinkE2E, AnUndoCanItselfBeUndone) {
+  const Bytes full = e2e::ReadBytes(dir_.File("FULL.830"));
+  MakeJob("JOB2.830", {{0, full[13] ^ 0x22}});
+  e2e::Simulator sim;
+  StartSim(sim);
+  ToolRun r = Tool(dir_, "program --port " + Com1() + " JOB2.830");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 1u);
+  r = Tool(dir_, "undo --port " + Com1() + " " + journal[0].id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 2u);
+  r = Tool(dir_, "undo --port " + Com1() + " " + journal[1].id);
+  ASSERT_EQ(r.status, 0) << r.err;
+  journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[2].undoes, journal[1].id);
+  r = Tool(dir_, "verify --port " + Com1() + " JOB2.830");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // Faults: one line that names the device and the reason, the documented status, no hang.
 TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
-  ReadFull();
   MakeJob("JOB.830", {});
   {
     e2e::Simulator sim;

@@ -10,10 +10,24 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/programmed_pager.h"
 
 namespace {
 
 constexpr int kWaitMs = 120000;
+
+// The simulator's own pager as programming the start-up image leaves it, but for two runs it still
+// lacks: the first (RIC 1's) and the last. A run then writes those two and no more. Its path.
+void PagerLackingTwoRuns(const e2e::ScratchDir& dir, std::string* path) {
+  std::vector<unsigned char> pager;
+  std::vector<e2e::PlannedRun> runs;
+  ASSERT_NO_FATAL_FAILURE(e2e::StartUpImageProgrammed(
+      dir, [](std::size_t i, std::size_t n) { return i == 0 || i + 1 == n; }, &pager, &runs));
+  ASSERT_GE(runs.size(), 3u);
+  ASSERT_EQ(runs.front().offset, 0u);
+  *path = e2e::WritePager(dir, "pager.bin", pager);
+  ASSERT_FALSE(path->empty());
+}
 
 TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
   if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
@@ -21,8 +35,10 @@ TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
   const std::string com1 = dir.File("com1");
   // The simulator's pager differs from the program's start-up image in its first bytes (RIC 1),
   // and those writes do not stick.
+  std::string pager;
+  ASSERT_NO_FATAL_FAILURE(PagerLackingTwoRuns(dir, &pager));
   e2e::Simulator sim;
-  ASSERT_TRUE(sim.Start({"--link", com1, "--stuck", "0,1,2"}));
+  ASSERT_TRUE(sim.Start({"--link", com1, "--load", pager, "--stuck", "0,1,2"}));
   e2e::TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand(com1)));
   ASSERT_TRUE(tmux.WaitFor("press F10 to continue")) << tmux.Screen();
@@ -63,16 +79,18 @@ TEST(JournalE2E, AFailedVerifyLeavesARecordThatSaysSoAndTheToolShowsIt) {
   EXPECT_NE(shown.find("    failed blocks: 0x0000"), std::string::npos) << shown;
 }
 
-// The pager pulled out just after the first Write frame (identify, text, the 110 blocks of the
-// pre-read, identify and text again come before it): the record says what is known, and that is
-// what the simulator's memory holds.
+// The pager pulled out just after the first of its two Write frames (identify, text, the 110 blocks
+// of the pre-read, identify and text again come before it): the record says what is known, and
+// that is what the simulator's memory holds.
 TEST(JournalE2E, APagerPulledMidProgrammingIsRecordedAsFarAsItIsKnown) {
   if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
   e2e::ScratchDir dir;
   const std::string com1 = dir.File("com1");
   const std::string memory = dir.File("memory.bin");
+  std::string pager;
+  ASSERT_NO_FATAL_FAILURE(PagerLackingTwoRuns(dir, &pager));
   e2e::Simulator sim;
-  ASSERT_TRUE(sim.Start({"--link", com1, "--pull-after", "115", "--save", memory}));
+  ASSERT_TRUE(sim.Start({"--link", com1, "--load", pager, "--pull-after", "115", "--save", memory}));
   e2e::TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(dir.Path(), e2e::ProgramCommand(com1)));
   ASSERT_TRUE(tmux.WaitFor("press F10 to continue")) << tmux.Screen();
@@ -102,6 +120,7 @@ TEST(JournalE2E, APagerPulledMidProgrammingIsRecordedAsFarAsItIsKnown) {
   EXPECT_EQ(r.result, zlink::kResultUnverified);
   EXPECT_TRUE(r.failedBlocks.empty());
   ASSERT_FALSE(r.writes.empty());
+  EXPECT_GE(r.writes.size(), 2u) << "a run after the first, which the pager never got";
   EXPECT_EQ(r.unverifiedBlocks.size(), r.writes.size());
   // The first run went in before the pager went; none was read back.
   const zlink::WrittenRun& first = r.writes[0];
