@@ -50,6 +50,7 @@ void CommandLineReporter::CatchInterrupts() {
 void CommandLineReporter::StartRun() {
   done_ = failed_ = refused_ = timedOut_ = false;
   stoppedAt_.clear();
+  acceptedNow_.clear();
   doneText_.clear();
   dryRunStop_ = false;
   noticeSinceMs_ = -1;
@@ -117,6 +118,7 @@ bool CommandLineReporter::Ask(zlink::Question question, const char* text) {
   const bool yes = accepted_.count(info.name) != 0;
   progress_.Question(info.name, text, yes);
   if (!yes) stoppedAt_ = info.name;
+  if (yes) acceptedNow_.insert(question);
   return yes;
 }
 

@@ -33,6 +33,8 @@ class RunProgress {
   void Question(const std::string& name, const std::string& text, bool accepted);
   // A run of bytes a dry run would write: "write 0x0010: 01 02 -> 03 04" on standard output.
   void Write(int offset, const std::uint8_t* before, const std::uint8_t* after, int count);
+  // The Wipe a dry run would send after its writes: "wipe: ..." on standard output.
+  void Wipe();
   // The run's last word (or a pager's, in a batch): status as in run_status.h, text one line on
   // standard output.
   void Result(int status, const std::string& text);
