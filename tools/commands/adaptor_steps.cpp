@@ -3,23 +3,33 @@
 #include <cstdlib>
 
 #include "files/current_file_name.h"
-#include "files/data_file.h"
 #include "host/clock.h"
+#include "image/data_file_record.h"
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/journal/journal_file.h"
 #include "link/serial_driver.h"
+#include "tools/commands/command_io.h"
 #include "tools/companion/command_line_reporter.h"
+#include "tools/companion/config_file.h"
 #include "tools/companion/run_progress.h"
 
 namespace tool {
 
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path) {
-  if (const files::FileResult loaded = files::LoadDataFile(path); !loaded) {
-    session.Progress().Error(path + ": " + companion::OneLine(files::LoadFailureText(loaded)));
+  // Read as every command reads its .830 file (the name as given, "-" standard input), and told
+  // the same way when it cannot be.
+  companion::ConfigFile file;
+  std::string problem;
+  if (!ReadConfig(path, &file, &problem)) {
+    session.Progress().Error(problem);
     return false;
   }
-  files::CurrentFileName = path;
+  // What the program's load then does.
+  image::TheDataFileRecord() = file.record;
+  image::DefaultDataFlag = 0;
+  image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
+  files::CurrentFileName = path == "-" ? "" : path;
   image::DataEditedFlag = 0;
   return true;
 }

@@ -9,8 +9,8 @@
 
 namespace tool {
 
-// Loads FILE.830 into the working record as the program's Load does and makes it the file in use;
-// false after telling why not.
+// Reads FILE.830 as every command does, makes it the working record as the program's Load does and
+// the file in use; false after telling why not ("zel830-tool: FILE: reason").
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path);
 // The result event or line, and the status back.
 int Finish(companion::AdaptorSession& session, int status, const std::string& text);
