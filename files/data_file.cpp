@@ -348,6 +348,13 @@ FileResult LoadDataFile(const std::string& name) {
   return result;
 }
 
+std::string DataFilePath(const std::string& name) {
+  std::string path;
+  if (NameFault(name) != 0 || Derive(name, ".830", path) != 0) return "";
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : "";
+}
+
 SaveResult SaveDataFile(const std::string& name, int ask) {
   DataFileRecord& record = image::TheDataFileRecord();
   image::CompleteRecord(record);

@@ -49,6 +49,9 @@ FileResult Failure(int error);
 // nothing. A failed load leaves the record as it was. Either way the character set follows the
 // record's language.
 FileResult LoadDataFile(const std::string& name);
+// The file such a load of name reads, by the same rules: "job" gives "JOB.830" or "job.830", the
+// one spelt so; "" when there is none, or several.
+std::string DataFilePath(const std::string& name);
 // Which step of a save stopped it, for its message.
 enum class SaveStep {
   kNone,    // saved, or the overwrite question was not answered Yes (kNotConfirmed)

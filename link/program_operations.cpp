@@ -12,6 +12,7 @@
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/link_operations.h"
 #include "link/link_trace.h"
 #include "link/port_failure.h"
 #include "link/programming_journal.h"
@@ -280,7 +281,7 @@ long NextBatchRic(long ric) {
 }
 
 void BlockProgram(int comPortIndex) {
-  JournalRun journal(kJournalBlockProgram, files::CurrentFileName);
+  JournalRun journal(kBlockProgramOp.menuText, files::CurrentFileName);
   RunGuard run;
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
@@ -312,7 +313,7 @@ void BlockProgram(int comPortIndex) {
 }
 
 void ProgramOptionsAndRicFunc(int comPortIndex) {
-  JournalRun journal(kJournalProgramOptions, files::CurrentFileName);
+  JournalRun journal(kProgramOptionsOp.menuText, files::CurrentFileName);
   RunGuard run;
   if (!PrepareProgramming(comPortIndex)) return;
   if (ServicesRefused()) {
@@ -353,7 +354,7 @@ void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
   if (!messagesRead && !Reporter().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
-  JournalRun journal(kJournalProgramFull, files::CurrentFileName);
+  JournalRun journal(kProgramFullOp.menuText, files::CurrentFileName);
   RunGuard run;
   MarkTransfer(0, kImageBytes);
   if (!ReadPager(comPortIndex, 1)) return;
@@ -369,7 +370,7 @@ void ProgramFullPager(int comPortIndex) {
 }
 
 void WipeMessagesCommand() {
-  JournalRun journal(kJournalWipe, files::CurrentFileName);
+  JournalRun journal(kWipeOp.menuText, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
   if (!WipeMessages()) {
     Reporter().Error(CantOpenPortMessage().c_str());

@@ -1,10 +1,15 @@
 #include "link/programming_journal.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
+#include "files/data_file.h"
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
@@ -98,7 +103,17 @@ void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
 JournalRun::JournalRun(const char* operation, const std::string& file) {
   Run = std::make_unique<OpenRun>();
   Run->record.operation = operation;
-  Run->record.file = file;
+  // The file as the program's load finds it ("job" is JOB.830), else as named, whichever front end
+  // named it, with its whole path: one name for one file in every record.
+  std::string found = files::DataFilePath(file);
+  struct stat st {};
+  if (found.empty() && !file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found = file;
+  Run->record.file = found.empty() ? file : found;
+  std::error_code error;
+  if (!found.empty()) {
+    const std::filesystem::path whole = std::filesystem::absolute(found, error);
+    if (!error) Run->record.path = whole.lexically_normal().string();
+  }
 }
 
 JournalRun::~JournalRun() {

@@ -8,14 +8,9 @@
 
 namespace zlink {
 
-// The operations, as their menu items name them.
-inline constexpr const char* kJournalBlockProgram = "Block Program";
-inline constexpr const char* kJournalProgramOptions = "Program options & RIC func";
-inline constexpr const char* kJournalProgramFull = "program Full ZEL";
-inline constexpr const char* kJournalWipe = "Wipe messages";
-inline constexpr const char* kJournalTestMode = "Test Mode Program";
-inline constexpr const char* kJournalRestore = "Restore ZEL";
-inline constexpr const char* kJournalUndo = "Undo";  // zel830-tool undo
+// A record names its operation as the menu item does (link_operations.h); zel830-tool's undo,
+// which no menu has, as this.
+inline constexpr const char* kJournalUndo = "Undo";
 
 inline constexpr const char* kJournalNotWrittenFormat = "Programming journal not written\n%s";
 // Details of the results after the read-back.

@@ -55,15 +55,23 @@ struct QuestionInfo {
   const char* name;
   bool defaultNo;  // Enter on the screen answers No
   int helpCategory;
+  const char* about;  // what it asks, for the command line's help
 };
 inline constexpr QuestionInfo kQuestions[] = {
-    {Question::kIntrinsicallySafe, "intrinsically-safe", true, kDefaultDataHelp},
-    {Question::kSafetyConflict, "safety-conflict", true, kSafetyConflictHelp},
-    {Question::kHardwareOptions, "hardware-options", false, kContinueHelp},
-    {Question::kFullOnly, "full-only", false, kContinueHelp},
-    {Question::kServices, "services", false, kContinueHelp},
-    {Question::kLoseChanges, "lose-changes", false, kLoseChangesHelp},
-    {Question::kTestDataNotRestored, "test-data-not-restored", false, kTestModeHelp},
+    {Question::kIntrinsicallySafe, "intrinsically-safe", true, kDefaultDataHelp,
+     "default data programmed: an intrinsically safe pager? (never a file)"},
+    {Question::kSafetyConflict, "safety-conflict", true, kSafetyConflictHelp,
+     "the file and the pager differ in intrinsic safety"},
+    {Question::kHardwareOptions, "hardware-options", false, kContinueHelp,
+     "hardware-based options change: VIBRATE, BAUD, MEMORY, DATA POLARITY"},
+    {Question::kFullOnly, "full-only", false, kContinueHelp,
+     "program Full ZEL with a file whose message memory was never read"},
+    {Question::kServices, "services", false, kContinueHelp,
+     "the message memory changes (services, boundaries, titles): wipe it"},
+    {Question::kLoseChanges, "lose-changes", false, kLoseChangesHelp,
+     "a read over edited data (the command line edits nothing)"},
+    {Question::kTestDataNotRestored, "test-data-not-restored", false, kTestModeHelp,
+     "Test Mode Program again before Restore ZEL (the screen only)"},
 };
 inline constexpr std::size_t kQuestionCount = sizeof kQuestions / sizeof kQuestions[0];
 constexpr const QuestionInfo& QuestionOf(Question q) { return kQuestions[static_cast<int>(q)]; }

@@ -9,6 +9,7 @@
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
+#include "link/link_operations.h"
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
@@ -80,7 +81,7 @@ void TestModeProgram(int comPortIndex) {
     return;
   }
   // The record is written after the working configuration is back.
-  JournalRun journal(kJournalTestMode, kServiceFile);
+  JournalRun journal(kTestModeOp.menuText, kServiceFile);
   RunGuard run;
   SavedRecord saved;
   MarkConfiguration();
@@ -110,7 +111,7 @@ void RestorePager(int comPortIndex) {
     Reporter().Error(text);
     return;
   }
-  JournalRun journal(kJournalRestore, kLastPageFile);
+  JournalRun journal(kRestoreOp.menuText, kLastPageFile);
   RunGuard run;
   SavedRecord saved;
   MarkConfiguration();

@@ -1,4 +1,4 @@
-// Menu handlers of other modules: one call each (the link's commands also name themselves in the
+// Menu handlers of other modules: one call each (the link's operations also name themselves in the
 // link trace). Routines that return a result have it dropped here: the menu only runs them. An
 // editor screen returns the key that closed it and runs through the shell, which serves the
 // function keys and reopens it. The link's operations take the port they talk on:
@@ -9,10 +9,7 @@
 #include "editors/ric_function_editor.h"
 #include "files/current_file_name.h"
 #include "link/link_trace.h"
-#include "link/program_operations.h"
-#include "link/read_operations.h"
 #include "link/serial_driver.h"
-#include "link/test_mode.h"
 #include "screens/file_commands.h"
 #include "screens/hex_display.h"
 #include "screens/mail_hand_off.h"
@@ -25,56 +22,15 @@ void LoadFileCommand() { screens::LoadFileCommand(); }
 void SaveFileCommand() { screens::SaveFileCommand(); }
 void PrintSheet() { screens::PrintSheet(); }
 
-void ReadEditableData() {
-  const zlink::TracedOperation traced("read Editable data");
-  zlink::ReadEditableData(Settings.ComPortIndex);
-}
-void ReadOptions() {
-  const zlink::TracedOperation traced("read Options");
-  zlink::ReadOptions(Settings.ComPortIndex);
-}
-void ReadRicFunc() {
-  const zlink::TracedOperation traced("read RIC func");
-  zlink::ReadRicFunc(Settings.ComPortIndex);
-}
-void ReadAllButMessages() {
-  const zlink::TracedOperation traced("read All but Messages");
-  zlink::ReadAllButMessages(Settings.ComPortIndex);
-}
-void ReadFullPager() {
-  const zlink::TracedOperation traced("read Full ZEL");
-  zlink::ReadFullPager(Settings.ComPortIndex);
-}
-
 void OptionsEditor() {
   RunEditorScreen([] { return editors::OptionsEditor(files::CurrentFileName.c_str()); });
 }
 void RicFunctionEditor() { RunEditorScreen(editors::RicFunctionEditor); }
 void HexDisplay() { screens::HexDisplay(); }
 
-void BlockProgram() {
-  const zlink::TracedOperation traced("Block Program", true);
-  zlink::BlockProgram(Settings.ComPortIndex);
-}
-void ProgramOptionsAndRicFunc() {
-  const zlink::TracedOperation traced("Program options & RIC func");
-  zlink::ProgramOptionsAndRicFunc(Settings.ComPortIndex);
-}
-void ProgramFullPager() {
-  const zlink::TracedOperation traced("program Full ZEL");
-  zlink::ProgramFullPager(Settings.ComPortIndex);
-}
-void WipeMessagesCommand() {
-  const zlink::TracedOperation traced("Wipe messages");
-  zlink::WipeMessagesCommand();
-}
-void TestModeProgram() {
-  const zlink::TracedOperation traced("Test Mode Program");
-  zlink::TestModeProgram(Settings.ComPortIndex);
-}
-void RestorePager() {
-  const zlink::TracedOperation traced("Restore ZEL");
-  zlink::RestorePager(Settings.ComPortIndex);
+void RunLinkOperation(const zlink::LinkOperation& op) {
+  const zlink::TracedOperation traced(op.menuText, op.numbered);
+  op.run(Settings.ComPortIndex);
 }
 
 void DeleteFileCommand() { screens::DeleteFileCommand(); }

@@ -1,30 +1,25 @@
 // The menu items' handlers that belong to other modules, in one place (menu_handlers.cpp): each is
 // either the module's routine or, until it exists, a message that names it.
 #pragma once
+#include "link/link_operations.h"
 
 namespace shell::handlers {
+
+// A Read or Prog menu item: the link's operation on the port of the settings, named in the trace.
+void RunLinkOperation(const zlink::LinkOperation& op);
+template <const zlink::LinkOperation& op>
+void RunOperation() {
+  RunLinkOperation(op);
+}
 
 // Main menu
 void LoadFileCommand();
 void SaveFileCommand();
 void PrintSheet();
-// Read menu
-void ReadEditableData();
-void ReadOptions();
-void ReadRicFunc();
-void ReadAllButMessages();
-void ReadFullPager();
 // Edit menu
 void OptionsEditor();
 void RicFunctionEditor();
 void HexDisplay();
-// Prog menu
-void BlockProgram();
-void ProgramOptionsAndRicFunc();
-void ProgramFullPager();
-void WipeMessagesCommand();
-void TestModeProgram();
-void RestorePager();
 // Util menu
 void DeleteFileCommand();
 void MailHandOff();

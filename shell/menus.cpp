@@ -43,11 +43,19 @@ int RunSubMenu(const MenuRecord* records) {
 namespace {
 constexpr kit::Key kNoHotkey = 0;
 constexpr std::uint16_t kPopUp = kit::kMenuVertical;
+
+// An item of the Read or Prog menu: its text and its handler are the link's operation's; its hot
+// letter the first upper-case one, no hotkey.
+template <const zlink::LinkOperation& op>
+constexpr MenuRecord Item(std::uint8_t row, std::uint16_t tag, std::uint16_t help) {
+  return {row, 1, op.menuText, '?', tag, 0, handlers::RunOperation<op>, kNoHotkey, help};
+}
 }  // namespace
 
 // Header: anchor row and column, the menu's name, menu type, open routine. Items: row and column
 // in the window, text, hot letter ('?': the first upper-case letter), tag, flags, handler (null:
-// the item ends the menu), hotkey, help category. A null text ends the list.
+// the item ends the menu), hotkey, help category. A null text ends the list. The Read and Prog
+// menus' items are the link's operations: Item<operation>(row, tag, help).
 //
 //  row col  text                        hot  tag  flags   handler                              hotkey      help
 const MenuRecord MainMenu[] = {
@@ -65,11 +73,11 @@ const MenuRecord MainMenu[] = {
 
 const MenuRecord ReadMenu[] = {
     {5, 45, "Read",                      0,   0,   kPopUp, nullptr,                             kNoHotkey,  0},
-    {0, 1,  "read Editable data",        '?', 0,   0,      handlers::ReadEditableData,          kNoHotkey,  61},
-    {1, 1,  "read Options",              '?', 1,   0,      handlers::ReadOptions,               kNoHotkey,  62},
-    {2, 1,  "read RIC func",             '?', 2,   0,      handlers::ReadRicFunc,               kNoHotkey,  63},
-    {3, 1,  "read All but Messages",     '?', 3,   0,      handlers::ReadAllButMessages,        kNoHotkey,  64},
-    {4, 1,  "read Full ZEL",             '?', 4,   0,      handlers::ReadFullPager,             kNoHotkey,  65},
+    Item<zlink::kReadEditableOp>(0, 0, 61),
+    Item<zlink::kReadOptionsOp>(1, 1, 62),
+    Item<zlink::kReadRicFuncOp>(2, 2, 63),
+    Item<zlink::kReadAllButMessagesOp>(3, 3, 64),
+    Item<zlink::kReadFullOp>(4, 4, 65),
     {0, 0,  nullptr,                     0,   0,   0,      nullptr,                             kNoHotkey,  0},
 };
 
@@ -83,12 +91,12 @@ const MenuRecord EditMenu[] = {
 
 const MenuRecord ProgMenu[] = {
     {8, 45, "Prog",                      0,   0,   kPopUp, nullptr,                             kNoHotkey,  0},
-    {0, 1,  "Block Program",             '?', 0,   0,      handlers::BlockProgram,              kNoHotkey,  80},
-    {1, 1,  "Program options & RIC func", '?', 1,  0,      handlers::ProgramOptionsAndRicFunc,  kNoHotkey,  81},
-    {2, 1,  "program Full ZEL",          '?', 2,   0,      handlers::ProgramFullPager,          kNoHotkey,  82},
-    {3, 1,  "Wipe messages",             '?', 3,   0,      handlers::WipeMessagesCommand,       kNoHotkey,  83},
-    {4, 1,  "Test Mode Program",         '?', 4,   0,      handlers::TestModeProgram,           kNoHotkey,  84},
-    {5, 1,  "Restore ZEL",               '?', 5,   0,      handlers::RestorePager,              kNoHotkey,  85},
+    Item<zlink::kBlockProgramOp>(0, 0, 80),
+    Item<zlink::kProgramOptionsOp>(1, 1, 81),
+    Item<zlink::kProgramFullOp>(2, 2, 82),
+    Item<zlink::kWipeOp>(3, 3, 83),
+    Item<zlink::kTestModeOp>(4, 4, 84),
+    Item<zlink::kRestoreOp>(5, 5, 85),
     {0, 0,  nullptr,                     0,   0,   0,      nullptr,                             kNoHotkey,  0},
 };
 

@@ -7,6 +7,9 @@
 # saved, MAILPOST.830, the journal (ZEL830_JOURNAL) and the printouts (ZEL830_PRN) all go there,
 # never into the checkout or the user's own journal. Where they are is printed at the end.
 #
+# The demo is left by Quit on the main menu or by Esc on the welcome screen; both end it with
+# status 0 (the program's own 255 for Esc is taken as the normal end it is here).
+#
 # Usage: tools/demo.sh [BUILD-DIR] [zel830 arguments...]   (make demo passes the build directory)
 # Extra simulator options may be given in ZEL830_SIM_OPTS, e.g. ZEL830_SIM_OPTS="--pace --small".
 set -u
@@ -79,4 +82,7 @@ export ZEL830_COM1 ZEL830_JOURNAL ZEL830_PRN
 started=yes
 (cd "$demo_dir" && exec "$program" "$@")
 status=$?
+# Esc on the welcome screen ends the program with 255 by design: for the demo, a way to leave it,
+# not a failure for make to report.
+[ "$status" = 255 ] && status=0
 exit "$status"

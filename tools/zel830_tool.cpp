@@ -13,6 +13,7 @@
 #include "tools/commands/command_io.h"
 #include "tools/companion/command_line_answerer.h"
 #include "tools/companion/config_file.h"
+#include "tools/companion/run_status.h"
 
 namespace {
 
@@ -45,9 +46,16 @@ void MainHelp(std::FILE* out) {
     }
   }
   std::fprintf(out, "  %-45s %s\n", "help [COMMAND]", "this text, or a command's");
-  std::fprintf(out, "\n'%s COMMAND --help' tells more; see also zel830-tool(1).\n"
-                    "Exit status: 0 success, 1 a finding, 2 a usage error or an input that cannot be read.\n",
+  std::fprintf(out, "\n'%s COMMAND --help' tells more; see also zel830-tool(1).\n\n"
+                    "Exit status:\n"
+                    "  0    success\n"
+                    "  1    a finding (check's findings, files that differ, a document or row refused);\n"
+                    "       verify: the pager differs\n"
+                    "  2    a usage error or an input that cannot be read; nothing sent to the adaptor\n",
                kProgram);
+  // The rest are the runs' at the adaptor.
+  for (const companion::RunStatusRow& row : companion::kRunStatuses)
+    if (row.status > companion::kRunUsage) std::fprintf(out, "  %-4d %s\n", row.status, row.meaning);
 }
 
 void CommandHelp(const Command& c) { std::printf("Usage: %s %s\n%s\n%s", kProgram, c.synopsis, c.summary, c.help); }
@@ -98,6 +106,10 @@ int RunCommand(const Command& c, int argc, char** argv) {
 }
 
 int RunHelp(int argc, char** argv) {
+  if (argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+    std::printf("Usage: %s help [COMMAND]\nThe list of commands, or the help of one (as COMMAND --help).\n", kProgram);
+    return tool::kOk;
+  }
   if (argc <= 2) {
     MainHelp(stdout);
     return tool::kOk;

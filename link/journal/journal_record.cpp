@@ -119,6 +119,7 @@ std::string JournalLine(const JournalRecord& r) {
     j["language_code"] = nullptr;
   }
   j["file"] = r.file;
+  if (!r.path.empty()) j["path"] = r.path;
   j["result"] = r.result;
   if (!r.detail.empty()) j["detail"] = r.detail;
   const auto blockList = [](const std::vector<int>& list) {
@@ -155,6 +156,7 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
   JournalRecord r;
   if (!Text(j, "id", &r.id, error, false) || !Text(j, "time", &r.time, error) || !Text(j, "operation", &r.operation, error) ||
       !Text(j, "serial", &r.serial, error, false) || !Text(j, "file", &r.file, error, false) ||
+      !Text(j, "path", &r.path, error, false) ||
       !Text(j, "result", &r.result, error) || !Text(j, "detail", &r.detail, error, false) ||
       !Text(j, "language", &r.languageName, error, false) || !Text(j, "undoes", &r.undoes, error, false))
     return false;
@@ -267,6 +269,7 @@ std::string ReadableRecord(const JournalRecord& r) {
   if (r.language >= 0)
     out += "    language: " + (r.languageName.empty() ? std::to_string(r.language) : r.languageName) + "\n";
   if (!r.file.empty()) out += "    file: " + r.file + "\n";
+  if (!r.path.empty() && r.path != r.file) out += "    path: " + r.path + "\n";
   const auto blockLine = [&out](const char* heading, const std::vector<int>& list) {
     if (list.empty()) return;
     out += heading;

@@ -43,7 +43,8 @@ struct JournalRecord {
   std::array<std::string, 4> rics;
   int language = -1;      // LanguageCode in the pager after the run; -1 when not known
   std::string languageName;
-  std::string file;       // the configuration file in use
+  std::string file;       // the configuration file in use, named as found: "JOB.830", "jobs/JOB.830"
+  std::string path;       // its absolute path; empty when no such file was there
   std::string result;     // one of the results above
   std::string detail;     // the question answered No, or why the run stopped
   std::vector<int> failedBlocks;      // start offsets of the blocks that read back wrong

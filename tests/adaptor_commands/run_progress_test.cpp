@@ -8,6 +8,8 @@
 #include <string>
 
 #include "host/clock.h"
+#include "link/adaptor_protocol.h"
+#include "tools/companion/command_line_reporter.h"
 #include "tools/companion/run_status.h"
 
 namespace {
@@ -164,6 +166,33 @@ TEST_F(RunProgressTest, JsonEventsOnePerLine) {
             "{\"event\":\"result\",\"result\":\"stopped\",\"status\":4,\"text\":\"stopped\"}\n");
   // The refused question still reaches the person at the bench; no progress lines with --json.
   EXPECT_EQ(err_.Text().rfind("zel830-tool: stopped at the question safety-conflict:\n", 0), 0u);
+}
+
+// What the link tells reaches the command line in the command line's words: the device named, and
+// Ctrl+C where the screen has a key the command line has not.
+TEST_F(RunProgressTest, TheLinksWordsOnTheCommandLine) {
+  using Tell = void (*)(zlink::RunReporter&);
+  const struct {
+    const char* what;
+    Tell tell;
+    const char* err;
+  } cases[] = {
+      {"no pager", [](zlink::RunReporter& r) { r.Notice(zlink::kInsertPagerText); },
+       "/dev/ttyUSB0: Insert ZEL into adaptor & wait briefly, or press Ctrl+C to stop\n"},
+      {"a read failed", [](zlink::RunReporter& r) { r.Error(zlink::kReadFailedText); },
+       "zel830-tool: /dev/ttyUSB0: Failed to read ZEL\n"},
+      {"a refusal", [](zlink::RunReporter& r) { r.Message(zlink::Tell::kRefused, "Mask ID=75h, Not Valid"); },
+       "zel830-tool: /dev/ttyUSB0: Mask ID=75h, Not Valid\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Capture err, out;
+    RunProgress p(RunProgress::Style::kPhaseLines, err.File(), out.File());
+    companion::CommandLineReporter reporter(p, {}, "/dev/ttyUSB0", -1);
+    c.tell(reporter);
+    EXPECT_EQ(err.Text(), c.err);
+    EXPECT_EQ(out.Text(), "");
+  }
 }
 
 TEST(RunStatuses, EveryStatusHasItsOwnWord) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "host/serial_port.h"
 #include "image/data_file_record.h"
+#include "image/pager_image.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
@@ -158,7 +160,7 @@ struct ProgramItem {
   const char* done;
 };
 constexpr ProgramItem kPrograms[] = {
-    {"options", "Program options & RIC func", "P", "Programming complete"},
+    {"all-but-messages", "Program options & RIC func", "P", "Programming complete"},
     {"full", "program Full ZEL", "F", "Full Programming complete"},
 };
 
@@ -415,9 +417,9 @@ TEST_F(ToolLinkE2E, EveryQuestionStopsTheRunUnlessAccepted) {
     const char* then;  // questions the change also raises further on ("" none)
   } const rows[] = {
       // The other kind of pager has other hardware-based presets.
-      {"safety-conflict", "options", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:", ",hardware-options"},
-      {"hardware-options", "options", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)", ""},
-      {"services", "options", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory", ""},
+      {"safety-conflict", "all-but-messages", {{200, full[13 + 200] ^ 0x01}}, "Intrinsically Safe conflict:", ",hardware-options"},
+      {"hardware-options", "all-but-messages", {{28, full[13 + 28] ^ 0x40}}, "Hardware Based Option(s)", ""},
+      {"services", "all-but-messages", TitleThePagerLacks(full), "Continue and Wipe ZEL Message Memory", ""},
       {"full-only", "full", {}, "Should be programmed using program Full ZEL", ""},
   };
   // Each row's job, and both runs of every row side by side, each on a pager of its own.
@@ -703,6 +705,88 @@ TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
   EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.err.find(dir_.File("nothing") + ": No such file or directory"), std::string::npos) << missing.err;
   EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+}
+
+// Pagers that start as the program's start-up image finalised, a 2 KB one so that every transfer is
+// short: what the tool's own runs would make of them, so that a run from a read of them changes
+// nothing.
+class ToolOwnPagerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(image::AllocateImageBuffers(), image::BufferAllocation::Ok);
+    image::SetYearSource(nullptr);  // the calendar's, as the tool finalises with it
+    image::InitialiseImage();
+    image::PagerImage[65] = 0x3F;
+    image::FinaliseImage();
+    ASSERT_TRUE(WriteBytes(dir_.File("own.bin"), Bytes(image::PagerImage, image::PagerImage + kImageSize)));
+    image::FreeImageBuffers();
+  }
+  void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}) {
+    std::vector<std::string> all = {"--small", "--link", Com1(), "--load", dir_.File("own.bin")};
+    all.insert(all.end(), options.begin(), options.end());
+    ASSERT_TRUE(sim.Start(all));
+  }
+  std::string Com1() const { return dir_.File("com1"); }
+
+  e2e::ScratchDir dir_;
+};
+
+// A file read with --what NAME is verified with --what NAME: on the untouched pager it was read
+// from, verify finds nothing, for each run verify has; a read's name that no programming run
+// writes alone is a usage error that says whose name it is.
+TEST_F(ToolOwnPagerE2E, AFileReadWithANameVerifiesWithTheSameName) {
+  e2e::Simulator sim;
+  StartSim(sim);
+  for (const char* what : {"all-but-messages", "full"}) {
+    SCOPED_TRACE(what);
+    const std::string file = std::string(what) + ".830";
+    ToolRun r = Tool(dir_, std::string("read --what ") + what + " --port " + Com1() + " " + file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Tool(dir_, "verify " + file + " --what " + what + " --port " + Com1());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, file + ": the pager holds it\n");
+  }
+  const struct {
+    const char* what;
+    const char* item;
+  } reads[] = {{"editable", "read Editable data"}, {"options", "read Options"}, {"ric", "read RIC func"}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.what);
+    const ToolRun r = Tool(dir_, std::string("verify full.830 --what ") + read.what + " --port " + Com1());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("'") + read.what + "' is what " + read.item + " reads"), std::string::npos)
+        << r.err;
+  }
+}
+
+// A dry run whose services question is accepted says that the Wipe would follow the writes, and
+// sends neither.
+TEST_F(ToolOwnPagerE2E, ADryRunTellsTheWipeItWouldSend) {
+  e2e::Simulator sim;
+  StartSim(sim, {"--trace", dir_.File("sim.trace")});
+  // The pager's own image with a title it lacks: the services question, and the wipe.
+  image::DataFileRecord job{};
+  const Bytes own = e2e::ReadBytes(dir_.File("own.bin"));
+  std::memcpy(job.image, own.data(), kImageSize);
+  std::string error;
+  ASSERT_TRUE(companion::WriteConfigFile(dir_.File("JOB.830"), job, &error)) << error;
+  const std::map<int, int> title = TitleThePagerLacks(e2e::ReadBytes(dir_.File("JOB.830")));
+  ASSERT_FALSE(title.empty());
+  for (const auto& [offset, value] : title) job.image[offset] = static_cast<std::uint8_t>(value);
+  ASSERT_TRUE(companion::WriteConfigFile(dir_.File("JOB.830"), job, &error)) << error;
+  for (const char* json : {"", " --json"}) {
+    SCOPED_TRACE(json);
+    const ToolRun dry = Tool(dir_, std::string("program --dry-run --accept services") + json + " --port " + Com1() +
+                                       " JOB.830");
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    const std::vector<std::string> lines = Lines(dry.out);
+    ASSERT_GE(lines.size(), 3u) << dry.out;
+    EXPECT_EQ(lines[lines.size() - 2],
+              *json ? "{\"event\":\"wipe\"}" : "wipe: the message memory would be wiped after the writes");
+    EXPECT_EQ(lines[lines.size() - 3].find(*json ? "{\"event\":\"write\"" : "write 0x"), 0u) << dry.out;
+  }
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWriteLetter), 0);
+  EXPECT_EQ(SimFrames(dir_.File("sim.trace"), kWipeLetter), 0);
 }
 
 }  // namespace

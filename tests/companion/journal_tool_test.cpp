@@ -83,15 +83,23 @@ TEST_F(JournalToolTest, LatestGivesEachPagerWithItsLastVerifiedAddresses) {
 
 TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
   TwoBenches();
+  // JOB.830 in /bench, named by the tool as given and by the screen as typed ("job"): both
+  // records name the file as found, with its whole path.
+  for (const char* id : {"id-6", "id-7"}) {
+    zlink::JournalRecord job = Record(id, "2026-12-27T08:00:00Z", "Program options & RIC func", "1000000004",
+                                      "0033333", "aborted", "JOB.830");
+    job.path = "/bench/JOB.830";
+    Append("two.jsonl", job);
+  }
   // Concatenated journals tell their records apart by identifier.
   WriteFile("all.jsonl", Slurp("one.jsonl") + Slurp("two.jsonl"));
   const struct {
     const char* options;
     const char* ids;  // the records chosen, in the order read
   } cases[] = {
-      {"", "id-1 id-2 id-3 id-4 id-5"},
-      {"--since 2026-12-24T09:00:40", "id-2 id-3 id-4 id-5"},
-      {"--since '2026-12-24 10:00'", "id-4 id-5"},
+      {"", "id-1 id-2 id-3 id-4 id-5 id-6 id-7"},
+      {"--since 2026-12-24T09:00:40", "id-2 id-3 id-4 id-5 id-6 id-7"},
+      {"--since '2026-12-24 10:00'", "id-4 id-5 id-6 id-7"},
       {"--until 2026-12-24T09:00:40Z", "id-1 id-2"},
       {"--since 2026-12-25 --until 2026-12-26", "id-5"},
       {"--operation 'block program'", "id-1 id-2 id-3"},
@@ -99,6 +107,10 @@ TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
       {"--file batch.830", "id-1 id-2 id-3"},
       {"--file /jobs/BATCH.830", "id-1 id-2 id-3"},
       {"--file /other/BATCH.830", ""},
+      {"--file job.830", "id-6 id-7"},
+      {"--file JOB.830", "id-6 id-7"},
+      {"--file /bench/JOB.830", "id-6 id-7"},
+      {"--file /bench/job.830", ""},
       {"--serial 1000000002", "id-2 id-4"},
       {"--serial 1000000002 --result verified", "id-2"},
       {"--operation 'Program options & RIC func' --serial 1000000001", "id-5"},
@@ -124,6 +136,8 @@ TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
             "    language: English\n"
             "    file: SPARE.830\n"
             "    failed blocks: 0x0000\n");
+  EXPECT_NE(Tool("journal --serial 1000000004 two.jsonl").out.find("    file: JOB.830\n    path: /bench/JOB.830\n"),
+            std::string::npos);
 }
 
 TEST_F(JournalToolTest, AWrongDateOrResultIsAUsageError) {

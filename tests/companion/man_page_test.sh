@@ -18,6 +18,20 @@ for command in $("$tool" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
     status=1
   fi
 done
+# The questions --accept takes, as program names them when it refuses a name: each one in program's
+# help and in the page's QUESTIONS, alike.
+names=$("$tool" program x.830 --accept no-such-question 2>&1 | sed -n 's/.*(the questions: \(.*\))$/\1/p' | tr -d ',')
+[ -n "$names" ] || { echo "FAIL: program names no questions when refusing one"; status=1; }
+help=$("$tool" program --help)
+questions=$(printf '%s\n' "$text" | sed -n '/^   QUESTIONS$/,/^   [A-Z]/p')
+for q in $names; do
+  printf '%s\n' "$help" | grep -q "^  $q  " || { echo "FAIL: program --help does not list the question $q"; status=1; }
+  printf '%s\n' "$questions" | grep -q "^       $q$" || { echo "FAIL: QUESTIONS in $page does not list $q"; status=1; }
+done
+# The exit statuses at the adaptor are undo's too.
+printf '%s\n' "$text" | sed -n '/^   EXIT STATUS AT THE ADAPTOR$/,/^[A-Z]/p' | grep -q '\bundo\b' ||
+  { echo "FAIL: EXIT STATUS AT THE ADAPTOR in $page leaves out undo"; status=1; }
+
 for variable in ZEL830_JOURNAL XDG_STATE_HOME; do
   printf '%s\n' "$text" | grep -q "$variable" || { echo "FAIL: $variable is not in $page"; status=1; }
 done

@@ -57,6 +57,11 @@ const char* const kReaders[] = {
     "set good.830 {} VIBRATE=No",
     "export --csv good.830 {}",
     "journal {}",
+    // At the adaptor, told before anything goes to it.
+    "program {}",
+    "program --dry-run {}",
+    "verify {}",
+    "read --base {} out.830",
 };
 
 TEST_F(ToolFaultsTest, AFileThatCannotBeReadIsToldTheSameWayByEveryCommand) {

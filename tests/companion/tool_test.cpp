@@ -24,6 +24,7 @@
 #include "tests/companion/tool_fixture.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/config_texts.h"
+#include "tools/companion/run_status.h"
 
 namespace tooltest {
 namespace {
@@ -188,6 +189,10 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
       {"show a b", 2, "zel830-tool: show: too many operands", true},
       {"diff --colour a b", 2, "zel830-tool: diff: unknown option '--colour'", true},
       {"journal --serial", 2, "zel830-tool: journal: option '--serial' needs a value", true},
+      // A COM number is a port's name, never a file's: only COM1 to COM4 are there.
+      {"read --port COM9 out.830", 2, "zel830-tool: read: --port COM9: no such port; COM1 to COM4, or a device's path"},
+      {"verify --port com0 good.830", 2, "zel830-tool: verify: --port com0: no such port"},
+      {"program --port COM12 good.830", 2, "zel830-tool: program: --port COM12: no such port"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -221,6 +226,17 @@ TEST_F(ToolTest, HelpAndVersion) {
   EXPECT_NE(showHelp.out.find("git config diff.zel830.textconv 'zel830-tool show'"), std::string::npos);
   EXPECT_EQ(Tool("--version").out, "zel830-tool 1.13\n");
   EXPECT_EQ(Tool("").status, 2);
+  // Every exit status any command gives, those at the adaptor too.
+  for (const char* status : {"0", "1", "2"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + status + " "), std::string::npos) << status;
+  for (const companion::RunStatusRow& row : companion::kRunStatuses)
+    EXPECT_NE(help.out.find("\n  " + std::to_string(row.status) + " "), std::string::npos) << row.status;
+  EXPECT_NE(help.out.find("\n  130  ended by Ctrl+C"), std::string::npos) << help.out;
+  // help's own help, as every command's.
+  const Result helpHelp = Tool("help --help");
+  EXPECT_EQ(helpHelp.status, 0) << helpHelp.err;
+  EXPECT_EQ(helpHelp.out.rfind("Usage: zel830-tool help [COMMAND]\n", 0), 0u) << helpHelp.out;
+  EXPECT_EQ(helpHelp.err, "");
 }
 
 TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
@@ -251,6 +267,17 @@ TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {
   EXPECT_EQ(skipped.status, 1);
   EXPECT_EQ(Lines(skipped.out), 6);
   EXPECT_EQ(skipped.err, "zel830-tool: " + where.path + ":3: skipped, not JSON\n");
+
+  // The bench's journal before its first run: told, no records, no fault.
+  const std::string none = scratch_.Path() + "/none.jsonl";
+  setenv(zlink::kJournalVariable, none.c_str(), 1);
+  for (const char* args : {"journal", "journal --json", "journal --latest --serial 1000000002"}) {
+    SCOPED_TRACE(args);
+    const Result notYet = Tool(args);
+    EXPECT_EQ(notYet.status, 0);
+    EXPECT_EQ(notYet.out, "");
+    EXPECT_EQ(notYet.err, "zel830-tool: " + none + ": not written yet, so no records\n");
+  }
 
   setenv(zlink::kJournalVariable, "off", 1);
   EXPECT_EQ(Tool("journal").status, 2);

@@ -93,4 +93,13 @@ left=$(git -C "$clone" status --porcelain --ignored)
 [ -z "$left" ] || say "the demo left files in the checkout: $left"
 [ "$(ls -la "$work/home" "$work/state")" = "$journal_before" ] || say "the demo wrote into the home: $(find "$work/home" "$work/state")"
 [ "$fail" = 0 ] || screen
+
+# Esc on the welcome screen leaves the demo too: the program's 255 is the demo's normal end.
+tmux kill-session -t "$session" 2>/dev/null
+tmux new-session -d -s "$session" -x 80 -y 25 -c "$clone" \
+  "env -u ZEL830_JOURNAL -u ZEL830_PRN -u ZEL830_COM1 HOME=$work/home XDG_STATE_HOME=$work/state \
+   TERM=tmux-256color LANG=C.UTF-8 tools/demo.sh $own -n; echo DEMO-END \$?; sleep 60"
+wait_for "F10: Continue" || { say "no welcome screen the second time"; screen; }
+tmux send-keys -t "$session" Escape
+wait_for "DEMO-END 0" || { say "Esc on the welcome screen does not end the demo with status 0"; screen; }
 exit $fail

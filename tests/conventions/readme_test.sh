@@ -23,6 +23,19 @@ for path in $(printf '%s\n' "$commands" | grep -oE '(^|[ =])build/[A-Za-z0-9_./-
   [ -x "$build/${path#build/}" ] || say "README names $path, which the build does not make"
 done
 
+# The install list names the bash completion beside the binaries and manual pages.
+install=$(sed -n '/^## Installing/,/^## /p' "$readme")
+printf '%s\n' "$install" | grep -q '`share/bash-completion/completions/zel830-tool`' ||
+  say "the install list does not name the bash completion"
+
+# The questions --accept takes, every one named, as program names them when it refuses a name.
+tool=$build/tools/zel830-tool
+names=$("$tool" program x.830 --accept no-such-question 2>&1 | sed -n 's/.*(the questions: \(.*\))$/\1/p' | tr -d ',')
+[ -n "$names" ] || say "program names no questions when refusing one"
+for q in $names; do
+  grep -q "\`$q\`" "$readme" || say "README does not name the question $q"
+done
+
 # The simulator example, run as printed (its link path moved into a scratch directory).
 work=$(mktemp -d)
 sim_pid=

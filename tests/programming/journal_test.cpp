@@ -2,6 +2,7 @@
 // against the simulated pager in virtual time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -391,7 +392,9 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
 
 TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
   files::ResetFilesState();
-  files::CurrentFileName = "WARD7.830";
+  // The file as the screen's load was given it, typed without its case and extension.
+  files::CurrentFileName = "ward7";
+  ASSERT_EQ(files::SaveDataFile("WARD7.830", 0).reason, 0);
   const image::DataFileRecord working = image::TheDataFileRecord();
   std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
   ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0).reason, 0);
@@ -421,7 +424,13 @@ TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
     EXPECT_EQ(records[1].writes[i].after, records[0].writes[i].before);
   }
   EXPECT_EQ(records[2].operation, "Wipe messages");
+  // Named as found, as the tool names the file it was given, with the whole path beside.
   EXPECT_EQ(records[2].file, "WARD7.830");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(records[0].path, std::string(cwd) + "/SERVICE.830");
+  EXPECT_EQ(records[1].path, std::string(cwd) + "/LASTPAGE.830");
+  EXPECT_EQ(records[2].path, std::string(cwd) + "/WARD7.830");
   EXPECT_EQ(records[2].result, "sent");
   EXPECT_TRUE(records[2].wiped);
   EXPECT_EQ(records[2].serial, "") << "the wipe reads nothing from the pager";

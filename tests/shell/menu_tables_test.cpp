@@ -11,6 +11,7 @@
 
 #include "kit/keys.h"
 #include "kit/menu.h"
+#include "link/link_operations.h"
 #include "shell/menus.h"
 
 namespace {
@@ -96,6 +97,29 @@ TEST(MenuTables, HotkeysAreTheFunctionKeysTheMainMenuShows) {
     }
   }
   EXPECT_EQ(found.size(), shown.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The Read and Prog menus are the link's catalogue, row for row: the same texts (the very ones the
+// trace, the journal and zel830-tool name), in the same order.
+TEST(MenuTables, TheReadAndProgMenusAreTheLinksCatalogue) {
+  const struct {
+    const shell::MenuRecord* menu;
+    const zlink::LinkOperation* const* rows;
+    std::size_t count;
+  } menus[] = {{shell::ReadMenu, zlink::kReadOperations, std::size(zlink::kReadOperations)},
+               {shell::ProgMenu, zlink::kProgOperations, std::size(zlink::kProgOperations)}};
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.menu[0].text);
+    ASSERT_EQ(static_cast<std::size_t>(ItemCount(m.menu)), m.count);
+    for (std::size_t i = 0; i < m.count; ++i) {
+      EXPECT_EQ(m.menu[1 + i].text, m.rows[i]->menuText) << m.rows[i]->menuText;
+      EXPECT_NE(m.menu[1 + i].handler, nullptr);
+    }
+  }
 }
 
 }  // namespace

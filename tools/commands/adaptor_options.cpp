@@ -1,6 +1,7 @@
 #include "tools/commands/adaptor_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "tools/commands/command_io.h"
 #include "tools/companion/adaptor_session.h"
@@ -13,6 +14,43 @@ std::shared_ptr<AdaptorOptions> DeclareAdaptorOptions(CLI::App& app) {
   app.add_option("--wait", o->waitSeconds)->check(CLI::Range(0.0, 86400.0));
   app.add_flag("--json", o->json);
   return o;
+}
+
+void DeclareProgramWhat(CLI::App& app, std::string* what) {
+  app.add_option("--what", *what)->check(CLI::Validator(
+      [](std::string& name) -> std::string {
+        if (zlink::FindOperation(kProgramRuns, name) != nullptr) return "";
+        std::string runs;
+        for (const zlink::LinkOperation* op : kProgramRuns)
+          runs += std::string(runs.empty() ? "" : " or ") + op->name + " (\"" + op->menuText + "\")";
+        // The same name elsewhere means other bytes: says whose it is.
+        if (const zlink::LinkOperation* read = zlink::FindOperation(zlink::kReadOperations, name))
+          return "'" + name + "' is what " + read->menuText + " reads; programming writes " + runs;
+        return "'" + name + "' is no programming run; the runs are " + runs;
+      },
+      "RUN"));
+}
+
+const zlink::LinkOperation& ProgramRun(const std::string& what) {
+  const zlink::LinkOperation* op = zlink::FindOperation(kProgramRuns, what);
+  return op != nullptr ? *op : *kProgramRuns[0];
+}
+
+std::string ProgramRunNames() {
+  std::string names;
+  for (const zlink::LinkOperation* op : kProgramRuns) names += std::string(names.empty() ? "" : "|") + op->name;
+  return names;
+}
+
+std::string ProgramRunsHelp() {
+  std::string lines;
+  for (const zlink::LinkOperation* op : kProgramRuns) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  --what %-17s \"%s\"%s\n", op->name, op->menuText,
+                  op == kProgramRuns[0] ? " (the default)" : "");
+    lines += line;
+  }
+  return lines;
 }
 
 bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "link/link_operations.h"
+
 namespace CLI {
 class App;
 }
@@ -22,6 +24,18 @@ std::shared_ptr<AdaptorOptions> DeclareAdaptorOptions(CLI::App& app);
 
 // The comPortIndex for --port; false after telling the usage error.
 bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex);
+
+// The programming runs that program and verify choose between with --what, the first the default:
+// named after what they write, so that a file read with --what X is verified with --what X.
+inline constexpr const zlink::LinkOperation* kProgramRuns[] = {&zlink::kProgramOptionsOp, &zlink::kProgramFullOp};
+// --what on the command's part of the command line, into *what (the default already there); a name
+// that is none of kProgramRuns' is a usage error that says which names are.
+void DeclareProgramWhat(CLI::App& app, std::string* what);
+// The run --what names (checked when declared).
+const zlink::LinkOperation& ProgramRun(const std::string& what);
+// "all-but-messages|full", and one help line per run: '  --what NAME  "menu text"'.
+std::string ProgramRunNames();
+std::string ProgramRunsHelp();
 
 // The help lines of the shared options, and of the exit statuses.
 #define ZEL_ADAPTOR_OPTIONS_HELP                                                                      \

@@ -7,12 +7,13 @@
 #include <cstdlib>
 
 #include "files/current_file_name.h"
-#include "files/data_file.h"
 #include "host/clock.h"
+#include "image/data_file_record.h"
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/journal/journal_file.h"
 #include "link/serial_driver.h"
+#include "tools/commands/command_io.h"
 #include "tools/companion/command_line_reporter.h"
 #include "tools/companion/config_backup.h"
 #include "tools/companion/config_file.h"
@@ -21,22 +22,19 @@
 namespace tool {
 
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path) {
-  // The file of exactly that name, as every command takes its files: no extension put in place and
-  // no case folded, so "verify out.830" beside an OUT.830 is that file and no other.
+  // Read as every command reads its .830 file (the name as given, "-" standard input), and told
+  // the same way when it cannot be.
   companion::ConfigFile file;
-  std::string error;
-  if (!companion::ReadConfigFile(path, &file, &error)) {
-    session.Progress().Error(path + ": " + error);
+  std::string problem;
+  if (!ReadConfig(path, &file, &problem)) {
+    session.Progress().Error(problem);
     return false;
   }
-  if (!file.loadable) {
-    session.Progress().Error(path + ": " + companion::ReasonLine(files::FileResult{files::kNotValidFile}));
-    return false;
-  }
+  // What the program's load then does.
   image::TheDataFileRecord() = file.record;
   image::DefaultDataFlag = 0;
   image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
-  files::CurrentFileName = path;
+  files::CurrentFileName = path == "-" ? "" : path;
   image::DataEditedFlag = 0;
   return true;
 }

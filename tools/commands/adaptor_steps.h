@@ -9,8 +9,8 @@
 
 namespace tool {
 
-// Loads the file of exactly that name into the working record with the checks of the program's
-// Load and makes it the file in use; false after telling why not.
+// Reads FILE.830 as every command does, makes it the working record as the program's Load does and
+// the file in use; false after telling why not ("zel830-tool: FILE: reason").
 bool LoadConfiguration(companion::AdaptorSession& session, const std::string& path);
 // Whether a file can be written under exactly that name (its directory there and writable, the
 // name no directory or device), asked before a read so that it does not fail only at its end;

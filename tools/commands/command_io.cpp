@@ -65,12 +65,19 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Open(const std::string& operand) {
+  std::string problem;
+  if (Open(operand, &problem)) return true;
+  Error(problem);
+  return false;
+}
+
+bool InputFile::Open(const std::string& operand, std::string* problem) {
   name_ = InputName(operand);
   if (operand == "-") {
     std::string error;
     fd_ = SpoolStandardInput(&error);
     if (fd_ < 0) {
-      Error(name_ + ": " + error);
+      *problem = name_ + ": " + error;
       return false;
     }
     path_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -81,7 +88,7 @@ bool InputFile::Open(const std::string& operand) {
   int failure = stat(path_.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (failure == 0 && !S_ISREG(st.st_mode)) {
     // A pipe or a device could hold the tool for ever.
-    Error(name_ + ": not a regular file");
+    *problem = name_ + ": not a regular file";
     return false;
   }
   if (failure == 0) {
@@ -90,19 +97,19 @@ bool InputFile::Open(const std::string& operand) {
     if (fd >= 0) close(fd);
   }
   if (failure != 0) {
-    Error(name_ + ": " + Reason(failure));
+    *problem = name_ + ": " + Reason(failure);
     return false;
   }
   return true;
 }
 
-int LoadConfig(const std::string& operand, companion::ConfigFile* file) {
+bool ReadConfig(const std::string& operand, companion::ConfigFile* file, std::string* problem) {
   InputFile in;
-  if (!in.Open(operand)) return kTrouble;
+  if (!in.Open(operand, problem)) return false;
   std::string error;
   if (!companion::ReadConfigFile(in.Path(), file, &error)) {
-    Error(in.Name() + ": " + error);
-    return kTrouble;
+    *problem = in.Name() + ": " + error;
+    return false;
   }
   if (!file->loadable) {
     std::string why;
@@ -110,7 +117,16 @@ int LoadConfig(const std::string& operand, companion::ConfigFile* file) {
       if (f.field == "layout" || f.field == "signature") continue;
       why += (why.empty() ? "" : "; ") + f.field + ": " + f.message;
     }
-    Error(in.Name() + ": not a valid file (" + why + ")");
+    *problem = in.Name() + ": not a valid file (" + why + ")";
+    return false;
+  }
+  return true;
+}
+
+int LoadConfig(const std::string& operand, companion::ConfigFile* file) {
+  std::string problem;
+  if (!ReadConfig(operand, file, &problem)) {
+    Error(problem);
     return kTrouble;
   }
   companion::UseRecord(file->record);

@@ -20,6 +20,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   bool Open(const std::string& operand);
+  // The same, with the line that tells why not in *problem ("NAME: reason") instead.
+  bool Open(const std::string& operand, std::string* problem);
   const std::string& Path() const { return path_; }
   const std::string& Name() const { return name_; }  // as messages name it
 
@@ -34,6 +36,9 @@ std::string InputName(const std::string& operand);
 // Reads a .830 file the way the program loads it and makes it the working record; tells on standard
 // error why it cannot (kTrouble). kOk otherwise.
 int LoadConfig(const std::string& operand, companion::ConfigFile* file);
+// Reads it without making it the working record; false with the line that tells why not in
+// *problem ("NAME: reason", as LoadConfig tells it).
+bool ReadConfig(const std::string& operand, companion::ConfigFile* file, std::string* problem);
 
 // The whole of a text input (JSON, CSV) of at most limit bytes; false after telling why not.
 bool ReadInputText(const std::string& operand, long limit, std::string* text);

@@ -1,6 +1,9 @@
 // zel830-tool journal: the programming journal's records, of one journal or of several put together,
 // chosen by time, operation, result, file and serial number; or the fleet as it stands.
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <tuple>
@@ -55,6 +58,12 @@ int Run(Options o, const Operands& words) {
   if (journals.empty()) {
     const std::string path = StandardJournal();
     if (path.empty()) return kTrouble;
+    // The bench's journal before its first run: no records, which is no fault.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      Error(path + ": not written yet, so no records");
+      return kOk;
+    }
     journals.push_back(path);
   }
   int status = kOk;
@@ -116,14 +125,16 @@ const Command kJournalCommand = {
     "Prints the programming journal's records: time, operation, serial number, result, the record's\n"
     "identifier, the addresses and language after the run, the file, and every byte run written\n"
     "with the bytes it replaced. Without JOURNAL, the journal is ZEL830_JOURNAL, else\n"
-    "$XDG_STATE_HOME/zel830/journal.jsonl (default ~/.local/state/zel830/journal.jsonl); the\n"
+    "$XDG_STATE_HOME/zel830/journal.jsonl (default ~/.local/state/zel830/journal.jsonl), not\n"
+    "there before the bench's first run: that is told, with no records and status 0. The\n"
     "journals of several benches are read one after the other (\"-\": standard input).\n"
     "  --since DATE      records from DATE on: 2026-12-24, 2026-12-24T03:04 or 2026-12-24T03:04:10,\n"
     "                    in UTC as the journal keeps its times\n"
     "  --until DATE      records up to DATE (a day: to its end)\n"
     "  --operation NAME  the records of one operation: \"Block Program\", \"Restore ZEL\", ...\n"
     "  --result NAME     verified, failed, unverified, aborted, refused, interrupted or sent\n"
-    "  --file PATH       the records of the file in use: the whole path, or its last part\n"
+    "  --file PATH       the records of the file in use: its path as recorded or whole, or its\n"
+    "                    last part\n"
     "  --serial N        the records of the pager with serial number N\n"
     "  --latest          the fleet as it stands: per serial number the last verified record, one\n"
     "                    line each: serial, RIC 1-4, language, file, time\n"

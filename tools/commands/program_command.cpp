@@ -3,6 +3,7 @@
 // unless named in --accept; a dry run that reads and checks and writes nothing.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,20 +30,9 @@ using companion::kRunInterrupted;
 using companion::kRunOk;
 using companion::kRunStopped;
 
-struct ProgramItem {
-  const char* what;      // --what
-  const char* menuText;  // the Prog menu's item, and the link trace's operation
-  void (*run)(int comPortIndex);
-};
-
-const ProgramItem kPrograms[] = {
-    {"options", zlink::kJournalProgramOptions, zlink::ProgramOptionsAndRicFunc},
-    {"full", zlink::kJournalProgramFull, zlink::ProgramFullPager},
-};
-
 struct Options {
   std::shared_ptr<AdaptorOptions> adaptor;
-  std::string what = "options";
+  std::string what = kProgramRuns[0]->name;
   std::vector<std::string> accept;
   int block = 0;
   bool dryRun = false;
@@ -79,8 +69,8 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
     image::DecodeRic(1, ric);
     reporter.StartRun();
     {
-      const zlink::TracedOperation traced(zlink::kJournalBlockProgram, true);
-      zlink::BlockProgram(session.Port());
+      const zlink::TracedOperation traced(zlink::kBlockProgramOp.menuText, zlink::kBlockProgramOp.numbered);
+      zlink::kBlockProgramOp.run(session.Port());
     }
     const int status = reporter.Status(true);
     serial = SerialText(image::PagerImage + image::SerialNumber);
@@ -120,8 +110,10 @@ int Run(const Options& o, const Operands& words) {
     }
     accepted.insert(name);
   }
-  if (o.block > 0 && o.what != "options") {
-    Error("program: --block programs options & RIC func (Block Program), not with --what full");
+  const zlink::LinkOperation& item = ProgramRun(o.what);
+  if (o.block > 0 && &item != &zlink::kProgramOptionsOp) {
+    Error(std::string("program: --block (") + zlink::kBlockProgramOp.menuText + ") writes " +
+          zlink::kProgramOptionsOp.name + ", not with --what " + item.name);
     return kTrouble;
   }
   if (o.block > 0 && o.dryRun) {
@@ -130,9 +122,6 @@ int Run(const Options& o, const Operands& words) {
   }
   int port = 0;
   if (!AdaptorPort("program", *o.adaptor, &port)) return kTrouble;
-  const ProgramItem* item = &kPrograms[0];
-  for (const ProgramItem& p : kPrograms)
-    if (o.what == p.what) item = &p;
 
   if (o.dryRun) JournalOff();
   companion::AdaptorSession session(port, o.adaptor->json, accepted, o.adaptor->WaitMs());
@@ -140,50 +129,58 @@ int Run(const Options& o, const Operands& words) {
   if (o.block > 0) return RunBlock(session, o.block);
   if (o.dryRun) {
     companion::RunProgress& progress = session.Progress();
-    session.Reporter().StopBeforeWrites([&progress] {
+    const companion::CommandLineReporter& reporter = session.Reporter();
+    session.Reporter().StopBeforeWrites([&progress, &reporter] {
       for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
         int first = 0, last = 0;
         if (zlink::DifferingRun(b, &first, &last))
           progress.Write(first, image::ReadBuffer + first, image::PagerImage + first, last - first + 1);
       }
+      // A Yes to the services question is the wipe after the writes.
+      if (reporter.Accepted(zlink::Question::kServices)) progress.Wipe();
     });
   }
   {
-    const zlink::TracedOperation traced(item->menuText);
-    item->run(session.Port());
+    const zlink::TracedOperation traced(item.menuText);
+    item.run(session.Port());
   }
   const int status = session.Reporter().Status(true);
   std::string text;
   if (status == kRunOk)
-    text = o.dryRun ? std::string(item->menuText) + ": dry run, nothing written" : session.Reporter().DoneText();
+    text = o.dryRun ? std::string(item.menuText) + ": dry run, nothing written" : session.Reporter().DoneText();
   return Finish(session, status, text);
 }
 
 Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
   o->adaptor = DeclareAdaptorOptions(app);
-  app.add_option("--what", o->what)->check(CLI::IsMember(std::vector<std::string>{"options", "full"}));
+  DeclareProgramWhat(app, &o->what);
   app.add_option("--accept", o->accept)->delimiter(',');
   app.add_option("--block", o->block)->check(CLI::Range(1, 100000));
   app.add_flag("--dry-run", o->dryRun);
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
-}  // namespace
+// The help's lists are the catalogue's runs and the questions' table.
+std::string QuestionsHelp() {
+  std::string lines;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-22s  %s\n", q.name, q.about);
+    lines += line;
+  }
+  return lines;
+}
 
-extern const Command kProgramCommand = {
-    "program",
-    "program FILE.830 [--port DEV|COMn] [--what options|full] [--accept NAME,...] [--block N] [--dry-run]",
-    "program the pager from a .830 file, as the Prog menu does",
-    "Programs FILE.830 into the pager as \"Program options & RIC func\" (--what options, the\n"
-    "default) or \"program Full ZEL\" (--what full) do, with the same frames: the same checks\n"
-    "and pre-read, only the bytes that differ written, each run read back. Every question the\n"
-    "screen would ask is answered No unless its name is given to --accept; a No that ends the\n"
-    "run prints the question on standard error and exits 4, before anything is written:\n"
-    "  safety-conflict     the file and the pager differ in intrinsic safety\n"
-    "  hardware-options    the file changes hardware-based options of the pager\n"
-    "  full-only           the file was not read with read Full ZEL (program Full ZEL)\n"
-    "  services            the message memory changes, and will be wiped\n"
+const std::string kSynopsis = "program FILE.830 [--port DEV|COMn] [--what " + ProgramRunNames() +
+                              "] [--accept NAME,...] [--block N] [--dry-run]";
+const std::string kHelp =
+    "Programs FILE.830 into the pager as one of the Prog menu's runs does, with the same frames:\n" +
+    ProgramRunsHelp() +
+    "the same checks and pre-read, only the bytes that differ written, each run read back. Every\n"
+    "question the screen would ask is answered No unless its name is given to --accept; a No that\n"
+    "ends the run prints the question on standard error and exits 4, before anything is written:\n" +
+    QuestionsHelp() +
     "  --accept NAME,...  the questions to answer Yes\n"
     "  --block N   Block Program until N pagers are programmed: RIC 1 steps up after each, the\n"
     "              messages are wiped; one line per pager. The first pager is waited for as\n"
@@ -194,8 +191,14 @@ extern const Command kProgramCommand = {
     "              towards N (RIC 1 does not step: the next pager gets it); the exit status is\n"
     "              then the highest such pager's (3 failed, 5 refused), else 0\n"
     "  --dry-run   read and check and ask as a real run would, then print every run of bytes it\n"
-    "              would write (\"write 0x0010: old bytes -> new bytes\") and write nothing\n"
-    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
+    "              would write (\"write 0x0010: old bytes -> new bytes\"), and the wipe when the\n"
+    "              messages would be wiped, and write nothing\n"
+    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP;
+
+}  // namespace
+
+extern const Command kProgramCommand = {
+    "program", kSynopsis.c_str(), "program the pager from a .830 file, as the Prog menu does", kHelp.c_str(),
     1, 1, Declare};
 
 }  // namespace tool

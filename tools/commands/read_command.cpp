@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/link_trace.h"
-#include "link/read_operations.h"
+#include "link/link_operations.h"
 #include "tools/commands/adaptor_options.h"
 #include "tools/commands/adaptor_steps.h"
 #include "tools/commands/command.h"
@@ -17,32 +17,17 @@
 namespace tool {
 namespace {
 
-struct ReadItem {
-  const char* what;      // --what
-  const char* menuText;  // the Read menu's item, and the link trace's operation
-  void (*run)(int comPortIndex);
-};
-
-const ReadItem kReads[] = {
-    {"full", "read Full ZEL", zlink::ReadFullPager},
-    {"all-but-messages", "read All but Messages", zlink::ReadAllButMessages},
-    {"editable", "read Editable data", zlink::ReadEditableData},
-    {"options", "read Options", zlink::ReadOptions},
-    {"ric", "read RIC func", zlink::ReadRicFunc},
-};
 
 struct Options {
   std::shared_ptr<AdaptorOptions> adaptor;
-  std::string what = "full";
+  std::string what = zlink::kReadFullOp.name;
   std::string base;
 };
 
 int Run(const Options& o, const Operands& words) {
   int port = 0;
   if (!AdaptorPort("read", *o.adaptor, &port)) return kTrouble;
-  const ReadItem* item = &kReads[0];
-  for (const ReadItem& r : kReads)
-    if (o.what == r.what) item = &r;
+  const zlink::LinkOperation* item = zlink::FindOperation(zlink::kReadOperations, o.what);
   const std::string& out = words[0];
 
   companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
@@ -66,7 +51,7 @@ Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
   o->adaptor = DeclareAdaptorOptions(app);
   std::vector<std::string> whats;
-  for (const ReadItem& r : kReads) whats.push_back(r.what);
+  for (const zlink::LinkOperation* r : zlink::kReadOperations) whats.push_back(r->name);
   app.add_option("--what", o->what)->check(CLI::IsMember(whats));
   app.add_option("--base", o->base);
   return [o](const Operands& words) { return Run(*o, words); };

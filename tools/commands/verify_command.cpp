@@ -23,7 +23,7 @@ namespace {
 
 struct Options {
   std::shared_ptr<AdaptorOptions> adaptor;
-  std::string what = "options";
+  std::string what = kProgramRuns[0]->name;
 };
 
 int Run(const Options& o, const Operands& words) {
@@ -46,11 +46,7 @@ int Run(const Options& o, const Operands& words) {
   });
   {
     const zlink::TracedOperation traced("verify");
-    if (o.what == "full") {
-      zlink::ProgramFullPager(session.Port());
-    } else {
-      zlink::ProgramOptionsAndRicFunc(session.Port());
-    }
+    ProgramRun(o.what).run(session.Port());
   }
   const int status = session.Reporter().Status(true);
   if (status != companion::kRunOk || !session.Reporter().ReachedWrites())
@@ -65,21 +61,25 @@ int Run(const Options& o, const Operands& words) {
 Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
   o->adaptor = DeclareAdaptorOptions(app);
-  app.add_option("--what", o->what)->check(CLI::IsMember(std::vector<std::string>{"options", "full"}));
+  DeclareProgramWhat(app, &o->what);
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
+const std::string kSynopsis = "verify FILE.830 [--port DEV|COMn] [--what " + ProgramRunNames() + "]";
+const std::string kHelp =
+    "Reads from the pager what programming FILE.830 with --what would write, as the programming\n"
+    "run's own pre-read and checks have it:\n" +
+    ProgramRunsHelp() +
+    "and prints where the pager differs by field name, as diff does (FILE.830's value first): a\n"
+    "file read with 'read --what NAME' is verified with the same NAME. Nothing is written and\n"
+    "nothing goes into the journal. The pager's own identity bytes (serial number and the like)\n"
+    "are never written, so never differ. With --json each difference is an event of its own,\n"
+    "{\"event\":\"difference\",\"field\",\"from\",\"to\"}, like diff --json's differences.\n"
+    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP;
+
 }  // namespace
 
-extern const Command kVerifyCommand = {
-    "verify", "verify FILE.830 [--port DEV|COMn] [--what options|full]", "whether the pager holds a .830 file",
-    "Reads from the pager what programming FILE.830 would write (--what options, the default, or\n"
-    "full), as the programming run's own pre-read and checks have it, and prints where the pager\n"
-    "differs by field name, as diff does (FILE.830's value first). Nothing is written and nothing\n"
-    "goes into the journal. The pager's own identity bytes (serial number and the like) are never\n"
-    "written, so never differ. With --json each difference is an event of its own,\n"
-    "{\"event\":\"difference\",\"field\",\"from\",\"to\"}, like diff --json's differences.\n"
-    ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
-    1, 1, Declare};
+extern const Command kVerifyCommand = {"verify", kSynopsis.c_str(), "whether the pager holds a .830 file",
+                                       kHelp.c_str(), 1, 1, Declare};
 
 }  // namespace tool

@@ -19,11 +19,18 @@ bool ChoosePort(const std::string& port, int* comPortIndex, std::string* problem
     *problem = "--port needs a device or COM1 to COM4";
     return false;
   }
-  if (port.size() == 4 && std::toupper(static_cast<unsigned char>(port[0])) == 'C' &&
-      std::toupper(static_cast<unsigned char>(port[1])) == 'O' &&
-      std::toupper(static_cast<unsigned char>(port[2])) == 'M' && port[3] >= '1' && port[3] <= '4') {
-    *comPortIndex = port[3] - '1';
-    return true;
+  // "COM" and digits, any case, is a COM port's name, never a file of that name.
+  bool comName = port.size() > 3;
+  for (std::size_t i = 0; i < port.size() && comName; ++i)
+    comName = i < 3 ? std::toupper(static_cast<unsigned char>(port[i])) == "COM"[i]
+                    : std::isdigit(static_cast<unsigned char>(port[i])) != 0;
+  if (comName) {
+    if (port.size() == 4 && port[3] >= '1' && port[3] <= '4') {
+      *comPortIndex = port[3] - '1';
+      return true;
+    }
+    *problem = "--port " + port + ": no such port; COM1 to COM4, or a device's path (see 'zel830-tool ports')";
+    return false;
   }
   // The link opens ports by their COM number; a device named here stands in for COM1.
   setenv("ZEL830_COM1", port.c_str(), 1);

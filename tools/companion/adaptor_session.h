@@ -10,9 +10,9 @@
 
 namespace companion {
 
-// --port: "COM1".."COM4" (any case) for that mapping, anything else a device path. Sets
-// *comPortIndex, and for a path maps it to COM1 for this process. false with *problem for
-// an empty value.
+// --port: "COM1".."COM4" (any case) for that mapping, anything else but another "COMn" a device
+// path. Sets *comPortIndex, and for a path maps it to COM1 for this process. false with *problem
+// for an empty value or another COM number ("COM9": a device is named by its path).
 bool ChoosePort(const std::string& port, int* comPortIndex, std::string* problem);
 
 class AdaptorSession {

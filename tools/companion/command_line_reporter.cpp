@@ -2,7 +2,10 @@
 
 #include <signal.h>
 
+#include <cstring>
+
 #include "host/clock.h"
+#include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "tools/companion/run_status.h"
 
@@ -12,6 +15,9 @@ namespace {
 volatile sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
+
+// The insert notice as the command line gives it.
+constexpr const char* kInsertPagerLine = "Insert ZEL into adaptor & wait briefly, or press Ctrl+C to stop";
 
 // The word of a block state for the progress and the JSON events.
 const char* StateWord(int state) {
@@ -50,6 +56,7 @@ void CommandLineReporter::CatchInterrupts() {
 void CommandLineReporter::StartRun() {
   done_ = failed_ = refused_ = timedOut_ = false;
   stoppedAt_.clear();
+  acceptedNow_.clear();
   doneText_.clear();
   dryRunStop_ = false;
   noticeSinceMs_ = -1;
@@ -90,7 +97,9 @@ void CommandLineReporter::ProgressClose() {
 
 void CommandLineReporter::Notice(const char* text) {
   if (noticeSinceMs_ < 0) noticeSinceMs_ = host::TheClock().NowMs();
-  progress_.Notice(device_ + ": " + text);
+  // The screen's way out of the wait is Esc; on the command line it is Ctrl+C.
+  const bool insert = std::strcmp(text, zlink::kInsertPagerText) == 0;
+  progress_.Notice(device_ + ": " + (insert ? kInsertPagerLine : text));
 }
 
 void CommandLineReporter::CloseNotice() { noticeSinceMs_ = -1; }
@@ -130,6 +139,7 @@ bool CommandLineReporter::Ask(zlink::Question question, const char* text) {
   const bool yes = accepted_.count(info.name) != 0;
   progress_.Question(info.name, text, yes);
   if (!yes) stoppedAt_ = info.name;
+  if (yes) acceptedNow_.insert(question);
   return yes;
 }
 

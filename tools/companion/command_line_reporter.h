@@ -46,6 +46,8 @@ class CommandLineReporter final : public zlink::RunReporter {
   void StopBeforeWrites(std::function<void()> atWrites) { atWrites_ = std::move(atWrites); }
   // Whether such a run got as far as the writes.
   bool ReachedWrites() const { return dryRunStop_; }
+  // Whether the run asked the question and it was answered Yes.
+  bool Accepted(zlink::Question question) const { return acceptedNow_.count(question) != 0; }
   // Every question answered Yes, silently (verify goes as far as the writes whatever they are).
   void AcceptEverything() { acceptAll_ = true; }
   // Whether the program is being ended (Ctrl+C, SIGTERM).
@@ -69,6 +71,7 @@ class CommandLineReporter final : public zlink::RunReporter {
   bool dryRunStop_ = false, acceptAll_ = false;
   bool done_ = false, failed_ = false, refused_ = false, timedOut_ = false;
   std::string stoppedAt_;  // the question answered No
+  std::set<zlink::Question> acceptedNow_;
   std::string doneText_;
 };
 

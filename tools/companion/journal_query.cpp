@@ -78,7 +78,7 @@ bool Matches(const JournalQuery& q, const zlink::JournalRecord& r) {
   if (!q.file.empty()) {
     // The program names its files as DOS did, without case.
     const bool whole = q.file.find('/') != std::string::npos;
-    if (whole ? q.file != r.file : !SameIgnoringCase(q.file, LastPart(r.file))) return false;
+    if (whole ? q.file != r.file && q.file != r.path : !SameIgnoringCase(q.file, LastPart(r.file))) return false;
   }
   return true;
 }

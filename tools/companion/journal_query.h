@@ -12,7 +12,7 @@ struct JournalQuery {
   std::string since, until;  // record times, as the record keeps them; empty: no bound
   std::string operation;     // the menu item, case aside
   std::string result;        // one of the journal's results
-  std::string file;          // the file in use: the whole path, or (without a '/') its last part
+  std::string file;          // the file in use: its path as named or whole, or (without a '/') its last part
   std::string serial;
 };
 

@@ -196,6 +196,15 @@ void RunProgress::Difference(const std::string& field, const std::string& from, 
   std::fflush(out_);
 }
 
+void RunProgress::Wipe() {
+  if (style_ == Style::kJson) {
+    Json(Dump({{"event", "wipe"}}));
+    return;
+  }
+  std::fputs("wipe: the message memory would be wiped after the writes\n", out_);
+  std::fflush(out_);
+}
+
 void RunProgress::Result(int status, const std::string& text) {
   EndPhase();
   if (style_ == Style::kJson) {

@@ -41,6 +41,8 @@ class RunProgress {
   // Where the pager differs from the file (verify): line on standard output, or with --json an
   // event {"event":"difference","field","from","to"} (the file's value first, as diff has it).
   void Difference(const std::string& field, const std::string& from, const std::string& to, const std::string& line);
+  // The Wipe a dry run would send after its writes: "wipe: ..." on standard output.
+  void Wipe();
   // The run's last word (or a pager's, in a batch): status as in run_status.h, text one line on
   // standard output.
   void Result(int status, const std::string& text);

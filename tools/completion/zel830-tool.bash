@@ -1,6 +1,7 @@
-# bash completion for zel830-tool: its commands, each command's options, and the files each takes.
-# The commands and options are read from the tool's own help, so they are those of the installed
-# tool. Installed by `make install` as share/bash-completion/completions/zel830-tool.
+# bash completion for zel830-tool: its commands, each command's options, the values of --port,
+# --what, --accept and --result, and the files each takes. The commands, options and values are
+# read from the tool itself (its help, its port listing, the names it gives when refusing one), so
+# they are those of the installed tool. Installed by `make install` as share/bash-completion/completions/zel830-tool.
 
 # Files with the extension (any case) and directories; plain file names without bash-completion.
 _zel830_tool_files() {
@@ -33,7 +34,24 @@ _zel830_tool() {
   case $prev in
     --template) _zel830_tool_files 830; return ;;
     --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --result) COMPREPLY=($(compgen -W "verified failed aborted refused interrupted sent" -- "$cur")); return ;;
+    # The values are the tool's own: the ports it lists, the names its help and its refusals give.
+    --port) COMPREPLY=($(compgen -W "$("$tool" ports 2>/dev/null | awk '{print $1}')" -- "$cur")); return ;;
+    --what)
+      COMPREPLY=($(compgen -W "$("$tool" "$command" --help 2>/dev/null | sed -n 's/^  --what \([a-z][a-z-]*\) .*/\1/p')" -- "$cur"))
+      return
+      ;;
+    --result)
+      COMPREPLY=($(compgen -W "$("$tool" journal --result '?' 2>&1 | sed -n 's/.*(one of: \(.*\))$/\1/p' | tr -d ',')" -- "$cur"))
+      return
+      ;;
+    --accept)
+      # NAME,NAME,...: the names after the last comma.
+      local done= names
+      [[ $cur == *,* ]] && done=${cur%,*},
+      names=$("$tool" program - --accept '?' 2>&1 </dev/null | sed -n 's/.*(the questions: \(.*\))$/\1/p' | tr -d ',')
+      COMPREPLY=($(compgen -P "$done" -W "$names" -- "${cur##*,}"))
+      return
+      ;;
     --since | --until | --operation | --serial) return ;;
     --csv) [ "$command" = import ] && { _zel830_tool_files csv; return; } ;;
     --file) [ "$command" = journal ] && { _zel830_tool_files 830; return; } ;;
