@@ -152,7 +152,7 @@ int ProgramAndVerify(int comPortIndex) {
     if (!DifferingRun(b, &first, &last)) continue;
     if (PortGone()) {
       // Nothing more can be read back: the run ends at once, the image as it is.
-      JournalFailed(kDeviceGoneReason);
+      JournalLinkGone(kDeviceGoneReason);
       reporter.Error(WithDeviceGone(kProgramFailedText).c_str());
       return 0;
     }

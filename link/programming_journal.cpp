@@ -1,5 +1,6 @@
 #include "link/programming_journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -108,6 +109,14 @@ JournalRun::~JournalRun() {
   r.id = NewJournalId();
   r.time = JournalTimeNow();
   if (run->read) DescribePager(r, run->pager);
+  // Whatever ended the run, a block written and not read back is unverified: its pager may hold
+  // either.
+  for (const WrittenRun& w : r.writes) {
+    const int block = w.offset - w.offset % 16;
+    if (w.check == kCheckUnknown && std::find(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end(), block) == r.unverifiedBlocks.end())
+      r.unverifiedBlocks.push_back(block);
+  }
+  std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
   std::string error;
   if (!AppendJournalLine(FindJournal(), JournalLine(r), &error) && !FailureTold) {
@@ -154,6 +163,14 @@ void JournalBlockUnread(int block) {
   Run->record.unverifiedBlocks.push_back(block);
   // A block read back wrong outweighs any number that could not be read.
   if (Run->record.result != kResultFailed) SetResult(kResultUnverified, kNotReadBackDetail);
+}
+
+void JournalLinkGone(const char* reason) {
+  if (!Run) return;
+  bool unknown = false;
+  for (const WrittenRun& w : Run->record.writes) unknown = unknown || w.check == kCheckUnknown;
+  // Nothing read back wrong and some not read back: unverified, as a pager pulled out would be.
+  SetResult(Run->record.failedBlocks.empty() && unknown ? kResultUnverified : kResultFailed, reason);
 }
 
 void JournalVerified() { SetResult(kResultVerified, nullptr); }

@@ -37,6 +37,9 @@ void JournalBlockVerified(int block);       // the run of the block starting the
 void JournalBlockFailed(int block);         // ... read back different
 void JournalBlockUnread(int block);         // ... could not be read back
 void JournalVerified();
+// The adaptor went away mid-run: unverified when some run was sent and not read back and none read
+// back wrong, else failed; reason is the detail.
+void JournalLinkGone(const char* reason);
 void JournalFailed(const char* reason);
 void JournalAborted(const char* question);  // the user said No
 void JournalRefused(const char* reason);

@@ -72,14 +72,15 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
   }
   if (where.standard && !MakeParents(where.path, error)) return false;
   // Opened for each record, so a journal moved or removed meanwhile is made again; the host file
-  // takes only a file or a device, writes the line whole or takes back what it wrote.
+  // takes only a file or a device, writes the line whole or takes back what it wrote, under an
+  // exclusive lock, so that another writer (a screen, a tool, a station socket) is never cut.
   host::TraceFile file;
   const std::string refused = file.Open(where.path);
   if (!refused.empty()) {
     *error = refused;
     return false;
   }
-  if (file.WriteLine(line)) return true;
+  if (file.WriteLine(line, true)) return true;
   *error = file.Failure();
   return false;
 }
