@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/current_file_name.h"
 #include "image/editor_texts.h"
@@ -91,6 +92,22 @@ std::string MessageMemoryReport(bool* wipe) {
   return report;
 }
 
+// The runs to write, one a block.
+std::vector<PlannedRun> PlannedRuns() {
+  std::vector<PlannedRun> runs;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    if (DifferingRun(b, &first, &last)) runs.push_back({first, last - first + 1});
+  }
+  return runs;
+}
+
+// A wipe about to go out on an open port (a closed one sends nothing).
+int AnnouncedWipe() {
+  if (PortOpen()) JournalAboutToSend({}, true);
+  return WipeMessages();
+}
+
 // The blocks with a run to write and verify.
 int DifferingBlocks() {
   int blocks = 0;
@@ -132,6 +149,7 @@ int ProgramAndVerify(int comPortIndex) {
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     if (PortGone()) break;  // the verify tells what is in the pager: nothing more
+    JournalAboutToSend(PlannedRuns(), false);
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
     JournalWrite(first, last - first + 1);
@@ -291,7 +309,7 @@ void BlockProgram(int comPortIndex) {
       UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
   }
   if (!ProgramAndVerify(comPortIndex)) return;
-  if (WipeMessages()) JournalWiped();
+  if (AnnouncedWipe()) JournalWiped();
 
   char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(1, ric);
@@ -339,7 +357,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
   }
   if (image::LargeMemory() && ImageServices() == 0) UnmarkTransfer(kServiceArea, kImageBytes);
   if (!ProgramAndVerify(comPortIndex)) return;
-  if (wipe && WipeMessages()) JournalWiped();
+  if (wipe && AnnouncedWipe()) JournalWiped();
   Reporter().Message(Tell::kDone, kProgrammingComplete);
 }
 
@@ -365,7 +383,7 @@ void ProgramFullPager(int comPortIndex) {
 void WipeMessagesCommand() {
   JournalRun journal(kJournalWipe, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
-  if (!WipeMessages()) {
+  if (!AnnouncedWipe()) {
     Reporter().Error(CantOpenPortMessage().c_str());
     return;
   }

@@ -13,6 +13,7 @@
 #include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
 #include "link/run_reporter.h"
+#include "link/serial_driver.h"
 
 namespace zlink {
 namespace {
@@ -21,6 +22,7 @@ struct OpenRun {
   JournalRecord record;
   bool read = false;   // the pager's contents are in `pager`
   bool sent = false;   // something went to the pager (a write or a wipe)
+  bool started = false;  // the start record was written (its identifier is the record's)
   std::vector<std::uint8_t> pager;  // the pager as read
 };
 
@@ -49,6 +51,15 @@ WrittenRun* RunInBlock(int block) {
   for (WrittenRun& w : Run->record.writes)
     if (w.offset >= block && w.offset < block + 16) return &w;
   return nullptr;
+}
+
+std::string SerialOf(const std::vector<std::uint8_t>& pager) {
+  std::string serial;
+  for (int i = 0; i < image::SerialNumberLength; ++i) {
+    const std::uint8_t c = pager[static_cast<std::size_t>(image::SerialNumber + i)];
+    serial += c >= '0' && c <= '9' ? static_cast<char>(c) : 'X';
+  }
+  return serial;
 }
 
 // What the pager is known to hold after the run: the read contents, with the runs that read back
@@ -87,11 +98,19 @@ void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
     r.languageName.clear();
   }
   // The serial number names the pager as it was read; no run changes it.
-  r.serial.clear();
-  for (int i = 0; i < image::SerialNumberLength; ++i) {
-    const std::uint8_t c = pager[static_cast<std::size_t>(image::SerialNumber + i)];
-    r.serial += c >= '0' && c <= '9' ? static_cast<char>(c) : 'X';
-  }
+  r.serial = SerialOf(pager);
+}
+
+// Appends the record; a journal that cannot be written is told once.
+void Append(const JournalRecord& r) {
+  std::string error;
+  if (AppendJournalLine(FindJournal(), JournalLine(r), &error) || FailureTold) return;
+  FailureTold = true;
+  // The message window keeps a long path inside the screen.
+  const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
+  Reporter().Message(Tell::kWarning, text.c_str());
 }
 
 }  // namespace
@@ -104,9 +123,10 @@ JournalRun::JournalRun(const char* operation, const std::string& file) {
 
 JournalRun::~JournalRun() {
   std::unique_ptr<OpenRun> run = std::move(Run);
-  if (!run || (!run->read && !run->sent)) return;
+  // A start record always gets its outcome.
+  if (!run || (!run->read && !run->sent && !run->started)) return;
   JournalRecord& r = run->record;
-  r.id = NewJournalId();
+  if (!run->started) r.id = NewJournalId();
   r.time = JournalTimeNow();
   if (run->read) DescribePager(r, run->pager);
   // Whatever ended the run, a block written and not read back is unverified: its pager may hold
@@ -118,15 +138,30 @@ JournalRun::~JournalRun() {
   }
   std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
-  std::string error;
-  if (!AppendJournalLine(FindJournal(), JournalLine(r), &error) && !FailureTold) {
-    FailureTold = true;
-    // The message window keeps a long path inside the screen.
-    const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
-    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
-    Reporter().Message(Tell::kWarning, text.c_str());
+  Append(r);
+}
+
+void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe) {
+  if (!Run || Run->started) return;
+  Run->started = true;
+  Run->record.id = NewJournalId();
+  JournalRecord start;
+  start.id = Run->record.id;
+  start.phase = kPhaseStart;
+  start.undoes = Run->record.undoes;
+  start.time = JournalTimeNow();
+  start.operation = Run->record.operation;
+  start.file = Run->record.file;
+  start.port = LastOpenPath();
+  start.wiped = wipe;
+  if (Run->read) {
+    start.serial = SerialOf(Run->pager);
+    start.softwareId = Run->record.softwareId;
   }
+  for (const PlannedRun& p : runs)
+    start.writes.push_back({p.first, {image::ReadBuffer + p.first, image::ReadBuffer + p.first + p.count},
+                            {image::PagerImage + p.first, image::PagerImage + p.first + p.count}});
+  Append(start);
 }
 
 void JournalPagerRead() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/disk_faults.h"
 #include "host/trace_file.h"
 #include "link/journal/journal_id.h"
 
@@ -74,6 +75,8 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
   // Opened for each record, so a journal moved or removed meanwhile is made again; the host file
   // takes only a file or a device, writes the line whole or takes back what it wrote, under an
   // exclusive lock, so that another writer (a screen, a tool, a station socket) is never cut.
+  // Counted as a file call, so that a crash test can end the program just before a record.
+  (void)host::CountFileCall(host::FileOp::kWrite, where.path);
   host::TraceFile file;
   const std::string refused = file.Open(where.path);
   if (!refused.empty()) {
@@ -87,7 +90,7 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
 
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
                  const std::function<void(long lineNumber, const std::string& reason)>& onBad,
-                 std::string* error) {
+                 std::string* error, bool withStarts) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     *error = Reason(path, errno);
@@ -114,6 +117,7 @@ bool ReadJournal(const std::string& path, const std::function<void(const Journal
     JournalRecord record;
     std::string reason;
     if (ParseJournalLine(line, &record, &reason)) {
+      if (IsStartRecord(record) && !withStarts) continue;
       if (record.id.empty()) record.id = DerivedJournalId(line);
       onRecord(record);
     } else {

@@ -30,9 +30,11 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
 
 // Reads every line: good records go to onRecord (one written without an identifier gets the one
 // derived from its line), bad ones to onBad with their line number and
-// reason. false with *error when the file cannot be read at all.
+// reason. Start records (journal_record.h) are passed on only withStarts: a reader of outcomes
+// sees the journal as it was before runs wrote them. false with *error when the file cannot be
+// read at all.
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
                  const std::function<void(long lineNumber, const std::string& reason)>& onBad,
-                 std::string* error);
+                 std::string* error, bool withStarts = false);
 
 }  // namespace zlink

@@ -1,8 +1,13 @@
 // The programming journal from the real program against zel830-sim: a write that does not stick
-// leaves a record that says so, and zel830-tool reads it back.
+// leaves a record that says so, and zel830-tool reads it back; a run killed mid-write leaves its
+// start record, shown as unfinished, and undo takes it back.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +117,81 @@ TEST(JournalE2E, APagerPulledMidProgrammingIsRecordedAsFarAsItIsKnown) {
   if (r.language >= 0) {
     EXPECT_EQ(r.language, held[221]);
   }
+}
+
+// zel830-tool program killed (SIGKILL) once its first Write frame has gone out, on a pager whose
+// first programming writes many blocks: the journal holds the run's start and no outcome,
+// `journal` shows it unfinished with the runs it was about to write, and `undo` puts back those
+// the pager holds, so the pager is as it was.
+TEST(JournalE2E, ARunKilledMidWriteIsShownUnfinishedAndUndoTakesItBack) {
+  e2e::ScratchDir dir;
+  const std::string com1 = dir.File("com1");
+  const std::string tool = std::string("cd ") + e2e::Quote(dir.Path()) + " && ZEL830_JOURNAL=journal.jsonl " + ZEL830_TOOL_PATH;
+  {
+    e2e::Simulator untouched;
+    ASSERT_TRUE(untouched.Start({"--small", "--save", dir.File("before.bin")}));
+    untouched.Stop();
+  }
+  const std::vector<unsigned char> before = e2e::ReadBytes(dir.File("before.bin"));
+  ASSERT_EQ(before.size(), 8192u);
+  e2e::Simulator sim;
+  ASSERT_TRUE(sim.Start({"--small", "--link", com1, "--save", dir.File("after.bin")}));
+  e2e::Shell(tool + " read --what options --port ./com1 JOB.830");
+
+  // The run's events come through a pipe; the first block written is the moment to kill it.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const std::string command = "exec env ZEL830_JOURNAL=journal.jsonl " + std::string(ZEL830_TOOL_PATH) +
+                                " program --json --port ./com1 JOB.830 2>/dev/null";
+    if (chdir(dir.Path().c_str()) == 0) execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* events = fdopen(out[0], "r");
+  ASSERT_NE(events, nullptr);
+  char line[512];
+  bool written = false;
+  while (!written && std::fgets(line, sizeof line, events) != nullptr)
+    written = std::string(line).find("\"state\":\"written\"") != std::string::npos;
+  kill(pid, SIGKILL);
+  std::fclose(events);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(written) << "the run wrote no block";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+  std::vector<zlink::JournalRecord> records;
+  std::string error;
+  ASSERT_TRUE(zlink::ReadJournal(
+      dir.File("journal.jsonl"), [&](const zlink::JournalRecord& r) { records.push_back(r); },
+      [](long n, const std::string& reason) { ADD_FAILURE() << n << ": " << reason; }, &error, true))
+      << error;
+  ASSERT_EQ(records.size(), 1u);
+  const zlink::JournalRecord& start = records[0];
+  EXPECT_TRUE(zlink::IsStartRecord(start));
+  EXPECT_EQ(start.operation, "Program options & RIC func");
+  EXPECT_EQ(start.port, "./com1");
+  EXPECT_EQ(start.serial.size(), 10u);
+  ASSERT_GT(start.writes.size(), 2u) << "a run of several blocks";
+  const std::string shown = e2e::Shell(tool + " journal");
+  EXPECT_NE(shown.find("Program options & RIC func  serial " + start.serial + " (ID 7Bh)  unfinished\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("    id: " + start.id + "\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("    about to write:\n"), std::string::npos) << shown;
+  char first[16];
+  std::snprintf(first, sizeof first, "0x%04X: ", static_cast<unsigned>(start.writes[0].offset));
+  EXPECT_NE(shown.find(std::string("    ") + first), std::string::npos) << shown;
+  EXPECT_EQ(e2e::Shell(tool + " journal --result unfinished"), shown);
+
+  const std::string undone = e2e::Shell(tool + " undo --port ./com1 " + start.id + " 2>&1");
+  EXPECT_NE(undone.find("undo of " + start.id + ": Undo complete"), std::string::npos) << undone;
+  sim.Stop();
+  EXPECT_EQ(e2e::ReadBytes(dir.File("after.bin")), before) << "the pager as it was before the killed run";
 }
 
 }  // namespace

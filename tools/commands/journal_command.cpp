@@ -2,8 +2,10 @@
 // chosen by time, operation, result, file and serial number; or the fleet as it stands.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
@@ -58,7 +60,38 @@ int Run(Options o, const Operands& words) {
     journals.push_back(path);
   }
   int status = kOk;
+  // A start record stands in the listing at its place until its outcome is read; one never
+  // followed by its outcome is the run's only trace: unfinished. --latest keeps one record a pager.
   std::vector<zlink::JournalRecord> chosen;
+  constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);  // a start the query does not choose
+  std::unordered_map<std::string, std::size_t> open;  // start identifiers without an outcome yet, at their place in chosen
+  std::vector<bool> finished;                         // per chosen record: a start whose outcome came
+  std::map<std::string, zlink::JournalRecord> latest;
+  const auto take = [&](const zlink::JournalRecord& read) {
+    if (o.latest) {
+      if (!zlink::IsStartRecord(read) && companion::Matches(o.query, read)) companion::KeepLatest(latest, read);
+      return;
+    }
+    if (zlink::IsStartRecord(read)) {
+      zlink::JournalRecord r = read;
+      r.result = zlink::kResultUnfinished;
+      if (!companion::Matches(o.query, r)) {
+        open.emplace(r.id, kNotListed);
+        return;
+      }
+      open.emplace(r.id, chosen.size());
+      chosen.push_back(std::move(r));
+      finished.push_back(false);
+      return;
+    }
+    if (const auto it = open.find(read.id); it != open.end()) {
+      if (it->second < chosen.size()) finished[it->second] = true;
+      open.erase(it);
+    }
+    if (!companion::Matches(o.query, read)) return;
+    chosen.push_back(read);
+    finished.push_back(false);
+  };
   for (const std::string& operand : journals) {
     InputFile in;
     if (!in.Open(operand)) {
@@ -68,25 +101,26 @@ int Run(Options o, const Operands& words) {
     std::string error;
     const bool read = zlink::ReadJournal(
         in.Path(),
-        [&](const zlink::JournalRecord& r) {
-          if (companion::Matches(o.query, r)) chosen.push_back(r);
-        },
+        take,
         [&](long line, const std::string& reason) {
           Error(in.Name() + ":" + std::to_string(line) + ": skipped, " + reason);
           status = std::max(status, kFinding);
         },
-        &error);
+        &error, !o.latest);
     if (!read) {
       Error(in.Name() + ": " + error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2));
       status = kTrouble;
     }
   }
-  if (o.latest) chosen = companion::LatestVerified(chosen);
-  for (const zlink::JournalRecord& r : chosen) {
+  if (o.latest) {
+    for (const auto& [serial, r] : latest) std::printf("%s\n", o.json ? zlink::JournalLine(r).c_str() : companion::LatestLine(r).c_str());
+    return status;
+  }
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (finished[i]) continue;
+    const zlink::JournalRecord& r = chosen[i];
     if (o.json) {
       std::printf("%s\n", zlink::JournalLine(r).c_str());
-    } else if (o.latest) {
-      std::printf("%s\n", companion::LatestLine(r).c_str());
     } else {
       std::fputs(zlink::ReadableRecord(r).c_str(), stdout);
     }
@@ -122,7 +156,9 @@ const Command kJournalCommand = {
     "                    in UTC as the journal keeps its times\n"
     "  --until DATE      records up to DATE (a day: to its end)\n"
     "  --operation NAME  the records of one operation: \"Block Program\", \"Restore ZEL\", ...\n"
-    "  --result NAME     verified, failed, unverified, aborted, refused, interrupted or sent\n"
+    "  --result NAME     verified, failed, unverified, aborted, refused, interrupted, sent or\n"
+    "                    unfinished (a run that wrote its start record and never its outcome:\n"
+    "                    killed, power lost or crashed; shown with the runs it was about to write)\n"
     "  --file PATH       the records of the file in use: the whole path, or its last part\n"
     "  --serial N        the records of the pager with serial number N\n"
     "  --latest          the fleet as it stands: per serial number the last verified record, one\n"
