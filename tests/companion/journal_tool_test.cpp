@@ -126,6 +126,57 @@ TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
             "    failed blocks: 0x0000\n");
 }
 
+// Two runs started, one of them never ended (killed between its first write and its outcome):
+// that one is listed unfinished at its start's place with the runs it was about to write, the
+// other by its outcome alone; an older journal of outcomes alone reads as before beside them.
+TEST_F(JournalToolTest, AStartWithoutItsOutcomeIsListedUnfinished) {
+  TwoBenches();
+  zlink::JournalRecord ended = Record("s-1", "2026-12-24T11:00:00Z", "Block Program", "1000000001", "", "", "JOB.830");
+  ended.phase = zlink::kPhaseStart;
+  ended.writes = {{0, {0x01, 0x15}, {0x02, 0x15}}};
+  zlink::JournalRecord killed = ended;
+  killed.id = "s-2";
+  killed.serial = "1000000002";
+  killed.softwareId = 0x7B;
+  killed.port = "/dev/ttyUSB0";
+  zlink::JournalRecord outcome = Record("s-1", "2026-12-24T11:00:30Z", "Block Program", "1000000001", "0011601",
+                                        "verified", "JOB.830");
+  outcome.writes = {{0, {0x01, 0x15}, {0x02, 0x15}, zlink::kCheckVerified}};
+  Append("new.jsonl", ended);
+  Append("new.jsonl", killed);
+  Append("new.jsonl", outcome);
+  const struct {
+    const char* options;
+    const char* ids;
+  } cases[] = {
+      {"", "id-1 id-2 id-3 id-4 s-2 s-1"},
+      {"--result unfinished", "s-2"},
+      {"--result verified --serial 1000000001", "id-1 s-1"},
+      {"--serial 1000000002", "id-2 id-4 s-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = Tool(std::string("journal --json ") + c.options + " one.jsonl new.jsonl");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string ids;
+    for (std::size_t at = r.out.find("{\"id\":\""); at != std::string::npos; at = r.out.find("{\"id\":\"", at + 1)) {
+      const std::size_t start = at + 7;
+      ids += (ids.empty() ? "" : " ") + r.out.substr(start, r.out.find('"', start) - start);
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+  EXPECT_EQ(Tool("journal --result unfinished new.jsonl").out,
+            "2026-12-24T11:00:00Z  Block Program  serial 1000000002 (ID 7Bh)  unfinished\n"
+            "    id: s-2\n"
+            "    file: JOB.830\n"
+            "    port: /dev/ttyUSB0\n"
+            "    about to write:\n"
+            "    0x0000: 01 15 -> 02 15\n");
+  // The fleet as it stands comes from outcomes alone.
+  EXPECT_EQ(Tool("journal --latest --serial 1000000001 one.jsonl new.jsonl").out,
+            "1000000001  0011601 0000000 0000000 0000000  English  JOB.830  2026-12-24T11:00:30Z\n");
+}
+
 TEST_F(JournalToolTest, AWrongDateOrResultIsAUsageError) {
   TwoBenches();
   const struct {

@@ -105,7 +105,7 @@ class JournalIdRunTest : public ProgramTest {
 
 TEST_F(JournalIdRunTest, EveryRunWritesARecordWithItsOwnNewIdentifier) {
   for (int run = 0; run < 2; ++run) {
-    image::PagerImage[768] ^= 0x01;
+    image::PagerImage[768] ^= static_cast<std::uint8_t>(run + 1);  // each run writes: the pager is plugged in afresh
     PlugPager();
     zlink::ProgramOptionsAndRicFunc(0);
     ASSERT_TRUE(Shown("Programming complete"));

@@ -116,6 +116,35 @@ TEST(JournalRecordTest, WhatIsNotKnownStaysUnknownInTheLine) {
             "    0x00D5: 05 -> 06 (unknown)\n");
 }
 
+TEST(JournalRecordTest, AStartRecordHoldsWhatTheRunIsAboutToDoAndReadsBack) {
+  JournalRecord r;
+  r.id = "01a2e093-4a99-7bec-bd96-2c53705a86b7";
+  r.phase = zlink::kPhaseStart;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "Block Program";
+  r.serial = "0012345678";
+  r.softwareId = 0x7B;
+  r.file = "JOB.830";
+  r.port = "/dev/ttyUSB0";
+  r.writes = {{0, {0x01, 0x15}, {0x02, 0x15}}};
+  const std::string line = zlink::JournalLine(r);
+  EXPECT_EQ(line, R"({"id":"01a2e093-4a99-7bec-bd96-2c53705a86b7","phase":"start","time":"2026-12-24T03:04:10Z",)"
+                  R"("operation":"Block Program","serial":"0012345678","software_id":"7B","file":"JOB.830",)"
+                  R"("port":"/dev/ttyUSB0","wiped":false,"writes":[{"offset":"0x0000","old":"01 15","new":"02 15"}]})");
+  JournalRecord back;
+  std::string error;
+  ASSERT_TRUE(zlink::ParseJournalLine(line, &back, &error)) << error;
+  EXPECT_EQ(back, r);
+  EXPECT_TRUE(zlink::IsStartRecord(back));
+  EXPECT_EQ(zlink::ReadableRecord(back),
+            "2026-12-24T03:04:10Z  Block Program  serial 0012345678 (ID 7Bh)  unfinished\n"
+            "    id: 01a2e093-4a99-7bec-bd96-2c53705a86b7\n"
+            "    file: JOB.830\n"
+            "    port: /dev/ttyUSB0\n"
+            "    about to write:\n"
+            "    0x0000: 01 15 -> 02 15\n");
+}
+
 TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
   const std::string head = R"({"time":"t","operation":"o","result":"verified",)";
   const struct {
@@ -136,6 +165,9 @@ TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
       {head + R"("writes":[{"offset":"0x0000","old":"00","new":"01 01"}]})", "writes"},
       {head + R"("writes":[{"offset":"0x0000","old":"0","new":"1"}]})", "writes"},
       {head + R"("writes":[{"offset":16,"old":"00","new":"01"}]})", "writes"},
+      {head + R"("phase":"end"})", "phase"},
+      {R"({"phase":"start","operation":"o"})", "time"},
+      {R"({"time":"t","operation":"o"})", "result"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
