@@ -1,6 +1,7 @@
 #include "link/journal/journal_record.h"
 
 #include <cstdio>
+#include <string>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -156,7 +157,25 @@ std::string JournalLine(const JournalRecord& r) {
 }
 
 bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error) {
-  const json j = json::parse(line, nullptr, false);
+  if (static_cast<long>(line.size()) > kJournalLineLimit) {
+    *error = "longer than " + std::to_string(kJournalLineLimit) + " bytes";
+    return false;
+  }
+  // Stopped at the first container past the limit, before it is built: nesting multiplies memory.
+  struct TooDeep {};
+  const json::parser_callback_t depth = [](int level, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        level >= kJournalDepthLimit)
+      throw TooDeep{};
+    return true;
+  };
+  json j;
+  try {
+    j = json::parse(line, depth, false);
+  } catch (const TooDeep&) {
+    *error = "nested deeper than " + std::to_string(kJournalDepthLimit) + " levels";
+    return false;
+  }
   if (j.is_discarded()) {
     *error = "not JSON";
     return false;

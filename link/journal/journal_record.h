@@ -66,6 +66,12 @@ struct JournalRecord {
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
 };
 
+// What a reader takes of a line: the largest record (every run of an 8 KB pager written, with its
+// checks and block lists) is under 100 KB and most are a few KB, so a line longer than the limit
+// or nested deeper than a record ever is (three levels) is refused by name, unread.
+inline constexpr long kJournalLineLimit = 1L << 20;  // 1 MiB
+inline constexpr int kJournalDepthLimit = 16;
+
 // The record as one line of JSON (no line feed at the end). Texts that are not valid UTF-8 (a
 // serial number of stray bytes) are written with their invalid bytes replaced.
 std::string JournalLine(const JournalRecord& record);

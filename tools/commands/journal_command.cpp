@@ -2,6 +2,7 @@
 // chosen by time, operation, result, file and serial number; or the fleet as it stands.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -61,11 +62,32 @@ int Run(Options o, const Operands& words) {
   }
   int status = kOk;
   // A start record stands in the listing at its place until its outcome is read; one never
-  // followed by its outcome is the run's only trace: unfinished. --latest keeps one record a pager.
-  std::vector<zlink::JournalRecord> chosen;
+  // followed by its outcome is the run's only trace: unfinished. Records are printed as they are
+  // read, held back only while a start before them waits for its outcome; --latest keeps one
+  // record a pager. Either way memory follows what is open, not the journal's length.
+  const auto print = [&o](const zlink::JournalRecord& r) {
+    if (o.json) {
+      std::printf("%s\n", zlink::JournalLine(r).c_str());
+    } else {
+      std::fputs(zlink::ReadableRecord(r).c_str(), stdout);
+    }
+  };
+  struct Held {
+    zlink::JournalRecord record;
+    bool finished = false;  // a start whose outcome came: not printed
+  };
+  std::deque<Held> held;
+  std::size_t printed = 0;  // records taken off the front of held
   constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);  // a start the query does not choose
-  std::unordered_map<std::string, std::size_t> open;  // start identifiers without an outcome yet, at their place in chosen
-  std::vector<bool> finished;                         // per chosen record: a start whose outcome came
+  std::unordered_map<std::string, std::size_t> open;  // starts without an outcome yet: their place
+  std::size_t openListed = 0;
+  const auto flush = [&] {
+    if (openListed > 0) return;
+    for (const Held& h : held)
+      if (!h.finished) print(h.record);
+    printed += held.size();
+    held.clear();
+  };
   std::map<std::string, zlink::JournalRecord> latest;
   const auto take = [&](const zlink::JournalRecord& read) {
     if (o.latest) {
@@ -79,18 +101,19 @@ int Run(Options o, const Operands& words) {
         open.emplace(r.id, kNotListed);
         return;
       }
-      open.emplace(r.id, chosen.size());
-      chosen.push_back(std::move(r));
-      finished.push_back(false);
+      if (open.emplace(r.id, printed + held.size()).second) ++openListed;
+      held.push_back({std::move(r)});
       return;
     }
     if (const auto it = open.find(read.id); it != open.end()) {
-      if (it->second < chosen.size()) finished[it->second] = true;
+      if (it->second != kNotListed) {
+        held[it->second - printed].finished = true;
+        --openListed;
+      }
       open.erase(it);
     }
-    if (!companion::Matches(o.query, read)) return;
-    chosen.push_back(read);
-    finished.push_back(false);
+    if (companion::Matches(o.query, read)) held.push_back({read});
+    flush();
   };
   for (const std::string& operand : journals) {
     InputFile in;
@@ -116,15 +139,8 @@ int Run(Options o, const Operands& words) {
     for (const auto& [serial, r] : latest) std::printf("%s\n", o.json ? zlink::JournalLine(r).c_str() : companion::LatestLine(r).c_str());
     return status;
   }
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    if (finished[i]) continue;
-    const zlink::JournalRecord& r = chosen[i];
-    if (o.json) {
-      std::printf("%s\n", zlink::JournalLine(r).c_str());
-    } else {
-      std::fputs(zlink::ReadableRecord(r).c_str(), stdout);
-    }
-  }
+  openListed = 0;
+  flush();
   return status;
 }
 
