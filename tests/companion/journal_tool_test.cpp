@@ -1,6 +1,11 @@
 // zel830-tool journal for a fleet: the journals of several benches read together, records chosen
 // by time, operation, result, file and serial number, and the fleet as it stands.
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -175,6 +180,70 @@ TEST_F(JournalToolTest, AStartWithoutItsOutcomeIsListedUnfinished) {
   // The fleet as it stands comes from outcomes alone.
   EXPECT_EQ(Tool("journal --latest --serial 1000000001 one.jsonl new.jsonl").out,
             "1000000001  0011601 0000000 0000000 0000000  English  JOB.830  2026-12-24T11:00:30Z\n");
+}
+
+// The tool's peak resident memory in KB, as the kernel counted it for the child, with its
+// streams in out.txt and err.txt.
+long ToolPeakKb(const std::string& args, int* status) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string command = std::string("exec ") + ZEL830_TOOL_PATH + " " + args + " >out.txt 2>err.txt";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  rusage usage{};
+  int raw = 0;
+  if (pid < 0 || wait4(pid, &raw, 0, &usage) != pid) return -1;
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return usage.ru_maxrss;
+}
+
+// Memory follows what the tool must hold, not what it is given: a line far over the limit, a line
+// or a document nested to the limit of its size, and a long journal of a few pagers for --latest.
+TEST_F(JournalToolTest, MemoryStaysBoundedWhateverTheJournalOrDocumentHolds) {
+  constexpr long kBoundKb = 16 * 1024;  // the program's own figure for its peak
+  const zlink::JournalRecord good = Record("id-9", "2026-12-24T09:00:01Z", "Block Program", "1000000009", "0011509",
+                                           "verified", "JOB.830");
+  {
+    std::ofstream out("long.jsonl", std::ios::binary);
+    out << std::string(24L << 20, '[') << "\n" << zlink::JournalLine(good) << "\n";
+    out << std::string(1000000, '[') << "\n";
+  }
+  WriteFile("deep.json", std::string(520000, '[') + std::string(520000, ']'));
+  {
+    // 60 000 records of three pagers, each as long as a record of a few runs (80 MB).
+    std::ofstream out("fleet.jsonl", std::ios::binary);
+    zlink::JournalRecord r = good;
+    r.writes.assign(8, {0x100, std::vector<std::uint8_t>(16, 0x11), std::vector<std::uint8_t>(16, 0x22), "verified"});
+    for (int n = 0; n < 60000; ++n) {
+      r.serial = "100000000" + std::to_string(n % 3);
+      r.id = "id-" + std::to_string(n);
+      out << zlink::JournalLine(r) << "\n";
+    }
+  }
+  const struct {
+    const char* args;
+    int status;
+    const char* out;  // the start of standard output
+    const char* err;  // the start of standard error
+  } cases[] = {
+      {"journal long.jsonl", 1, "2026-12-24T09:00:01Z  Block Program  serial 1000000009",
+       "zel830-tool: long.jsonl:1: skipped, longer than 1048576 bytes\n"
+       "zel830-tool: long.jsonl:3: skipped, nested deeper than 16 levels\n"},
+      {"import deep.json out.830", 1, "", "zel830-tool: deep.json: JSON: nested deeper than 16 levels\n"},
+      {"journal --latest fleet.jsonl", 0, "1000000000  0011509 0000000 0000000 0000000  English  JOB.830", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    const long peak = ToolPeakKb(c.args, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kBoundKb);
+    EXPECT_EQ(Slurp("out.txt").rfind(c.out, 0), 0u) << Slurp("out.txt").substr(0, 200);
+    EXPECT_EQ(Slurp("err.txt"), c.err);
+  }
+  EXPECT_EQ(Lines(Slurp("out.txt")), 3) << "one line a pager";
 }
 
 TEST_F(JournalToolTest, AWrongDateOrResultIsAUsageError) {
