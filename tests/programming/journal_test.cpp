@@ -430,6 +430,66 @@ TEST_F(JournalTest, AnAdaptorGoneOrARunEndedMidwayListsTheBlocksNotReadBack) {
   }
 }
 
+// The start record is in the journal before the first Write or Wipe frame reaches the adaptor,
+// with the runs the outcome then records; the outcome carries its identifier.
+TEST_F(JournalTest, ARunThatWritesLeavesItsStartBeforeItsFirstFrame) {
+  const auto all = [this] {
+    std::vector<JournalRecord> out;
+    std::string error;
+    zlink::ReadJournal(scratch_.Path() + "/journal.jsonl", [&](const JournalRecord& r) { out.push_back(r); },
+                       [](long line, const std::string& reason) { ADD_FAILURE() << line << ": " << reason; }, &error,
+                       true);
+    return out;
+  };
+  const struct {
+    const char* name;
+    void (*operation)(int comPortIndex);
+    void (*operationWithoutPort)();
+    std::uint8_t letter;
+  } cases[] = {
+      {"Program options & RIC func", zlink::ProgramOptionsAndRicFunc, nullptr, sim::kWriteLetter},
+      {"Wipe messages", nullptr, zlink::WipeMessagesCommand, sim::kWipeLetter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::EncodeRic(1, "0765432");
+    std::memcpy(image::PagerImage + 768, "START", 5);
+    const std::size_t before = all().size();
+    // The journal as it stood at the last character sent before the adaptor had the frame whole.
+    std::vector<JournalRecord> atFirstFrame;
+    SteppedLine stepped(*line_, [&] {
+      if (FramesWithLetter(c.letter) == 0) atFirstFrame = all();
+    });
+    zlink::UseLine(&stepped);
+    if (c.operation != nullptr) {
+      c.operation(0);
+    } else {
+      ASSERT_TRUE(zlink::StartLink(0));  // the wipe goes out on an open port
+      c.operationWithoutPort();
+    }
+    zlink::UseLine(line_.get());
+    ASSERT_EQ(atFirstFrame.size(), before + 1) << "the start alone, before the frame";
+    const JournalRecord start = atFirstFrame.back();
+    EXPECT_TRUE(zlink::IsStartRecord(start));
+    EXPECT_EQ(start.operation, c.name);
+    EXPECT_EQ(start.port, "/dev/ttyS0");
+    const std::vector<JournalRecord> records = all();
+    ASSERT_EQ(records.size(), before + 2);
+    const JournalRecord& outcome = records.back();
+    EXPECT_FALSE(zlink::IsStartRecord(outcome));
+    EXPECT_EQ(outcome.id, start.id);
+    EXPECT_EQ(start.wiped, c.letter == sim::kWipeLetter);
+    ASSERT_EQ(start.writes.size(), outcome.writes.size());
+    for (std::size_t i = 0; i < start.writes.size(); ++i) {
+      EXPECT_EQ(start.writes[i].offset, outcome.writes[i].offset);
+      EXPECT_EQ(start.writes[i].before, outcome.writes[i].before);
+      EXPECT_EQ(start.writes[i].after, outcome.writes[i].after);
+      EXPECT_EQ(start.writes[i].check, "");
+    }
+    EXPECT_EQ(start.serial, c.letter == sim::kWriteLetter ? outcome.serial : "");
+  }
+}
+
 // Two programs appending to one journal, one of them held to a file size just past the journal's
 // end before each record, so that every record of its is cut short and taken back: the other's
 // records are all there whole, and every line is a record.
