@@ -38,6 +38,7 @@ expect "--template --json" zel830-tool diff --
 expect "--csv --template --out-dir" zel830-tool import --
 expect "--since --until --operation --result --file --serial --latest --json" zel830-tool journal --
 expect "verified" zel830-tool journal --result v
+expect "unfinished" zel830-tool journal --result unf
 expect "job.830" zel830-tool show j
 expect "fleet.csv" zel830-tool import --csv f
 expect "out" zel830-tool import --csv fleet.csv --out-dir o

@@ -33,7 +33,7 @@ _zel830_tool() {
   case $prev in
     --template) _zel830_tool_files 830; return ;;
     --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --result) COMPREPLY=($(compgen -W "verified failed aborted refused interrupted sent" -- "$cur")); return ;;
+    --result) COMPREPLY=($(compgen -W "verified failed aborted refused interrupted sent unfinished" -- "$cur")); return ;;
     --since | --until | --operation | --serial) return ;;
     --csv) [ "$command" = import ] && { _zel830_tool_files csv; return; } ;;
     --file) [ "$command" = journal ] && { _zel830_tool_files 830; return; } ;;
