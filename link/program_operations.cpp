@@ -140,6 +140,7 @@ int ProgramAndVerify(int comPortIndex) {
     return 0;
   }
 
+  bool announced = false;  // the journal's start record, before the first Write frame
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
     if (reporter.EndRequested()) {
@@ -149,7 +150,8 @@ int ProgramAndVerify(int comPortIndex) {
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     if (PortGone()) break;  // the verify tells what is in the pager: nothing more
-    JournalAboutToSend(PlannedRuns(), false);
+    if (!announced) JournalAboutToSend(PlannedRuns(), false);
+    announced = true;
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
     JournalWrite(first, last - first + 1);

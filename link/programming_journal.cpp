@@ -23,6 +23,7 @@ struct OpenRun {
   bool read = false;   // the pager's contents are in `pager`
   bool sent = false;   // something went to the pager (a write or a wipe)
   bool started = false;  // the start record was written (its identifier is the record's)
+  std::string startError;  // why the start record could not be written, told with the outcome
   std::vector<std::uint8_t> pager;  // the pager as read
 };
 
@@ -101,10 +102,15 @@ void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
   r.serial = SerialOf(pager);
 }
 
-// Appends the record; a journal that cannot be written is told once.
-void Append(const JournalRecord& r) {
+// Appends the record: empty, or why it could not be.
+std::string Append(const JournalRecord& r) {
   std::string error;
-  if (AppendJournalLine(FindJournal(), JournalLine(r), &error) || FailureTold) return;
+  return AppendJournalLine(FindJournal(), JournalLine(r), &error) ? std::string() : error;
+}
+
+// A journal that cannot be written is told once, after the pager.
+void TellNotWritten(const std::string& error) {
+  if (error.empty() || FailureTold) return;
   FailureTold = true;
   // The message window keeps a long path inside the screen.
   const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
@@ -138,7 +144,8 @@ JournalRun::~JournalRun() {
   }
   std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
-  Append(r);
+  const std::string error = Append(r);
+  TellNotWritten(error.empty() ? run->startError : error);
 }
 
 void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe) {
@@ -161,7 +168,8 @@ void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe) {
   for (const PlannedRun& p : runs)
     start.writes.push_back({p.first, {image::ReadBuffer + p.first, image::ReadBuffer + p.first + p.count},
                             {image::PagerImage + p.first, image::PagerImage + p.first + p.count}});
-  Append(start);
+  // Told with the outcome, so that no message stands between the pre-read and the writes.
+  Run->startError = Append(start);
 }
 
 void JournalPagerRead() {
