@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/disk_faults.h"
 #include "host/trace_file.h"
 #include "link/journal/journal_id.h"
 
@@ -75,8 +74,6 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
   // Opened for each record, so a journal moved or removed meanwhile is made again; the host file
   // takes only a file or a device, writes the line whole or takes back what it wrote, under an
   // exclusive lock, so that another writer (a screen, a tool, a station socket) is never cut.
-  // Counted as a file call, so that a crash test can end the program just before a record.
-  (void)host::CountFileCall(host::FileOp::kWrite, where.path);
   host::TraceFile file;
   const std::string refused = file.Open(where.path);
   if (!refused.empty()) {
