@@ -182,6 +182,20 @@ TEST_F(JournalToolTest, AStartWithoutItsOutcomeIsListedUnfinished) {
             "1000000001  0011601 0000000 0000000 0000000  English  JOB.830  2026-12-24T11:00:30Z\n");
 }
 
+// AddressSanitizer's shadow memory and its quarantine of freed blocks make resident memory follow
+// what a run allocated in all, not what it holds: there the figure is not measured.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryMeasured = false;
+#else
+constexpr bool kResidentMemoryMeasured = true;
+#endif
+#else
+constexpr bool kResidentMemoryMeasured = true;
+#endif
+
 // The tool's peak resident memory in KB, as the kernel counted it for the child, with its
 // streams in out.txt and err.txt.
 long ToolPeakKb(const std::string& args, int* status) {
@@ -239,7 +253,9 @@ TEST_F(JournalToolTest, MemoryStaysBoundedWhateverTheJournalOrDocumentHolds) {
     const long peak = ToolPeakKb(c.args, &status);
     EXPECT_EQ(status, c.status);
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, kBoundKb);
+    if (kResidentMemoryMeasured) {
+      EXPECT_LT(peak, kBoundKb);
+    }
     EXPECT_EQ(Slurp("out.txt").rfind(c.out, 0), 0u) << Slurp("out.txt").substr(0, 200);
     EXPECT_EQ(Slurp("err.txt"), c.err);
   }
