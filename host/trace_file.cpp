@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ std::int64_t NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int FlockRetried(int fd, int operation) {
+  int result = 0;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
 }
 
 }  // namespace
@@ -45,10 +54,16 @@ std::string TraceFile::Open(const std::string& path) {
   return {};
 }
 
-bool TraceFile::WriteLine(std::string_view line) {
+bool TraceFile::WriteLine(std::string_view line, bool exclusive) {
   if (fd_ < 0) return false;
   std::string out(line);
   out += '\n';
+  // Under the lock the file's end before the line is where a repair cuts back to. A file system
+  // without locks (ENOLCK) is written as an unlocked trace is.
+  off_t start = -1;
+  const bool locked = exclusive && !device_ && FlockRetried(fd_, LOCK_EX) == 0;
+  struct stat before {};
+  if (locked && ::fstat(fd_, &before) == 0) start = before.st_size;
   std::size_t done = 0;
   const std::int64_t deadline = NowMs() + kDeviceWriteBoundMs;
   while (done < out.size()) {
@@ -68,11 +83,15 @@ bool TraceFile::WriteLine(std::string_view line) {
     failure_ = path_ + ": " + reason;
     // A line cut short is taken back, so the file ends with whole lines.
     struct stat st {};
-    if (done > 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(done))
+    if (start >= 0) {
+      if (done > 0) (void)::ftruncate(fd_, start);
+    } else if (done > 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(done)) {
       (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(done));
-    Close();
+    }
+    Close();  // closing lets the lock go
     return false;
   }
+  if (locked) (void)FlockRetried(fd_, LOCK_UN);
   return true;
 }
 

@@ -26,7 +26,9 @@ class TraceFile {
   std::string Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Appends line and a line feed. False, and the file closed, when it could not be written.
-  bool WriteLine(std::string_view line);
+  // exclusive: the write and its repair hold an exclusive flock on a regular file, so that writers
+  // that lock it too never interleave and a line cut short is taken back without cutting another's.
+  bool WriteLine(std::string_view line, bool exclusive = false);
   void Close();
   // Why the trace stopped after it was opened ("" while it runs or when it never ran).
   const std::string& Failure() const { return failure_; }

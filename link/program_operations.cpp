@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/current_file_name.h"
 #include "image/editor_texts.h"
@@ -92,6 +93,22 @@ std::string MessageMemoryReport(bool* wipe) {
   return report;
 }
 
+// The runs to write, one a block.
+std::vector<PlannedRun> PlannedRuns() {
+  std::vector<PlannedRun> runs;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    if (DifferingRun(b, &first, &last)) runs.push_back({first, last - first + 1});
+  }
+  return runs;
+}
+
+// A wipe about to go out on an open port (a closed one sends nothing).
+int AnnouncedWipe() {
+  if (PortOpen()) JournalAboutToSend({}, true);
+  return WipeMessages();
+}
+
 // The blocks with a run to write and verify.
 int DifferingBlocks() {
   int blocks = 0;
@@ -124,6 +141,7 @@ int ProgramAndVerify(int comPortIndex) {
     return 0;
   }
 
+  bool announced = false;  // the journal's start record, before the first Write frame
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
     if (reporter.EndRequested()) {
@@ -133,6 +151,8 @@ int ProgramAndVerify(int comPortIndex) {
     int first = 0, last = 0;
     if (!DifferingRun(b, &first, &last)) continue;
     if (PortGone()) break;  // the verify tells what is in the pager: nothing more
+    if (!announced) JournalAboutToSend(PlannedRuns(), false);
+    announced = true;
     // The unchanged bytes between first and last go too: one frame per block.
     WriteBlock(PagerImage, first, last - first + 1);
     JournalWrite(first, last - first + 1);
@@ -153,7 +173,7 @@ int ProgramAndVerify(int comPortIndex) {
     if (!DifferingRun(b, &first, &last)) continue;
     if (PortGone()) {
       // Nothing more can be read back: the run ends at once, the image as it is.
-      JournalFailed(kDeviceGoneReason);
+      JournalLinkGone(kDeviceGoneReason);
       reporter.Error(WithDeviceGone(kProgramFailedText).c_str());
       return 0;
     }
@@ -298,7 +318,7 @@ void BlockProgram(int comPortIndex) {
       UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
   }
   if (!ProgramAndVerify(comPortIndex)) return;
-  if (WipeMessages()) JournalWiped();
+  if (AnnouncedWipe()) JournalWiped();
 
   char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(1, ric);
@@ -346,7 +366,7 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
   }
   if (image::LargeMemory() && ImageServices() == 0) UnmarkTransfer(kServiceArea, kImageBytes);
   if (!ProgramAndVerify(comPortIndex)) return;
-  if (wipe && WipeMessages()) JournalWiped();
+  if (wipe && AnnouncedWipe()) JournalWiped();
   Reporter().Message(Tell::kDone, kProgrammingComplete);
 }
 
@@ -372,7 +392,7 @@ void ProgramFullPager(int comPortIndex) {
 void WipeMessagesCommand() {
   JournalRun journal(kWipeOp.menuText, files::CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
-  if (!WipeMessages()) {
+  if (!AnnouncedWipe()) {
     Reporter().Error(CantOpenPortMessage().c_str());
     return;
   }

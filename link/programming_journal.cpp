@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
 #include "link/run_reporter.h"
+#include "link/serial_driver.h"
 
 namespace zlink {
 namespace {
@@ -25,6 +27,8 @@ struct OpenRun {
   JournalRecord record;
   bool read = false;   // the pager's contents are in `pager`
   bool sent = false;   // something went to the pager (a write or a wipe)
+  bool started = false;  // the start record was written (its identifier is the record's)
+  std::string startError;  // why the start record could not be written, told with the outcome
   std::vector<std::uint8_t> pager;  // the pager as read
 };
 
@@ -53,6 +57,15 @@ WrittenRun* RunInBlock(int block) {
   for (WrittenRun& w : Run->record.writes)
     if (w.offset >= block && w.offset < block + 16) return &w;
   return nullptr;
+}
+
+std::string SerialOf(const std::vector<std::uint8_t>& pager) {
+  std::string serial;
+  for (int i = 0; i < image::SerialNumberLength; ++i) {
+    const std::uint8_t c = pager[static_cast<std::size_t>(image::SerialNumber + i)];
+    serial += c >= '0' && c <= '9' ? static_cast<char>(c) : 'X';
+  }
+  return serial;
 }
 
 // What the pager is known to hold after the run: the read contents, with the runs that read back
@@ -91,11 +104,24 @@ void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
     r.languageName.clear();
   }
   // The serial number names the pager as it was read; no run changes it.
-  r.serial.clear();
-  for (int i = 0; i < image::SerialNumberLength; ++i) {
-    const std::uint8_t c = pager[static_cast<std::size_t>(image::SerialNumber + i)];
-    r.serial += c >= '0' && c <= '9' ? static_cast<char>(c) : 'X';
-  }
+  r.serial = SerialOf(pager);
+}
+
+// Appends the record: empty, or why it could not be.
+std::string Append(const JournalRecord& r) {
+  std::string error;
+  return AppendJournalLine(FindJournal(), JournalLine(r), &error) ? std::string() : error;
+}
+
+// A journal that cannot be written is told once, after the pager.
+void TellNotWritten(const std::string& error) {
+  if (error.empty() || FailureTold) return;
+  FailureTold = true;
+  // The message window keeps a long path inside the screen.
+  const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
+  Reporter().Message(Tell::kWarning, text.c_str());
 }
 
 }  // namespace
@@ -118,21 +144,47 @@ JournalRun::JournalRun(const char* operation, const std::string& file) {
 
 JournalRun::~JournalRun() {
   std::unique_ptr<OpenRun> run = std::move(Run);
-  if (!run || (!run->read && !run->sent)) return;
+  // A start record always gets its outcome.
+  if (!run || (!run->read && !run->sent && !run->started)) return;
   JournalRecord& r = run->record;
-  r.id = NewJournalId();
+  if (!run->started) r.id = NewJournalId();
   r.time = JournalTimeNow();
   if (run->read) DescribePager(r, run->pager);
-  if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
-  std::string error;
-  if (!AppendJournalLine(FindJournal(), JournalLine(r), &error) && !FailureTold) {
-    FailureTold = true;
-    // The message window keeps a long path inside the screen.
-    const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
-    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
-    Reporter().Message(Tell::kWarning, text.c_str());
+  // Whatever ended the run, a block written and not read back is unverified: its pager may hold
+  // either.
+  for (const WrittenRun& w : r.writes) {
+    const int block = w.offset - w.offset % 16;
+    if (w.check == kCheckUnknown && std::find(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end(), block) == r.unverifiedBlocks.end())
+      r.unverifiedBlocks.push_back(block);
   }
+  std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
+  if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
+  const std::string error = Append(r);
+  TellNotWritten(error.empty() ? run->startError : error);
+}
+
+void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe) {
+  if (!Run || Run->started) return;
+  Run->started = true;
+  Run->record.id = NewJournalId();
+  JournalRecord start;
+  start.id = Run->record.id;
+  start.phase = kPhaseStart;
+  start.undoes = Run->record.undoes;
+  start.time = JournalTimeNow();
+  start.operation = Run->record.operation;
+  start.file = Run->record.file;
+  start.port = LastOpenPath();
+  start.wiped = wipe;
+  if (Run->read) {
+    start.serial = SerialOf(Run->pager);
+    start.softwareId = Run->record.softwareId;
+  }
+  for (const PlannedRun& p : runs)
+    start.writes.push_back({p.first, {image::ReadBuffer + p.first, image::ReadBuffer + p.first + p.count},
+                            {image::PagerImage + p.first, image::PagerImage + p.first + p.count}});
+  // Told with the outcome, so that no message stands between the pre-read and the writes.
+  Run->startError = Append(start);
 }
 
 void JournalPagerRead() {
@@ -169,6 +221,14 @@ void JournalBlockUnread(int block) {
   Run->record.unverifiedBlocks.push_back(block);
   // A block read back wrong outweighs any number that could not be read.
   if (Run->record.result != kResultFailed) SetResult(kResultUnverified, kNotReadBackDetail);
+}
+
+void JournalLinkGone(const char* reason) {
+  if (!Run) return;
+  bool unknown = false;
+  for (const WrittenRun& w : Run->record.writes) unknown = unknown || w.check == kCheckUnknown;
+  // Nothing read back wrong and some not read back: unverified, as a pager pulled out would be.
+  SetResult(Run->record.failedBlocks.empty() && unknown ? kResultUnverified : kResultFailed, reason);
 }
 
 void JournalVerified() { SetResult(kResultVerified, nullptr); }

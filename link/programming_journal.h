@@ -2,9 +2,12 @@
 // engine and the checks note what happens; when the JournalRun goes (on every path) the record is
 // appended to the journal (link/journal/), after the pager and never in the way of programming: a
 // journal that cannot be written is told once a program run and the work goes on. A run that never
-// reached a pager (no port, no pager, a No before the read) leaves no record.
+// reached a pager (no port, no pager, a No before the read) leaves no record. A run that sends a
+// frame that changes the pager also leaves a start record, with the outcome's identifier, just
+// before that frame.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zlink {
 
@@ -25,13 +28,27 @@ class JournalRun {
   JournalRun& operator=(const JournalRun&) = delete;
 };
 
+// A run of bytes a run is about to write: its first offset and its length.
+struct PlannedRun {
+  int first;
+  int count;
+};
+
 // Notes of the run in progress; without one they do nothing.
 void JournalPagerRead();                    // the pre-read came through: the pager as it was
+// The first Write or Wipe frame of the run is about to go out: the start record (the runs of
+// PagerImage bytes over the ReadBuffer's about to be written, the message memory about to be
+// wiped) is appended now, so a run killed before its outcome still leaves its trace. Later calls
+// of the run do nothing.
+void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe);
 void JournalWrite(int first, int count);    // a Write frame of PagerImage bytes over the ReadBuffer's
 void JournalBlockVerified(int block);       // the run of the block starting there read back equal
 void JournalBlockFailed(int block);         // ... read back different
 void JournalBlockUnread(int block);         // ... could not be read back
 void JournalVerified();
+// The adaptor went away mid-run: unverified when some run was sent and not read back and none read
+// back wrong, else failed; reason is the detail.
+void JournalLinkGone(const char* reason);
 void JournalFailed(const char* reason);
 void JournalAborted(const char* question);  // the user said No
 void JournalRefused(const char* reason);

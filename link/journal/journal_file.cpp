@@ -72,21 +72,22 @@ bool AppendJournalLine(const JournalLocation& where, const std::string& line, st
   }
   if (where.standard && !MakeParents(where.path, error)) return false;
   // Opened for each record, so a journal moved or removed meanwhile is made again; the host file
-  // takes only a file or a device, writes the line whole or takes back what it wrote.
+  // takes only a file or a device, writes the line whole or takes back what it wrote, under an
+  // exclusive lock, so that another writer (a screen, a tool, a station socket) is never cut.
   host::TraceFile file;
   const std::string refused = file.Open(where.path);
   if (!refused.empty()) {
     *error = refused;
     return false;
   }
-  if (file.WriteLine(line)) return true;
+  if (file.WriteLine(line, true)) return true;
   *error = file.Failure();
   return false;
 }
 
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
                  const std::function<void(long lineNumber, const std::string& reason)>& onBad,
-                 std::string* error) {
+                 std::string* error, bool withStarts) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     *error = Reason(path, errno);
@@ -105,24 +106,53 @@ bool ReadJournal(const std::string& path, const std::function<void(const Journal
     *error = Reason(path, errno != 0 ? errno : EIO);
     return false;
   }
+  // A line is held up to the limit and no further: the rest of a longer one is skipped unread.
   std::string line;
   long number = 0;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  const auto take = [&] {
     ++number;
-    if (line.empty()) continue;
-    JournalRecord record;
-    std::string reason;
-    if (ParseJournalLine(line, &record, &reason)) {
-      if (record.id.empty()) record.id = DerivedJournalId(line);
-      onRecord(record);
-    } else {
-      onBad(number, reason);
+    if (tooLong) {
+      onBad(number, "longer than " + std::to_string(kJournalLineLimit) + " bytes");
+    } else if (!line.empty()) {
+      JournalRecord record;
+      std::string reason;
+      if (!ParseJournalLine(line, &record, &reason)) {
+        onBad(number, reason);
+      } else if (!IsStartRecord(record) || withStarts) {
+        if (record.id.empty()) record.id = DerivedJournalId(line);
+        onRecord(record);
+      }
+    }
+    line.clear();
+    tooLong = false;
+  };
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t at = 0; at < got;) {
+      const char* end = static_cast<const char*>(std::memchr(buffer + at, '\n', got - at));
+      const std::size_t stop = end != nullptr ? static_cast<std::size_t>(end - buffer) : got;
+      if (!tooLong) {
+        if (static_cast<long>(line.size() + (stop - at)) > kJournalLineLimit) {
+          tooLong = true;
+          std::string().swap(line);
+        } else {
+          line.append(buffer + at, stop - at);
+        }
+      }
+      at = stop;
+      if (end != nullptr) {
+        take();
+        ++at;
+      }
     }
   }
   if (in.bad()) {
     *error = Reason(path, EIO);
     return false;
   }
+  if (!line.empty() || tooLong) take();
   return true;
 }
 

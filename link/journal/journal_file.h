@@ -23,15 +23,18 @@ struct JournalLocation {
 JournalLocation FindJournal();
 
 // Appends line and a line feed in one write. A standard place gets its directories (mode 0700)
-// first. Only a file or a character device is written (a pipe could hold the program). A short write is cut back,
-// so the file never ends in half a record. true, or false with *error as "PATH: reason".
+// first. Only a file or a character device is written (a pipe could hold the program). The write
+// and the repair of a short one (cut back to where the line began) hold an exclusive flock on the
+// file, so two writers never interleave or cut each other and the file never ends in half a record. true, or false with *error as "PATH: reason".
 bool AppendJournalLine(const JournalLocation& where, const std::string& line, std::string* error);
 
 // Reads every line: good records go to onRecord (one written without an identifier gets the one
 // derived from its line), bad ones to onBad with their line number and
-// reason. false with *error when the file cannot be read at all.
+// reason. Start records (journal_record.h) are passed on only withStarts: a reader of outcomes
+// sees the journal as it was before runs wrote them. false with *error when the file cannot be
+// read at all.
 bool ReadJournal(const std::string& path, const std::function<void(const JournalRecord&)>& onRecord,
                  const std::function<void(long lineNumber, const std::string& reason)>& onBad,
-                 std::string* error);
+                 std::string* error, bool withStarts = false);
 
 }  // namespace zlink

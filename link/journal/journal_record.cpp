@@ -1,6 +1,7 @@
 #include "link/journal/journal_record.h"
 
 #include <cstdio>
+#include <string>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,8 @@ std::string JournalLine(const JournalRecord& r) {
   if (!r.id.empty()) j["id"] = r.id;
   // Only an undo has it, so readers that do not know the field read every other record as before.
   if (!r.undoes.empty()) j["undoes"] = r.undoes;
+  const bool start = IsStartRecord(r);
+  if (start) j["phase"] = r.phase;
   j["time"] = r.time;
   j["operation"] = r.operation;
   j["serial"] = r.serial.empty() ? json(nullptr) : json(r.serial);
@@ -101,6 +104,17 @@ std::string JournalLine(const JournalRecord& r) {
     j["software_id"] = id;
   } else {
     j["software_id"] = nullptr;
+  }
+  if (start) {
+    // What the run is about to do: the pager as read, the port, the runs; no outcome yet.
+    j["file"] = r.file;
+    j["port"] = r.port;
+    j["wiped"] = r.wiped;
+    nlohmann::ordered_json writes = nlohmann::ordered_json::array();
+    for (const WrittenRun& w : r.writes)
+      writes.push_back({{"offset", HexOffset(w.offset)}, {"old", HexBytes(w.before)}, {"new", HexBytes(w.after)}});
+    j["writes"] = writes;
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
   nlohmann::ordered_json rics = nlohmann::ordered_json::array();
   for (const std::string& ric : r.rics) {
@@ -144,7 +158,25 @@ std::string JournalLine(const JournalRecord& r) {
 }
 
 bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error) {
-  const json j = json::parse(line, nullptr, false);
+  if (static_cast<long>(line.size()) > kJournalLineLimit) {
+    *error = "longer than " + std::to_string(kJournalLineLimit) + " bytes";
+    return false;
+  }
+  // Stopped at the first container past the limit, before it is built: nesting multiplies memory.
+  struct TooDeep {};
+  const json::parser_callback_t depth = [](int level, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        level >= kJournalDepthLimit)
+      throw TooDeep{};
+    return true;
+  };
+  json j;
+  try {
+    j = json::parse(line, depth, false);
+  } catch (const TooDeep&) {
+    *error = "nested deeper than " + std::to_string(kJournalDepthLimit) + " levels";
+    return false;
+  }
   if (j.is_discarded()) {
     *error = "not JSON";
     return false;
@@ -154,10 +186,17 @@ bool ParseJournalLine(const std::string& line, JournalRecord* record, std::strin
     return false;
   }
   JournalRecord r;
+  if (!Text(j, "phase", &r.phase, error, false)) return false;
+  if (!r.phase.empty() && r.phase != kPhaseStart) {
+    *error = "phase: not \"start\"";
+    return false;
+  }
+  // A start record has no result yet.
   if (!Text(j, "id", &r.id, error, false) || !Text(j, "time", &r.time, error) || !Text(j, "operation", &r.operation, error) ||
       !Text(j, "serial", &r.serial, error, false) || !Text(j, "file", &r.file, error, false) ||
       !Text(j, "path", &r.path, error, false) ||
-      !Text(j, "result", &r.result, error) || !Text(j, "detail", &r.detail, error, false) ||
+      !Text(j, "port", &r.port, error, false) || !Text(j, "result", &r.result, error, !IsStartRecord(r)) ||
+      !Text(j, "detail", &r.detail, error, false) ||
       !Text(j, "language", &r.languageName, error, false) || !Text(j, "undoes", &r.undoes, error, false))
     return false;
   std::string id;
@@ -254,7 +293,9 @@ std::string ReadableRecord(const JournalRecord& r) {
     std::snprintf(id, sizeof id, " (ID %02Xh)", static_cast<unsigned>(r.softwareId));
     out += id;
   }
-  out += "  " + r.result;
+  const bool start = IsStartRecord(r);
+  // A start record is read only when its outcome never came.
+  out += "  " + (start ? std::string(kResultUnfinished) : r.result);
   if (!r.detail.empty()) out += ": " + r.detail;
   out += "\n";
   if (!r.id.empty()) out += "    id: " + r.id + "\n";
@@ -270,6 +311,7 @@ std::string ReadableRecord(const JournalRecord& r) {
     out += "    language: " + (r.languageName.empty() ? std::to_string(r.language) : r.languageName) + "\n";
   if (!r.file.empty()) out += "    file: " + r.file + "\n";
   if (!r.path.empty() && r.path != r.file) out += "    path: " + r.path + "\n";
+  if (!r.port.empty()) out += "    port: " + r.port + "\n";
   const auto blockLine = [&out](const char* heading, const std::vector<int>& list) {
     if (list.empty()) return;
     out += heading;
@@ -278,7 +320,8 @@ std::string ReadableRecord(const JournalRecord& r) {
   };
   blockLine("    failed blocks:", r.failedBlocks);
   blockLine("    blocks not read back:", r.unverifiedBlocks);
-  if (r.wiped) out += "    message memory wiped\n";
+  if (r.wiped) out += start ? "    message memory about to be wiped\n" : "    message memory wiped\n";
+  if (start && !r.writes.empty()) out += "    about to write:\n";
   for (const WrittenRun& w : r.writes) {
     out += "    " + HexOffset(w.offset) + ": " + HexBytes(w.before) + " -> " + HexBytes(w.after);
     // Only what did not verify is worth a word; older records say nothing either way.

@@ -17,6 +17,14 @@ inline constexpr const char* kResultRefused = "refused";         // a check stop
 inline constexpr const char* kResultInterrupted = "interrupted"; // the program was told to end
 inline constexpr const char* kResultSent = "sent";               // a wipe frame went out (nothing to verify)
 inline constexpr const char* kResultUnverified = "unverified";   // none read back wrong, some not read back
+// Not written by a run: what a reader calls a start record that has no outcome record (the run
+// was killed, lost its power or crashed between its first frame and its outcome).
+inline constexpr const char* kResultUnfinished = "unfinished";
+
+// A run writes two records with one identifier: the start, just before its first Write or Wipe
+// frame, with "phase": "start" and the runs it is about to write; and its outcome, without a
+// phase (as every record of older journals), when it ends.
+inline constexpr const char* kPhaseStart = "start";
 
 // What the read-back found of a run written.
 inline constexpr const char* kCheckVerified = "verified";  // read back equal: the pager holds it
@@ -52,14 +60,26 @@ struct JournalRecord {
   bool wiped = false;     // the message memory was wiped
   std::vector<WrittenRun> writes;
   std::string undoes;     // the identifier of the record this run put back (zel830-tool undo); else empty
+  // A start record: kPhaseStart, result empty, writes the runs about to be written (no checks),
+  // wiped: the message memory about to be wiped, port the device it goes out on. Empty: an outcome.
+  std::string phase;
+  std::string port;
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
 };
+
+// What a reader takes of a line: the largest record (every run of an 8 KB pager written, with its
+// checks and block lists) is under 100 KB and most are a few KB, so a line longer than the limit
+// or nested deeper than a record ever is (three levels) is refused by name, unread.
+inline constexpr long kJournalLineLimit = 1L << 20;  // 1 MiB
+inline constexpr int kJournalDepthLimit = 16;
 
 // The record as one line of JSON (no line feed at the end). Texts that are not valid UTF-8 (a
 // serial number of stray bytes) are written with their invalid bytes replaced.
 std::string JournalLine(const JournalRecord& record);
 // Reads one line back. true on success; false with *error saying which field is wrong.
 bool ParseJournalLine(const std::string& line, JournalRecord* record, std::string* error);
+
+inline bool IsStartRecord(const JournalRecord& r) { return r.phase == kPhaseStart; }
 
 // The record for a reader: a heading line (time, operation, serial, result) and indented lines for
 // its identifier, the addresses, the language, the file, the failed blocks and every write ("0x0000: 01 15 -> 02 15").

@@ -40,7 +40,7 @@ expect "--csv --template --out-dir" zel830-tool import --
 expect "--since --until --operation --result --file --serial --latest --json" zel830-tool journal --
 expect "verified" zel830-tool journal --result v
 expect "unverified" zel830-tool journal --result u
-expect "verified failed aborted refused interrupted sent unverified" zel830-tool journal --result ""
+expect "verified failed aborted refused interrupted sent unverified unfinished" zel830-tool journal --result ""
 # The ports the tool lists, the names of the command's own --what, the questions --accept takes.
 expect "COM1 COM2 COM3 COM4" zel830-tool read --port C
 expect "editable options ric all-but-messages full" zel830-tool read --what ""
@@ -48,6 +48,7 @@ expect "all-but-messages full" zel830-tool verify --what ""
 [ -z "$(complete_words zel830-tool program --what o)" ] || { echo "FAIL: program offers a --what it does not take"; fail=1; }
 expect "services safety-conflict" zel830-tool program job.830 --accept s
 expect "services,hardware-options" zel830-tool program job.830 --accept services,h
+expect "unfinished" zel830-tool journal --result unf
 expect "job.830" zel830-tool show j
 expect "fleet.csv" zel830-tool import --csv f
 expect "out" zel830-tool import --csv fleet.csv --out-dir o

@@ -1,6 +1,11 @@
 // zel830-tool journal for a fleet: the journals of several benches read together, records chosen
 // by time, operation, result, file and serial number, and the fleet as it stands.
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -138,6 +143,137 @@ TEST_F(JournalToolTest, QueriesChooseRecordsFromSeveralJournals) {
             "    failed blocks: 0x0000\n");
   EXPECT_NE(Tool("journal --serial 1000000004 two.jsonl").out.find("    file: JOB.830\n    path: /bench/JOB.830\n"),
             std::string::npos);
+}
+
+// Two runs started, one of them never ended (killed between its first write and its outcome):
+// that one is listed unfinished at its start's place with the runs it was about to write, the
+// other by its outcome alone; an older journal of outcomes alone reads as before beside them.
+TEST_F(JournalToolTest, AStartWithoutItsOutcomeIsListedUnfinished) {
+  TwoBenches();
+  zlink::JournalRecord ended = Record("s-1", "2026-12-24T11:00:00Z", "Block Program", "1000000001", "", "", "JOB.830");
+  ended.phase = zlink::kPhaseStart;
+  ended.writes = {{0, {0x01, 0x15}, {0x02, 0x15}}};
+  zlink::JournalRecord killed = ended;
+  killed.id = "s-2";
+  killed.serial = "1000000002";
+  killed.softwareId = 0x7B;
+  killed.port = "/dev/ttyUSB0";
+  zlink::JournalRecord outcome = Record("s-1", "2026-12-24T11:00:30Z", "Block Program", "1000000001", "0011601",
+                                        "verified", "JOB.830");
+  outcome.writes = {{0, {0x01, 0x15}, {0x02, 0x15}, zlink::kCheckVerified}};
+  Append("new.jsonl", ended);
+  Append("new.jsonl", killed);
+  Append("new.jsonl", outcome);
+  const struct {
+    const char* options;
+    const char* ids;
+  } cases[] = {
+      {"", "id-1 id-2 id-3 id-4 s-2 s-1"},
+      {"--result unfinished", "s-2"},
+      {"--result verified --serial 1000000001", "id-1 s-1"},
+      {"--serial 1000000002", "id-2 id-4 s-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = Tool(std::string("journal --json ") + c.options + " one.jsonl new.jsonl");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string ids;
+    for (std::size_t at = r.out.find("{\"id\":\""); at != std::string::npos; at = r.out.find("{\"id\":\"", at + 1)) {
+      const std::size_t start = at + 7;
+      ids += (ids.empty() ? "" : " ") + r.out.substr(start, r.out.find('"', start) - start);
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+  EXPECT_EQ(Tool("journal --result unfinished new.jsonl").out,
+            "2026-12-24T11:00:00Z  Block Program  serial 1000000002 (ID 7Bh)  unfinished\n"
+            "    id: s-2\n"
+            "    file: JOB.830\n"
+            "    port: /dev/ttyUSB0\n"
+            "    about to write:\n"
+            "    0x0000: 01 15 -> 02 15\n");
+  // The fleet as it stands comes from outcomes alone.
+  EXPECT_EQ(Tool("journal --latest --serial 1000000001 one.jsonl new.jsonl").out,
+            "1000000001  0011601 0000000 0000000 0000000  English  JOB.830  2026-12-24T11:00:30Z\n");
+}
+
+// AddressSanitizer's shadow memory and its quarantine of freed blocks make resident memory follow
+// what a run allocated in all, not what it holds: there the figure is not measured.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryMeasured = false;
+#else
+constexpr bool kResidentMemoryMeasured = true;
+#endif
+#else
+constexpr bool kResidentMemoryMeasured = true;
+#endif
+
+// The tool's peak resident memory in KB, as the kernel counted it for the child, with its
+// streams in out.txt and err.txt.
+long ToolPeakKb(const std::string& args, int* status) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string command = std::string("exec ") + ZEL830_TOOL_PATH + " " + args + " >out.txt 2>err.txt";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  rusage usage{};
+  int raw = 0;
+  if (pid < 0 || wait4(pid, &raw, 0, &usage) != pid) return -1;
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return usage.ru_maxrss;
+}
+
+// Memory follows what the tool must hold, not what it is given: a line far over the limit, a line
+// or a document nested to the limit of its size, and a long journal of a few pagers for --latest.
+TEST_F(JournalToolTest, MemoryStaysBoundedWhateverTheJournalOrDocumentHolds) {
+  constexpr long kBoundKb = 16 * 1024;  // the program's own figure for its peak
+  const zlink::JournalRecord good = Record("id-9", "2026-12-24T09:00:01Z", "Block Program", "1000000009", "0011509",
+                                           "verified", "JOB.830");
+  {
+    std::ofstream out("long.jsonl", std::ios::binary);
+    out << std::string(24L << 20, '[') << "\n" << zlink::JournalLine(good) << "\n";
+    out << std::string(1000000, '[') << "\n";
+  }
+  WriteFile("deep.json", std::string(520000, '[') + std::string(520000, ']'));
+  {
+    // 60 000 records of three pagers, each as long as a record of a few runs (80 MB).
+    std::ofstream out("fleet.jsonl", std::ios::binary);
+    zlink::JournalRecord r = good;
+    r.writes.assign(8, {0x100, std::vector<std::uint8_t>(16, 0x11), std::vector<std::uint8_t>(16, 0x22), "verified"});
+    for (int n = 0; n < 60000; ++n) {
+      r.serial = "100000000" + std::to_string(n % 3);
+      r.id = "id-" + std::to_string(n);
+      out << zlink::JournalLine(r) << "\n";
+    }
+  }
+  const struct {
+    const char* args;
+    int status;
+    const char* out;  // the start of standard output
+    const char* err;  // the start of standard error
+  } cases[] = {
+      {"journal long.jsonl", 1, "2026-12-24T09:00:01Z  Block Program  serial 1000000009",
+       "zel830-tool: long.jsonl:1: skipped, longer than 1048576 bytes\n"
+       "zel830-tool: long.jsonl:3: skipped, nested deeper than 16 levels\n"},
+      {"import deep.json out.830", 1, "", "zel830-tool: deep.json: JSON: nested deeper than 16 levels\n"},
+      {"journal --latest fleet.jsonl", 0, "1000000000  0011509 0000000 0000000 0000000  English  JOB.830", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    const long peak = ToolPeakKb(c.args, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_GT(peak, 0);
+    if (kResidentMemoryMeasured) {
+      EXPECT_LT(peak, kBoundKb);
+    }
+    EXPECT_EQ(Slurp("out.txt").rfind(c.out, 0), 0u) << Slurp("out.txt").substr(0, 200);
+    EXPECT_EQ(Slurp("err.txt"), c.err);
+  }
+  EXPECT_EQ(Lines(Slurp("out.txt")), 3) << "one line a pager";
 }
 
 TEST_F(JournalToolTest, AWrongDateOrResultIsAUsageError) {

@@ -149,7 +149,7 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
   WriteFile("array.json", "[1, 2]");
   WriteFile("types.json", "{\"raw\": {\"image\": \"zz\"}}");
   WriteFile("binary.json", garbage);
-  WriteFile("deep.json", std::string(1000000, '[') + std::string(1000000, ']'));
+  WriteFile("deep.json", std::string(500000, '[') + std::string(500000, ']'));  // under the size limit
   // An export with one number no double can hold, at the top and inside a group.
   const std::string exported = Tool("export good.830").out;
   const std::size_t version = exported.find("\"format_version\": 1");
@@ -178,7 +178,7 @@ TEST_F(ToolTest, EveryBadInputGetsOneLineAndAStatusOfOneOrTwo) {
       {"import array.json out.830", 1, "zel830-tool: array.json: JSON: not an object"},
       {"import types.json out.830", 1, "zel830-tool: types.json: raw.image: not a list of 512 lines"},
       {"import binary.json out.830", 1, "zel830-tool: binary.json: JSON: parse error"},
-      {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: not an object"},
+      {"import deep.json out.830", 1, "zel830-tool: deep.json: JSON: nested deeper than 16 levels"},
       {"import overflow.json out.830", 1, "zel830-tool: overflow.json: format_version: number overflow parsing '1e999'"},
       {"import version.json out.830", 1, "zel830-tool: version.json: format_version: not 1"},
       {"import nested.json out.830", 1, "zel830-tool: nested.json: options.VIBRATE: number overflow parsing '-1e400'"},

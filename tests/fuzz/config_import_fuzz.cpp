@@ -1,6 +1,6 @@
 // zel830-tool import over documents of every shape: it never throws or crashes, a document it
-// refuses gets at least one "field: message" line, and a record it builds imports back from its
-// own export to the same bytes.
+// refuses gets at least one "field: message" line, a record it builds imports back from its own
+// export to the same bytes, and what it holds stays in proportion to the document.
 //
 // Input: the document itself.
 #include <cstdint>
@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string document(reinterpret_cast<const char*>(data), size);
   image::DataFileRecord record{};
   std::vector<std::string> problems;
-  if (!companion::ImportConfig(document, &record, &problems)) {
+  const std::size_t mark = fuzz::HeapNow();
+  fuzz::MarkHeap();
+  const bool importedOnce = companion::ImportConfig(document, &record, &problems);
+  FUZZ_CHECK_HEAP(mark, size);
+  if (!importedOnce) {
     FUZZ_CHECK(!problems.empty());
     for (const std::string& p : problems) {
       const std::size_t colon = p.find(": ");

@@ -3,6 +3,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,23 @@ namespace fuzz {
       std::abort();                                                                        \
     }                                                                                      \
   } while (0)
+
+// The heap one input costs (fuzz_memory.cpp counts operator new and delete): MarkHeap at the start
+// of an input, then HeapPeakAboveMark(the HeapNow() of that moment) is the most it held above it.
+void MarkHeap();
+std::size_t HeapNow();
+std::size_t HeapPeakAboveMark(std::size_t mark);
+
+// What a parser may hold for an input of `size` bytes: a few dozen bytes a byte (a JSON value is
+// 16, a container or a string's heap part some more) and a fixed allowance for the records and
+// texts a target builds whatever its input. Nesting, which costs far more a byte, is refused
+// before its containers are built.
+inline constexpr std::size_t kHeapBytesPerInputByte = 48;
+inline constexpr std::size_t kHeapAllowance = 256 * 1024;
+
+// Checks the heap an input cost against its size.
+#define FUZZ_CHECK_HEAP(mark, size) \
+  FUZZ_CHECK(fuzz::HeapPeakAboveMark(mark) <= fuzz::kHeapBytesPerInputByte * (size) + fuzz::kHeapAllowance)
 
 // A fresh directory under /tmp made the current directory for the whole run, removed at exit.
 inline const char* ScratchDirectory() {

@@ -105,23 +105,29 @@ class JournalIdRunTest : public ProgramTest {
 
 TEST_F(JournalIdRunTest, EveryRunWritesARecordWithItsOwnNewIdentifier) {
   for (int run = 0; run < 2; ++run) {
-    image::PagerImage[768] ^= 0x01;
+    image::PagerImage[768] ^= static_cast<std::uint8_t>(run + 1);  // each run writes: the pager is plugged in afresh
     PlugPager();
     zlink::ProgramOptionsAndRicFunc(0);
     ASSERT_TRUE(Shown("Programming complete"));
   }
+  // Each run: its start record, then its outcome with the same identifier.
   std::ifstream in(scratch_.Path() + "/journal.jsonl");
   std::string line;
   std::vector<std::string> ids;
+  std::vector<bool> starts;
   while (std::getline(in, line)) {
     JournalRecord r;
     std::string error;
     ASSERT_TRUE(zlink::ParseJournalLine(line, &r, &error)) << error;
     EXPECT_TRUE(UuidShaped(r.id, '7')) << line;
     ids.push_back(r.id);
+    starts.push_back(zlink::IsStartRecord(r));
   }
-  ASSERT_EQ(ids.size(), 2u);
-  EXPECT_NE(ids[0], ids[1]);
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_EQ(starts, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(ids[2], ids[3]);
+  EXPECT_NE(ids[0], ids[2]);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // against the simulated pager in virtual time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "link/test_mode.h"
 #include "programming_fixture.h"
 #include "tests/common/scratch_dir.h"
+#include "ui/program_end.h"
 
 namespace progtest {
 namespace {
@@ -110,6 +116,35 @@ TEST(JournalRecordTest, WhatIsNotKnownStaysUnknownInTheLine) {
             "    0x00D5: 05 -> 06 (unknown)\n");
 }
 
+TEST(JournalRecordTest, AStartRecordHoldsWhatTheRunIsAboutToDoAndReadsBack) {
+  JournalRecord r;
+  r.id = "01a2e093-4a99-7bec-bd96-2c53705a86b7";
+  r.phase = zlink::kPhaseStart;
+  r.time = "2026-12-24T03:04:10Z";
+  r.operation = "Block Program";
+  r.serial = "0012345678";
+  r.softwareId = 0x7B;
+  r.file = "JOB.830";
+  r.port = "/dev/ttyUSB0";
+  r.writes = {{0, {0x01, 0x15}, {0x02, 0x15}}};
+  const std::string line = zlink::JournalLine(r);
+  EXPECT_EQ(line, R"({"id":"01a2e093-4a99-7bec-bd96-2c53705a86b7","phase":"start","time":"2026-12-24T03:04:10Z",)"
+                  R"("operation":"Block Program","serial":"0012345678","software_id":"7B","file":"JOB.830",)"
+                  R"("port":"/dev/ttyUSB0","wiped":false,"writes":[{"offset":"0x0000","old":"01 15","new":"02 15"}]})");
+  JournalRecord back;
+  std::string error;
+  ASSERT_TRUE(zlink::ParseJournalLine(line, &back, &error)) << error;
+  EXPECT_EQ(back, r);
+  EXPECT_TRUE(zlink::IsStartRecord(back));
+  EXPECT_EQ(zlink::ReadableRecord(back),
+            "2026-12-24T03:04:10Z  Block Program  serial 0012345678 (ID 7Bh)  unfinished\n"
+            "    id: 01a2e093-4a99-7bec-bd96-2c53705a86b7\n"
+            "    file: JOB.830\n"
+            "    port: /dev/ttyUSB0\n"
+            "    about to write:\n"
+            "    0x0000: 01 15 -> 02 15\n");
+}
+
 TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
   const std::string head = R"({"time":"t","operation":"o","result":"verified",)";
   const struct {
@@ -130,6 +165,9 @@ TEST(JournalRecordTest, ABadLineSaysWhichFieldIsWrong) {
       {head + R"("writes":[{"offset":"0x0000","old":"00","new":"01 01"}]})", "writes"},
       {head + R"("writes":[{"offset":"0x0000","old":"0","new":"1"}]})", "writes"},
       {head + R"("writes":[{"offset":16,"old":"00","new":"01"}]})", "writes"},
+      {head + R"("phase":"end"})", "phase"},
+      {R"({"phase":"start","operation":"o"})", "time"},
+      {R"({"time":"t","operation":"o"})", "result"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -311,6 +349,209 @@ TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
     EXPECT_EQ(r.rics[0].empty(), !c.afterWrites);
     EXPECT_EQ(r.language, memory[image::LanguageCode]);  // its block was not written
   }
+}
+
+// The in-memory line with a step run after every character written, to end a run at a chosen frame.
+class SteppedLine final : public host::SerialLine {
+ public:
+  SteppedLine(host::SerialLine& line, std::function<void()> step) : line_(line), step_(std::move(step)) {}
+  host::OpenStatus Open(const std::string& path) override { return line_.Open(path); }
+  bool IsOpen() const override { return line_.IsOpen(); }
+  void Close() override { line_.Close(); }
+  int SetDtr(bool on) override { return line_.SetDtr(on); }
+  int SetBreak(bool on) override { return line_.SetBreak(on); }
+  int Drain() override { return line_.Drain(); }
+  bool Gone() const override { return line_.Gone(); }
+  int WriteByte(std::uint8_t byte) override {
+    const int sent = line_.WriteByte(byte);
+    step_();
+    return sent;
+  }
+  int ReadByte(int timeout_ms) override { return line_.ReadByte(timeout_ms); }
+  void FlushInput() override { line_.FlushInput(); }
+
+ private:
+  host::SerialLine& line_;
+  std::function<void()> step_;
+};
+
+// The adaptor gone during the writes or during the verify, and the program told to end: the blocks
+// written and not read back are unverified; with none read back wrong the run is unverified, and an
+// interrupted run keeps its word and lists them too.
+TEST_F(JournalTest, AnAdaptorGoneOrARunEndedMidwayListsTheBlocksNotReadBack) {
+  struct Case {
+    const char* name;
+    bool duringVerify;  // else after the first Write frame
+    bool terminate;     // SIGTERM, else the device goes away
+    const char* result;
+    const char* detail;
+  } cases[] = {
+      {"adaptor gone during the writes", false, false, zlink::kResultUnverified, "the device went away"},
+      {"adaptor gone during the verify", true, false, zlink::kResultUnverified, "the device went away"},
+      {"SIGTERM during the writes", false, true, zlink::kResultInterrupted, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    image::EncodeRic(1, "0765432");  // block 0
+    std::memcpy(image::PagerImage + 768, "GONE", 4);
+    image::PagerImage[840] ^= 0x01;
+    image::PagerImage[900] ^= 0x01;
+    PlugPager();
+    const std::size_t before = Records().size();
+    bool done = false;
+    SteppedLine stepped(*line_, [&] {
+      if (done || WriteRequests().empty() || (c.duringVerify && VerifyReads().empty())) return;
+      done = true;
+      if (c.terminate) {
+        ui::NoteTerminationSignal(SIGTERM);
+      } else {
+        line_->GoAwayAfter(0);
+      }
+    });
+    zlink::UseLine(&stepped);
+    zlink::ProgramOptionsAndRicFunc(0);
+    zlink::UseLine(line_.get());
+    ui::NoteTerminationSignal(0);
+    ASSERT_TRUE(done);
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), before + 1);
+    const JournalRecord& r = records.back();
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.detail, c.detail);
+    EXPECT_TRUE(r.failedBlocks.empty());
+    ASSERT_FALSE(r.writes.empty());
+    std::vector<int> unknown;
+    for (const WrittenRun& w : r.writes)
+      if (w.check == zlink::kCheckUnknown) unknown.push_back(w.offset - w.offset % 16);
+    EXPECT_FALSE(unknown.empty());
+    EXPECT_EQ(r.unverifiedBlocks, unknown);
+    EXPECT_EQ(unknown.size() < r.writes.size(), c.duringVerify) << "only the verify's end leaves runs verified";
+  }
+}
+
+// The start record is in the journal before the first Write or Wipe frame reaches the adaptor,
+// with the runs the outcome then records; the outcome carries its identifier.
+TEST_F(JournalTest, ARunThatWritesLeavesItsStartBeforeItsFirstFrame) {
+  const auto all = [this] {
+    std::vector<JournalRecord> out;
+    std::string error;
+    zlink::ReadJournal(scratch_.Path() + "/journal.jsonl", [&](const JournalRecord& r) { out.push_back(r); },
+                       [](long line, const std::string& reason) { ADD_FAILURE() << line << ": " << reason; }, &error,
+                       true);
+    return out;
+  };
+  const struct {
+    const char* name;
+    void (*operation)(int comPortIndex);
+    void (*operationWithoutPort)();
+    std::uint8_t letter;
+  } cases[] = {
+      {"Program options & RIC func", zlink::ProgramOptionsAndRicFunc, nullptr, sim::kWriteLetter},
+      {"Wipe messages", nullptr, zlink::WipeMessagesCommand, sim::kWipeLetter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::EncodeRic(1, "0765432");
+    std::memcpy(image::PagerImage + 768, "START", 5);
+    const std::size_t before = all().size();
+    // The journal as it stood at the last character sent before the adaptor had the frame whole.
+    std::vector<JournalRecord> atFirstFrame;
+    SteppedLine stepped(*line_, [&] {
+      if (FramesWithLetter(c.letter) == 0) atFirstFrame = all();
+    });
+    zlink::UseLine(&stepped);
+    if (c.operation != nullptr) {
+      c.operation(0);
+    } else {
+      ASSERT_TRUE(zlink::StartLink(0));  // the wipe goes out on an open port
+      c.operationWithoutPort();
+    }
+    zlink::UseLine(line_.get());
+    ASSERT_EQ(atFirstFrame.size(), before + 1) << "the start alone, before the frame";
+    const JournalRecord start = atFirstFrame.back();
+    EXPECT_TRUE(zlink::IsStartRecord(start));
+    EXPECT_EQ(start.operation, c.name);
+    EXPECT_EQ(start.port, "/dev/ttyS0");
+    const std::vector<JournalRecord> records = all();
+    ASSERT_EQ(records.size(), before + 2);
+    const JournalRecord& outcome = records.back();
+    EXPECT_FALSE(zlink::IsStartRecord(outcome));
+    EXPECT_EQ(outcome.id, start.id);
+    EXPECT_EQ(start.wiped, c.letter == sim::kWipeLetter);
+    ASSERT_EQ(start.writes.size(), outcome.writes.size());
+    for (std::size_t i = 0; i < start.writes.size(); ++i) {
+      EXPECT_EQ(start.writes[i].offset, outcome.writes[i].offset);
+      EXPECT_EQ(start.writes[i].before, outcome.writes[i].before);
+      EXPECT_EQ(start.writes[i].after, outcome.writes[i].after);
+      EXPECT_EQ(start.writes[i].check, "");
+    }
+    EXPECT_EQ(start.serial, c.letter == sim::kWriteLetter ? outcome.serial : "");
+  }
+}
+
+// Two programs appending to one journal, one of them held to a file size just past the journal's
+// end before each record, so that every record of its is cut short and taken back: the other's
+// records are all there whole, and every line is a record.
+TEST(JournalFileTest, AShortWriteTakenBackNeverCutsAnotherWritersRecord) {
+  test_common::ScratchCwd scratch("journal_lock");
+  zlink::JournalLocation where;
+  where.path = scratch.Path() + "/journal.jsonl";
+  const auto line = [](const char* writer, int n) {
+    JournalRecord r;
+    r.time = "2026-12-24T03:04:10Z";
+    r.operation = writer;
+    r.result = zlink::kResultVerified;
+    r.detail = std::to_string(n);
+    r.writes = {{0, std::vector<std::uint8_t>(16, 0x11), std::vector<std::uint8_t>(16, 0x22)}};
+    return zlink::JournalLine(r);
+  };
+  constexpr int kShortWrites = 400, kWholeWrites = 4000;
+  const auto writer = [&](bool cut) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    signal(SIGXFSZ, SIG_IGN);
+    int written = 0;
+    for (int n = 0; n < (cut ? kShortWrites : kWholeWrites); ++n) {
+      const std::string text = line(cut ? "cut" : "whole", n);
+      if (cut) {
+        struct stat st {};
+        const rlim_t end = stat(where.path.c_str(), &st) == 0 ? static_cast<rlim_t>(st.st_size) : 0;
+        const rlimit limit{end + text.size() / 2, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      std::string error;
+      written += zlink::AppendJournalLine(where, text, &error) ? 1 : 0;
+    }
+    _exit(cut ? written : (written == kWholeWrites ? 0 : 1));
+  };
+  ASSERT_TRUE(zlink::AppendJournalLine(where, line("first", 0), nullptr));
+  const pid_t whole = writer(false), cut = writer(true);
+  ASSERT_GT(whole, 0);
+  ASSERT_GT(cut, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(cut, &status, 0), cut);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no record cut short is kept";
+  ASSERT_EQ(waitpid(whole, &status, 0), whole);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every whole record was appended";
+
+  std::vector<int> seen(kWholeWrites, 0);
+  int bad = 0, others = 0;
+  std::string error;
+  ASSERT_TRUE(zlink::ReadJournal(
+      where.path,
+      [&](const JournalRecord& r) {
+        if (r.operation == "whole") {
+          ++seen[static_cast<std::size_t>(std::stoi(r.detail))];
+        } else {
+          ++others;
+        }
+      },
+      [&](long, const std::string&) { ++bad; }, &error))
+      << error;
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(others, 1) << "only the first record besides the whole ones";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kWholeWrites) << "each whole record once";
 }
 
 TEST_F(JournalTest, TheOldBytesOfARecordPutThePagerBackAsItWas) {

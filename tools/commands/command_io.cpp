@@ -138,7 +138,8 @@ bool ReadInputText(const std::string& operand, long limit, std::string* text) {
   if (!in.Open(operand)) return false;
   struct stat st {};
   if (stat(in.Path().c_str(), &st) == 0 && st.st_size > limit) {
-    Error(in.Name() + ": " + std::to_string(st.st_size) + " bytes, too large for a configuration");
+    Error(in.Name() + ": " + std::to_string(st.st_size) + " bytes, too large for a configuration (at most " +
+          std::to_string(limit) + ")");
     return false;
   }
   const int fd = open(in.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -157,7 +158,7 @@ bool ReadInputText(const std::string& operand, long limit, std::string* text) {
     text->append(buffer, static_cast<std::size_t>(n));
     if (static_cast<long>(text->size()) > limit) {
       close(fd);
-      Error(in.Name() + ": too large for a configuration");
+      Error(in.Name() + ": too large for a configuration (at most " + std::to_string(limit) + " bytes)");
       return false;
     }
   }

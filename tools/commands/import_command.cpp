@@ -18,7 +18,7 @@
 namespace tool {
 namespace {
 
-constexpr long kJsonLimit = 16L * 1024 * 1024;  // far above any export (about 60 KB)
+constexpr long kJsonLimit = 1L << 20;  // 1 MiB: far above any export (about 40 KB)
 constexpr long kCsvLimit = 256L * 1024 * 1024;  // some thousands of pagers
 constexpr const char* kFileColumn = "file";
 

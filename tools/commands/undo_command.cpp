@@ -45,17 +45,28 @@ std::optional<zlink::JournalRecord> FindRecord(const std::string& id) {
           (where.off ? "=off)" : " not set and no home directory)"));
     return std::nullopt;
   }
-  std::optional<zlink::JournalRecord> found;
+  // The outcome of the run when there is one; else its start, unfinished: every run it was about
+  // to write is one not known to be in the pager, as in an unverified record.
+  std::optional<zlink::JournalRecord> found, start;
   std::string error;
   const bool read = zlink::ReadJournal(
       where.path,
       [&](const zlink::JournalRecord& r) {
-        if (!found && r.id == id) found = r;
+        if (r.id != id) return;
+        if (!zlink::IsStartRecord(r)) {
+          if (!found) found = r;
+        } else if (!start) {
+          start = r;
+        }
       },
-      [](long, const std::string&) {}, &error);
+      [](long, const std::string&) {}, &error, true);
   if (!read) {
     Error("undo: " + error);
     return std::nullopt;
+  }
+  if (!found && start) {
+    found = start;
+    found->result = zlink::kResultUnfinished;
   }
   if (!found) Error("undo: no record " + id + " in " + where.path);
   return found;
@@ -133,10 +144,11 @@ extern const Command kUndoCommand = {
     "bytes the record replaced back, each run read back as 'program' does. Refused, with nothing\n"
     "written, unless the pager's serial number is the record's and every run the record wrote\n"
     "still holds the record's new bytes (the first that does not is named: the pager has changed\n"
-    "since). Of the runs the record does not know verified (not read back, or read back wrong),\n"
-    "only those the pager holds are put back; the others are named and left. The undo is\n"
-    "journalled as a record of its own, \"undoes\": ID; an undo can itself be undone. Messages a\n"
-    "wipe cleared are not in the journal and stay gone.\n"
+    "since). Of the runs the record does not know verified (not read back, read back wrong, or\n"
+    "any of an unfinished record, a start with no outcome), only those the pager holds are put\n"
+    "back; the others are named and left. The undo is journalled as a record of its own,\n"
+    "\"undoes\": ID; an undo can itself be undone. Messages a wipe cleared are not in the journal\n"
+    "and stay gone.\n"
     "  --dry-run   read and check, print every run it would write (\"write 0x0010: old bytes ->\n"
     "              new bytes\") and write nothing\n"
     ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,

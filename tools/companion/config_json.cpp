@@ -591,7 +591,12 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   json doc;
   // The keys open where the parser stands, so that a value it cannot hold names its field.
   std::vector<std::string> keys;
+  struct TooDeep {};
   const json::parser_callback_t track = [&keys](int depth, json::parse_event_t event, json& parsed) {
+    // Stopped at the first container past the limit, before it is built: nesting multiplies memory.
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kImportDepthLimit)
+      throw TooDeep{};
     if (event == json::parse_event_t::key) {
       keys.resize(static_cast<std::size_t>(depth > 0 ? depth - 1 : 0));
       keys.push_back(parsed.is_string() ? parsed.get<std::string>() : std::string());
@@ -608,6 +613,9 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   };
   try {
     doc = json::parse(document, track);
+  } catch (const TooDeep&) {
+    in.Problem("JSON", "nested deeper than " + std::to_string(kImportDepthLimit) + " levels");
+    return false;
   } catch (const json::parse_error& e) {
     in.Problem("JSON", message(e));
     return false;

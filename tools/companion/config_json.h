@@ -17,6 +17,10 @@ inline constexpr int kJsonFormatVersion = 1;
 // The working record as a JSON document (two-blank indent, a line feed at the end).
 std::string ExportConfig();
 
+// An export nests four levels deep; a document nested deeper than this is refused by name before
+// its containers are built ("JSON: nested deeper than 16 levels").
+inline constexpr int kImportDepthLimit = 16;
+
 // Builds *record from the document. false with one line per problem in *problems, each
 // "field: message" ("options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2 mins, 5 mins"); a
 // document that is no JSON, or holds a number too large to read, is one such problem too.

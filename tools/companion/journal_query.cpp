@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <ctime>
-#include <map>
 
 namespace companion {
 namespace {
@@ -65,7 +64,7 @@ const std::vector<std::string>& ResultNames() {
   static const std::vector<std::string> names = {zlink::kResultVerified,    zlink::kResultFailed,
                                                  zlink::kResultAborted,     zlink::kResultRefused,
                                                  zlink::kResultInterrupted, zlink::kResultSent,
-                                                 zlink::kResultUnverified};
+                                                 zlink::kResultUnverified,  zlink::kResultUnfinished};
   return names;
 }
 
@@ -83,16 +82,14 @@ bool Matches(const JournalQuery& q, const zlink::JournalRecord& r) {
   return true;
 }
 
-std::vector<zlink::JournalRecord> LatestVerified(const std::vector<zlink::JournalRecord>& records) {
-  std::map<std::string, const zlink::JournalRecord*> latest;
-  for (const zlink::JournalRecord& r : records) {
-    if (r.serial.empty() || r.result != zlink::kResultVerified) continue;
-    const zlink::JournalRecord*& held = latest[r.serial];
-    if (held == nullptr || held->time <= r.time) held = &r;
+void KeepLatest(std::map<std::string, zlink::JournalRecord>& latest, const zlink::JournalRecord& r) {
+  if (r.serial.empty() || r.result != zlink::kResultVerified) return;
+  const auto it = latest.find(r.serial);
+  if (it == latest.end()) {
+    latest.emplace(r.serial, r);
+  } else if (it->second.time <= r.time) {
+    it->second = r;
   }
-  std::vector<zlink::JournalRecord> out;
-  for (const auto& [serial, r] : latest) out.push_back(*r);
-  return out;
 }
 
 std::string LatestLine(const zlink::JournalRecord& r) {

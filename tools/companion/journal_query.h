@@ -1,6 +1,7 @@
 // Which journal records a fleet manager asks for: by time, operation, result, file and serial
 // number; and the fleet as it stands, the last verified record of every pager.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ const std::vector<std::string>& ResultNames();
 
 bool Matches(const JournalQuery& query, const zlink::JournalRecord& record);
 
-// Per serial number, the last verified record (by time; of two at the same second, the one read
-// later), in the order of the serial numbers. Records without a serial number take no part.
-std::vector<zlink::JournalRecord> LatestVerified(const std::vector<zlink::JournalRecord>& records);
+// The fleet as it stands, a record at a time: per serial number the last verified record (by time;
+// of two at the same second, the one read later), so what is held follows the pagers and not the
+// records. Records without a serial number take no part.
+void KeepLatest(std::map<std::string, zlink::JournalRecord>& latest, const zlink::JournalRecord& record);
 
 // "1000000001  0011501 0000000 0000000 0000000  English  JOB.830  2026-12-24T03:04:10Z".
 std::string LatestLine(const zlink::JournalRecord& record);
