@@ -15,7 +15,6 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "tests/e2e/e2e_harness.h"
-#include "tests/e2e/programmed_pager.h"
 
 namespace {
 
@@ -88,14 +87,14 @@ TEST(BlockProgramE2E, ThreePagersInARowGetSteppedRicsWipedMessagesAndKeepTheirId
   e2e::ScratchDir dir;
   const std::string com1 = dir.File("com1");
 
-  // The simulator's own pager as programming the start-up image leaves it but for every eighth
-  // run, as a raw image to build the batch from: the first pager's configuration still differs
-  // from the image's all over, in runs that take seconds to write instead of most of a minute.
+  // The simulator's own pager, as a raw image to build the batch from.
   Bytes base;
-  std::vector<e2e::PlannedRun> runs;
-  ASSERT_NO_FATAL_FAILURE(
-      e2e::StartUpImageProgrammed(dir, [](std::size_t i, std::size_t) { return i % 8 == 0; }, &base, &runs));
-  ASSERT_GE(runs.size(), 16u);
+  {
+    e2e::Simulator sim;
+    ASSERT_TRUE(sim.Start({"--save", dir.File("base.bin")}));
+    sim.Stop();
+    base = e2e::ReadBytes(dir.File("base.bin"));
+  }
   ASSERT_EQ(base.size(), static_cast<std::size_t>(kImageSize));
 
   e2e::TmuxSession tmux;
