@@ -85,7 +85,9 @@ void TmuxSession::Kill() {
 
 bool TmuxSession::Available() { return !Shell("command -v tmux").empty(); }
 
-std::string TmuxSession::TmuxCommand() const { return "tmux -f /dev/null -S " + Quote(socket_); }
+std::string TmuxSession::TmuxCommand() const {
+  return "tmux -f " + Quote(dir_ + "/tmux.conf") + " -S " + Quote(socket_);
+}
 
 std::string TmuxSession::Tmux(const std::string& args) const { return Shell(TmuxCommand() + " " + args); }
 
@@ -105,6 +107,13 @@ bool TmuxSession::Start(const std::string& dir, const std::string& command, cons
     dir_ = templ;
   }
   socket_ = dir_ + "/" + name_ + ".sock";
+  // The server's options from its start, so the command finds them in force from its first byte
+  // (its request for extended keys included); no configuration of the user's is read.
+  {
+    std::ofstream conf(dir_ + "/tmux.conf", std::ios::trunc);
+    conf << "set -g status off\nset -s escape-time 10\nset -s extended-keys on\n";
+    if (!conf) return false;
+  }
   // The command's exit status goes to a file of our own and the pane then waits to be killed, so
   // the last screen and the status stay readable however fast the command ends.
   statusFile_ = dir_ + "/" + name_ + ".status";
@@ -141,10 +150,6 @@ bool TmuxSession::Start(const std::string& dir, const std::string& command, cons
                           Quote(statusFile_ + ".part") + " " + Quote(statusFile_) + "; exec sleep 86400";
   Tmux("new-session -d -s " + name_ + " -x " + std::to_string(pane.cols) + " -y " + std::to_string(pane.rows) + " " +
        Quote(run) + " 2>&1");
-  Tmux("set -t " + name_ + " status off 2>/dev/null");
-  // Server options: this server's alone.
-  Tmux("set -s escape-time 10 2>/dev/null");
-  Tmux("set -s extended-keys on 2>/dev/null");
   return !Tmux("has-session -t " + name_ + " 2>/dev/null && echo yes").empty();
 }
 

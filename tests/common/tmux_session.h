@@ -2,8 +2,8 @@
 // terminal type, keys sent with send-keys, the screen read back with capture-pane, the program's
 // exit status kept after it ends; and a scratch directory to run it in.
 //
-// Every session has a tmux server of its own (its socket in a directory of the session's, no
-// configuration file read), so tests run side by side and never touch the user's server or its
+// Every session has a tmux server of its own (its socket and its configuration in a directory of
+// the session's, nothing of the user's read), so tests run side by side and never touch the user's server or its
 // options; the server is killed when the session goes, and by a watcher process should the test
 // die without its destructors (a crash, a time-out's kill).
 #pragma once
@@ -78,7 +78,7 @@ class TmuxSession {
 
  private:
   std::string name_;
-  std::string dir_;  // the socket and the status file
+  std::string dir_;  // the socket, the configuration and the status file
   std::string socket_;
   std::string statusFile_;
   int watcherPipe_ = -1;  // its closing tells the watcher to kill the server
