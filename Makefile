@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build test test-clang fuzz demo bench install uninstall clean
+.PHONY: all deps configure build test test-plain test-san test-clang test-clang-if-installed fuzz demo bench \
+        install uninstall clean
 
 all: build
 
@@ -22,21 +23,42 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every test on the plain build (end-to-end tests drive the real binaries in tmux), then the unit
-# and screen tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more built
-# by clang (its warnings are errors too) where clang is installed.
-test: build
+# Every test on the plain build (end-to-end tests drive the real binaries in tmux), the unit and
+# screen tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more built by
+# clang (its warnings are errors too) where clang is installed. The three run side by side: the
+# end-to-end tests spend their time waiting on the 1200-baud line, so the sanitizer and clang builds
+# (at a lower priority, so that the plain build comes first) take the cores meanwhile. Each part's
+# output is printed whole when it ends; any failure fails make test, once the other parts are done.
+test: deps
+	@echo "make test: the plain build with every test, the sanitizer build and the clang build side by side"
+	@$(MAKE) --no-print-directory -k -j3 --output-sync=target test-plain test-san test-clang-if-installed \
+	  LOW_PRIORITY="nice -n 10"
+
+# Builds inside the parallel make above get their own -j, not make's job slots.
+CMAKE_BUILD = env -u MAKEFLAGS -u MFLAGS cmake --build
+LOW_PRIORITY ?=
+
+test-plain:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE_BUILD) $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "== $(BUILD): every test passed"
+
+test-san:
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON
-	cmake --build $(SANBUILD) -j $(JOBS)
+	$(LOW_PRIORITY) $(CMAKE_BUILD) $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|screen'
+	@echo "== $(SANBUILD): the unit and screen tests passed under the sanitizers"
+
+test-clang-if-installed:
 	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory test-clang; \
 	else echo "clang++ not installed: the clang build is left out"; fi
 
 test-clang:
 	cmake -S . -B $(CLANGBUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(CLANGBUILD) -j $(JOBS)
+	$(LOW_PRIORITY) $(CMAKE_BUILD) $(CLANGBUILD) -j $(JOBS)
 	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|screen'
+	@echo "== $(CLANGBUILD): the unit and screen tests passed built by clang"
 
 # Every fuzz target of tests/fuzz for FUZZ_SECONDS each, built by clang with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer; a finding stops with its input kept.

@@ -149,6 +149,7 @@ void PtyServer::WriteDue() {
     out.push_back(adaptor_.PeekOutput().value);
     adaptor_.PopOutput();
   }
+  if (keep_deliveries_ && !out.empty()) deliveries_.push_back({NowUs(), static_cast<int>(out.size())});
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t w = write(master_, out.data() + done, out.size() - done);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sim/adaptor.h"
 
@@ -50,6 +51,15 @@ class PtyServer {
   // Microseconds since Open on the monotonic clock: the model's time base.
   std::int64_t NowUs() const;
 
+  // Each write of reply characters to the PC, kept once asked for: when on the model's clock, and
+  // how many characters it carried (behind a USB latency timer, one a burst).
+  struct Delivery {
+    std::int64_t at_us;
+    int characters;
+  };
+  void KeepDeliveries() { keep_deliveries_ = true; }
+  const std::vector<Delivery>& Deliveries() const { return deliveries_; }
+
  private:
   void ReadInput();
   void WriteDue();
@@ -67,6 +77,8 @@ class PtyServer {
   std::int64_t rx_free_us_ = 0;    // paced: when the PC's last character has arrived
   int rx_thirds_ = 0;
   std::int64_t burst_at_us_ = -1;  // when the characters waiting in the USB adaptor go out
+  bool keep_deliveries_ = false;
+  std::vector<Delivery> deliveries_;
 };
 
 // When the PC has the last of a reply's characters, due (on the wire) at first_due_us and one

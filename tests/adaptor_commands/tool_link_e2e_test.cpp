@@ -104,6 +104,22 @@ int SimFrames(const std::string& simTrace, int letter) {
 }
 constexpr int kWriteLetter = 0x70, kWipeLetter = 0x74;
 
+// The last run's time on the link by its own trace: from the port's opening to its closing, in
+// milliseconds (-1 when the trace holds no such run). Each run starts its part with a '#' line.
+double LastRunOnTheLinkMs(const std::string& tracePath) {
+  double opened = -1, closed = -1;
+  for (const std::string& line : Lines(Slurp(tracePath))) {
+    std::istringstream words(line);
+    double ms = 0;
+    std::string kind;
+    if (!(words >> ms >> kind)) continue;
+    if (kind == "#") opened = closed = -1;
+    if (kind == "*" && line.find(": opened") != std::string::npos && opened < 0) opened = ms;
+    if (kind == "*" && line.find(" close") != std::string::npos) closed = ms;
+  }
+  return opened >= 0 && closed >= opened ? closed - opened : -1;
+}
+
 std::vector<zlink::JournalRecord> Journal(const std::string& path) {
   std::vector<zlink::JournalRecord> records;
   std::string error;
@@ -670,7 +686,10 @@ TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
     StartSim(sim, {"--no-pager"});
     const ToolRun r = Tool(dir_, "read --wait 2 --port " + Com1() + " X.830");
     EXPECT_EQ(r.status, 3);
-    EXPECT_LT(r.seconds, 20);
+    // Given up on the link's own clock, however long a busy machine took to start the tool.
+    const double onTheLink = LastRunOnTheLinkMs(dir_.File("tool.trace"));
+    EXPECT_GE(onTheLink, 0) << Slurp(dir_.File("tool.trace"));
+    EXPECT_LT(onTheLink, 20000);
     EXPECT_NE(r.err.find(Com1() + ": no pager answered within 2 s"), std::string::npos) << r.err;
     EXPECT_TRUE(e2e::ReadBytes(dir_.File("X.830")).empty());
   }

@@ -1,6 +1,11 @@
 // The tmux harness of every end-to-end test: a program in a detached tmux pane of a given size and
 // terminal type, keys sent with send-keys, the screen read back with capture-pane, the program's
 // exit status kept after it ends; and a scratch directory to run it in.
+//
+// Every session has a tmux server of its own (its socket and its configuration in a directory of
+// the session's, nothing of the user's read), so tests run side by side and never touch the user's server or its
+// options; the server is killed when the session goes, and by a watcher process should the test
+// die without its destructors (a crash, a time-out's kill).
 #pragma once
 
 #include <string>
@@ -61,10 +66,23 @@ class TmuxSession {
   bool Exited(int* status = nullptr) const;
   bool WaitExit(int* status, int ms = 10000) const;
   const std::string& Name() const { return name_; }
+  // The session's own server: its socket, the tmux command line that reaches it ("tmux -S ..."),
+  // and a tmux command run on it (e.g. Tmux("pipe-pane -o -t " + Name() + " 'cat >>out'")).
+  const std::string& Socket() const { return socket_; }
+  std::string TmuxCommand() const;
+  std::string Tmux(const std::string& args) const;
+  // The pane's process, -1 when there is none.
+  long PanePid() const;
+  // Ends the session and its server now (the destructor does it too); the status stays readable.
+  void Kill();
 
  private:
   std::string name_;
+  std::string dir_;  // the socket, the configuration and the status file
+  std::string socket_;
   std::string statusFile_;
+  int watcherPipe_ = -1;  // its closing tells the watcher to kill the server
+  long watcherPid_ = -1;
 };
 
 }  // namespace e2e

@@ -11,8 +11,11 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
 git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
 work=$(mktemp -d)
 session=zel830-demo-$$
+# A tmux server of the test's own (its socket in the scratch directory, no configuration read), so
+# the user's server and its options are never touched and any number of these run at once.
+tmux() { command tmux -f /dev/null -S "$work/tmux.sock" "$@"; }
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null
+  tmux kill-server 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT

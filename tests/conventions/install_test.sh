@@ -11,9 +11,12 @@ say() { echo "FAIL: $*"; fail=1; }
 work=$(mktemp -d)
 stage=$work/stage
 session=zel830-install-$$
+# A tmux server of the test's own (its socket in the scratch directory, no configuration read), so
+# the user's server and its options are never touched and any number of these run at once.
+tmux() { command tmux -f /dev/null -S "$work/tmux.sock" "$@"; }
 sim_pid=
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null
+  tmux kill-server 2>/dev/null
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -47,7 +50,7 @@ case "$(zel830 --version)" in "zel830 (ZEL830 Programmer for Linux) "*) ;; *) sa
 case "$(zel830-sim --version)" in "zel830-sim (ZEL830 Programmer for Linux) "*) ;; *) say "installed zel830-sim --version" ;; esac
 MANPATH=$stage/usr/share/man man -w zel830 >/dev/null 2>&1 || say "man does not find the installed zel830(1)"
 MANPATH=$stage/usr/share/man man -w zel830-tool >/dev/null 2>&1 || say "man does not find the installed zel830-tool(1)"
-if command -v tmux >/dev/null 2>&1; then
+if type -P tmux >/dev/null; then
   mkdir -p "$work/run"
   zel830-sim --link "$work/com1" --save "$work/pager.830" >"$work/sim.out" &
   sim_pid=$!

@@ -118,7 +118,7 @@ class TerminalE2E : public ::testing::Test {
   void StartPiped(const std::string& command) {
     const std::string ready = dir_.File("piped");
     ASSERT_TRUE(tmux_.Start(dir_.Path(), "sh -c 'while [ ! -e " + ready + " ]; do sleep 0.05; done'; " + command));
-    e2e::Shell("tmux pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
+    tmux_.Tmux("pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
     WaitMs(200);
     e2e::Shell("touch " + ready);
   }

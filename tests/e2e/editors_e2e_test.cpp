@@ -44,9 +44,9 @@ TEST(EditorsE2E, EditsTitleAddressAndLanguageThenSavesThem) {
   ASSERT_TRUE(tmux.WaitFor("1st Address         0123456")) << tmux.Screen();
 
   // A resize while the form runs: the screen is drawn again and the form goes on.
-  e2e::Shell("tmux resize-window -t " + tmux.Name() + " -x 100 -y 30 2>&1");
+  tmux.Tmux("resize-window -t " + tmux.Name() + " -x 100 -y 30 2>&1");
   ASSERT_TRUE(tmux.WaitFor("1st Address         0123456")) << tmux.Screen();
-  e2e::Shell("tmux resize-window -t " + tmux.Name() + " -x 80 -y 25 2>&1");
+  tmux.Tmux("resize-window -t " + tmux.Name() + " -x 80 -y 25 2>&1");
   ASSERT_TRUE(tmux.WaitFor("Serial No-Mask")) << tmux.Screen();
 
   for (int i = 0; i < 11; ++i) tmux.Send("Tab");  // on to "Language Status"

@@ -40,7 +40,8 @@ class LinkFaultsE2E : public ::testing::Test {
   // program at its main menu with COM1 on that name.
   void StartBoth(const std::string& env = "") {
     ASSERT_TRUE(sim_.Start({"--link", Com1()}));
-    ASSERT_TRUE(tmux_.Start(dir_.Path(), env + e2e::ProgramCommand(Com1())));
+    // The link trace, for the run's timing on its own clock (env may name another trace).
+    ASSERT_TRUE(tmux_.Start(dir_.Path(), "env ZEL830_TRACE=" + TracePath() + " " + env + e2e::ProgramCommand(Com1())));
     ASSERT_TRUE(tmux_.WaitFor("F10: Continue", 20000)) << tmux_.Screen();
     tmux_.Send("F10");
     ASSERT_TRUE(tmux_.WaitFor("Save details to disk", 20000)) << tmux_.Screen();
@@ -86,11 +87,31 @@ class LinkFaultsE2E : public ::testing::Test {
       if (k == 14 || k == 15) ticks += std::strtod(field.c_str(), nullptr);
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
-  // The run ended in the message with the device's line under it, quickly, and the program
-  // sits in the message without spinning.
+  // Milliseconds on the trace's clock from the last traffic on the link to the line that says the
+  // device went away (-1 when the trace has no such line).
+  double MsFromLastTrafficToDeviceGone() const {
+    const std::vector<unsigned char> bytes = e2e::ReadBytes(TracePath());
+    double traffic = -1;
+    for (const std::string& line : e2e::Lines(std::string(bytes.begin(), bytes.end()))) {
+      std::istringstream words(line);
+      double ms = 0;
+      std::string kind;
+      if (!(words >> ms >> kind)) continue;
+      if (kind == ">" || kind == "<") traffic = ms;
+      if (kind == "!" && line.find("com1: the device went away") != std::string::npos && traffic >= 0)
+        return ms - traffic;
+    }
+    return -1;
+  }
+  // The run ended in the message with the device's line under it, and the program sits in the
+  // message without spinning. Quickly on the link's own clock: the program saw the device go
+  // within 5 s of the last traffic (the screen, drawn on a busy machine, may follow later).
   void ExpectToldDeviceWentAway(const char* message) {
-    ASSERT_TRUE(tmux_.WaitFor(message, 5000)) << tmux_.Screen();
-    EXPECT_TRUE(tmux_.WaitFor("com1: the device went away", 1000)) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor(message, 30000)) << tmux_.Screen();
+    EXPECT_TRUE(tmux_.WaitFor("com1: the device went away", 30000)) << tmux_.Screen();
+    const double noticed = MsFromLastTrafficToDeviceGone();
+    EXPECT_GE(noticed, 0) << "no line of the device going in the trace";
+    EXPECT_LT(noticed, 5000);
     const std::string pid = ProgramPid();
     ASSERT_FALSE(pid.empty());
     const double before = CpuSeconds(pid);
@@ -107,6 +128,7 @@ class LinkFaultsE2E : public ::testing::Test {
     for (int i = 0; i < 200 && e2e::ReadBytes(dir_.File(name + ".830")).empty(); ++i) WaitMs(50);
   }
   std::string Com1() const { return dir_.File("com1"); }
+  std::string TracePath() const { return dir_.File("link.trace"); }
 
   e2e::ScratchDir dir_;
   e2e::Simulator sim_;

@@ -86,7 +86,7 @@ class ReadE2E : public ::testing::Test {
     // Every run keeps a link trace, as a support case would.
     ASSERT_TRUE(tmux_.Start(dir_.Path(), "env ZEL830_TRACE=" + TracePath() + " " + e2e::ProgramCommand(sim_.SlavePath())));
     // Everything the program writes to its terminal, for counting the cells it drew.
-    e2e::Shell("tmux pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
+    tmux_.Tmux("pipe-pane -o -t " + tmux_.Name() + " 'cat >> " + dir_.File("pane.out") + "'");
     ASSERT_TRUE(tmux_.WaitFor("F10: Continue", 20000)) << tmux_.Screen();
     tmux_.Send("F10");
     ASSERT_TRUE(tmux_.WaitFor("Save details to disk", 20000)) << tmux_.Screen();
@@ -201,7 +201,7 @@ TEST_F(ReadE2E, ClosingTheTerminalMidReadEndsTheProgramPromptly) {
     if (e2e::Shell("readlink /proc/" + candidate + "/cwd") == dir_.Path() + "\n") pid = candidate;
   }
   ASSERT_FALSE(pid.empty());
-  e2e::Shell("tmux kill-session -t " + tmux_.Name());
+  tmux_.Kill();
   bool ended = false;
   for (int waited = 0; waited < 20000 && !ended; waited += 50) {
     const std::string stat = e2e::Shell("cat /proc/" + pid + "/stat 2>/dev/null");

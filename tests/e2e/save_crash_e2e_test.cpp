@@ -61,8 +61,7 @@ long LogLines(const std::string& path) {
 
 // The program's process: the child of the pane's shell.
 pid_t ProgramPid(const e2e::TmuxSession& tmux) {
-  const std::string pane = e2e::Shell("tmux display-message -p -t " + tmux.Name() + " '#{pane_pid}'");
-  const long panePid = std::strtol(pane.c_str(), nullptr, 10);
+  const long panePid = tmux.PanePid();
   if (panePid <= 0) return -1;
   std::ifstream children("/proc/" + std::to_string(panePid) + "/task/" + std::to_string(panePid) + "/children");
   long pid = -1;
@@ -83,12 +82,7 @@ class SaveCrashE2E : public ::testing::Test {
     Write(dir.File("JOB.BAK"), older_);
     Write(dir.File("VICTIM"), victim_);
     for (const char* planted : {"JOB.$$$", "JOB.BK$"}) ASSERT_EQ(symlink("VICTIM", dir.File(planted).c_str()), 0);
-    // Another test's tmux server may be just ending as this one starts: once more after a pause.
-    const std::string command = env + " " + e2e::ProgramCommand("/dev/null", "-n");
-    if (!tmux.Start(dir.Path(), command)) {
-      WaitMs(500);
-      ASSERT_TRUE(tmux.Start(dir.Path(), command));
-    }
+    ASSERT_TRUE(tmux.Start(dir.Path(), env + " " + e2e::ProgramCommand("/dev/null", "-n")));
     ASSERT_TRUE(tmux.WaitFor("F10: Continue", 20000)) << tmux.Screen();
     tmux.Send("F10");
     ASSERT_TRUE(tmux.WaitFor("Save details to disk", 20000)) << tmux.Screen();
@@ -144,11 +138,6 @@ TEST_F(SaveCrashE2E, JobFileIsWholeWhereverTheSaveIsKilledWithoutHardLinks) {
 }
 
 void SaveCrashE2E::KillEverywhere() {
-  // One idle session keeps the tmux server up between the many short runs.
-  e2e::ScratchDir keeperDir;
-  e2e::TmuxSession keeper;
-  ASSERT_TRUE(keeper.Start(keeperDir.Path(), "true"));
-
   // A save that is not killed, with every file call logged: which calls belong to the save, and
   // the new record it writes.
   long first = 0, last = 0;

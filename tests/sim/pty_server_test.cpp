@@ -110,6 +110,7 @@ TEST(UsbDeliveryTest, TheLastCharacterArrivesWithItsBurst) {
 TEST_F(PtyServerTest, PacedRepliesBehindAUsbLatencyTimerComeInBursts) {
   Start({}, true);
   server->SetUsbLatencyUs(16000);
+  server->KeepDeliveries();
   host::TermiosLine line;
   ASSERT_EQ(line.Open(server->SlavePath()), host::OpenStatus::kOpened);
   simtest::PcSide pc{line, host::TheClock()};
@@ -120,9 +121,12 @@ TEST_F(PtyServerTest, PacedRepliesBehindAUsbLatencyTimerComeInBursts) {
     ASSERT_GE(line.ReadByte(200), 0) << "character " << i;
     arrivals.push_back(host::TheClock().NowUs());
   }
-  int bursts = 1;
-  for (std::size_t i = 1; i < arrivals.size(); ++i) bursts += arrivals[i] - arrivals[i - 1] > 4000 ? 1 : 0;
-  EXPECT_LE(bursts, 10);  // nine pairs, give or take a late wake-up
+  // The bursts as the simulator wrote them, not as a busy reader happened to see them.
+  Stop();
+  int characters = 0;
+  for (const sim::PtyServer::Delivery& d : server->Deliveries()) characters += d.characters;
+  EXPECT_EQ(characters, 18);
+  EXPECT_LE(server->Deliveries().size(), 10u);  // nine pairs, give or take a late wake-up
   // The request's 6 characters on the wire, 2 ms latency, then the bursts of the reply.
   const std::int64_t first_due = host::CharTimeUs(6) + 2000 + host::CharTimeUs(1);
   EXPECT_GE(arrivals.back() - sent, sim::UsbDeliveryUs(first_due, 18, 16000, true) - 1000);
