@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,52 @@ TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
   EXPECT_EQ(Slurp("job.BAK"), old);
   ASSERT_EQ(Tool("import base.json new.830").status, 0);
   EXPECT_FALSE(Exists("new.BAK")) << "nothing to keep";
+}
+
+// A write that fails leaves the file and its earlier backup as they were, told by its own reason
+// and the name that failed; a backup that is a second name of the file already leaves no staging
+// name behind. For set and import alike.
+TEST_F(CsvSetToolTest, AFailedWriteKeepsTheFileAndItsBackupAndSaysWhy) {
+  Save("older.830");
+  image::PagerImage[31] |= 0x10;  // VIBRATE No: the file before the edit
+  Save("before.830");
+  WriteFile("base.json", Tool("export base.830").out);
+  const struct {
+    const char* what;
+    const char* prepare;  // sh commands run in the scratch directory first
+    const char* limit;    // put before the tool's command
+    const char* err;      // "" when it succeeds
+  } cases[] = {
+      {"a directory at the temporary name", "mkdir a.830.tmp", "", "a.830.tmp: Is a directory"},
+      {"a file size limit", "", "ulimit -f 4;", "a.830.tmp: File too large"},
+      {"a directory as the file", "rm a.830 && mkdir a.830", "", "a.830: Is a directory"},
+      {"the backup a second name of the file", "rm a.BAK && ln a.830 a.BAK", "", ""},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"set a.830 VIBRATE=Yes", "import base.json a.830"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      ASSERT_EQ(std::system("rm -rf a.830 a.BAK a.830.tmp a.BAK.tmp && cp before.830 a.830 && cp older.830 a.BAK"), 0);
+      ASSERT_EQ(std::system(c.prepare), 0);
+      const std::string file = Exists("a.830") ? Slurp("a.830") : "", bak = Slurp("a.BAK");
+      const int raw = std::system((std::string(c.limit) + ZEL830_TOOL_PATH + " " + command + " >out.txt 2>err.txt").c_str());
+      const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      if (*c.err == '\0') {
+        EXPECT_EQ(status, 0) << Slurp("err.txt");
+        EXPECT_EQ(Slurp("a.BAK"), file);
+        EXPECT_NE(Slurp("a.830"), file);
+        EXPECT_FALSE(Exists("a.BAK.tmp"));
+        continue;
+      }
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(Slurp("err.txt"), std::string("zel830-tool: ") + c.err + "\n");
+      EXPECT_EQ(Exists("a.830") ? Slurp("a.830") : "", file);
+      EXPECT_EQ(Slurp("a.BAK"), bak);
+      EXPECT_FALSE(Exists("a.BAK.tmp"));
+      if (std::string(c.what) != "a directory at the temporary name") {
+        EXPECT_FALSE(Exists("a.830.tmp"));
+      }
+    }
+  }
 }
 
 // A file behind a symbolic link is kept as a copy of its record, not as a second link to the link,
