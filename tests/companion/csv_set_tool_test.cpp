@@ -1,10 +1,12 @@
 // zel830-tool for spreadsheets and bulk edits: a CSV table of files and back, one .830 file per
 // row from a template, and named fields set in place; each exactly what JSON import makes of the
 // same values, refusals named by row and column, backups kept.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,6 +93,44 @@ TEST_F(CsvSetToolTest, ExportedTableImportsBackToTheSameBytes) {
   for (const char* name : {"a.830", "b.830"}) EXPECT_EQ(Slurp(std::string("again/") + name), Slurp(std::string("out/") + name)) << name;
   // The table of the files again is the table itself.
   EXPECT_EQ(Tool("export --csv again/a.830 again/b.830").out, table.out);
+}
+
+// Cells a spreadsheet would run as formulas go out with the leading quote that keeps them text,
+// and come back without it; a text that starts with that quote itself keeps it. Byte for byte.
+TEST_F(CsvSetToolTest, FormulaLookingCellsAreWrittenAsTextAndComeBackByteForByte) {
+  const struct {
+    const char* field;
+    const char* value;
+    const char* cell;  // as the table holds it
+  } cases[] = {
+      {"functions.RIC 1 Function Code 0.title", "=1+1", ",'=1+1"},
+      {"comments.Comments[1]", "=HYPERLINK(\"http://x\")", ",\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"messages.Switch on Message", "-5 DEG", ",'-5 DEG"},
+      {"comments.Comments[2]", "@SUM(A1)", ",'@SUM(A1)"},
+      {"comments.Comments[3]", "+44 1", ",'+44 1"},
+      {"comments.Comments[4]", "'=kept", ",''=kept"},
+      {"comments.Comments[5]", "'plain", ",'plain"},
+  };
+  Save("a.830");
+  // Each FIELD=VALUE quoted for sh, a ' in it closed, escaped and opened again.
+  std::string words;
+  for (const auto& c : cases) {
+    std::string w = std::string(c.field) + "=" + c.value, q = " '";
+    for (char ch : w) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    words += q + "'";
+  }
+  const Result set = Tool("set a.830" + words);
+  ASSERT_EQ(set.status, 0) << set.err;
+  const Result table = Tool("export --csv a.830");
+  ASSERT_EQ(table.status, 0) << table.err;
+  for (const auto& c : cases) EXPECT_NE(table.out.find(c.cell), std::string::npos) << c.cell << "\n" << table.out;
+  EXPECT_EQ(table.out.find(",="), std::string::npos);
+  EXPECT_EQ(table.out.find(",@"), std::string::npos);
+  WriteFile("back.csv", table.out);
+  const Result back = Tool("import --csv back.csv --template base.830 --out-dir again");
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(Slurp("again/a.830"), Slurp("a.830"));
+  EXPECT_EQ(Tool("export --csv again/a.830").out, table.out);
 }
 
 TEST_F(CsvSetToolTest, ABadCellIsRefusedByRowAndColumnAndNothingIsWritten) {
@@ -189,6 +229,80 @@ TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
   EXPECT_EQ(Slurp("job.BAK"), old);
   ASSERT_EQ(Tool("import base.json new.830").status, 0);
   EXPECT_FALSE(Exists("new.BAK")) << "nothing to keep";
+}
+
+// A table is checked whole before anything is written, and its memory follows one row: a table of
+// many rows with a refused last row writes nothing, and the tool stays under 64 MB either way.
+TEST_F(CsvSetToolTest, ALargeTableIsCheckedAndWrittenInFlatMemory) {
+  const std::string exported = Tool("export --csv base.830").out;
+  const std::size_t firstEnd = exported.find("\r\n") + 2;
+  const std::string header = exported.substr(0, firstEnd);
+  // Every column there, each cell empty but one (a cell applied costs the time of an edit).
+  const std::string row = ",12345" + std::string(static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) - 1, ',') + "\r\n";
+  const auto table = [&](int rows, bool refusedLast) {
+    std::string text = header;
+    text.reserve(header.size() + static_cast<std::size_t>(rows) * (row.size() + 12));
+    for (int i = 0; i < rows; ++i) text += "u" + std::to_string(i) + ".830" + row;
+    if (refusedLast) text += "last.830,No\r\n";
+    return text;
+  };
+  const auto peakKb = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+  };
+  constexpr long kLimitKb = 64 * 1024;
+  // Refused at its last row, after every row was checked: nothing written. The peak of a table ten
+  // times as long is no higher than the short one's, give or take the rows' names.
+  long peak[2] = {};
+  for (const int rows : {300, 3000}) {
+    WriteFile("big.csv", table(rows, true));
+    const Result refused = Tool("import --csv big.csv --template base.830 --out-dir out");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.rfind("zel830-tool: big.csv: row " + std::to_string(rows + 2) + ": 2 cells, the header has ", 0), 0u)
+        << refused.err;
+    EXPECT_FALSE(Exists("out"));
+    peak[rows == 3000] = peakKb();
+  }
+  EXPECT_LT(peak[1] - peak[0], 4 * 1024) << "KB more for 2700 more rows";
+  EXPECT_LT(peak[1], kLimitKb);
+
+  WriteFile("big.csv", table(300, false));
+  const Result written = Tool("import --csv big.csv --template base.830 --out-dir out");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(Slurp("out/u299.830"), Slurp("out/u0.830"));
+  EXPECT_EQ(Slurp("out/u0.830").size(), 8684u);
+  EXPECT_LT(peakKb(), kLimitKb);
+}
+
+// A file cell is a name of one file of its own: a control character in it, or two cells that
+// name one file (a link there already), refuse the table with the reason.
+TEST_F(CsvSetToolTest, AFileCellWithAControlCharacterOrTwoNamesOfOneFileIsRefused) {
+  const struct {
+    std::string cell;
+    const char* link;  // out/NAME made a link to out/a.830 first ("": none)
+    std::string err;
+  } cases[] = {
+      {std::string("b\0.830", 6), "", "row 3, column file: the name holds the control character 0x00"},
+      {"b\x1B[2J.830", "", "row 3, column file: the name holds the control character 0x1B"},
+      {"b\x7F.830", "", "row 3, column file: the name holds the control character 0x7F"},
+      {"b.830", "b.830", "row 3, column file: b.830 is the same file as a.830 of row 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    ASSERT_EQ(std::system("rm -rf out && mkdir out"), 0);
+    Save("out/a.830");
+    const std::string before = Slurp("out/a.830");
+    if (*c.link != '\0') {
+      ASSERT_EQ(symlink("a.830", ("out/" + std::string(c.link)).c_str()), 0);
+    }
+    WriteFile("bad.csv", std::string(kHeader) + "a.830,0012345,No,,\r\n" + c.cell + ",0012346,No,,\r\n");
+    const Result r = Tool("import --csv bad.csv --template base.830 --out-dir out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zel830-tool: bad.csv: " + c.err + "\n");
+    EXPECT_EQ(Slurp("out/a.830"), before);
+    EXPECT_FALSE(Exists("out/a.BAK"));
+  }
 }
 
 // A write that fails leaves the file and its earlier backup as they were, told by its own reason
