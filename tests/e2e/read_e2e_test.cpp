@@ -215,13 +215,12 @@ TEST_F(ReadE2E, ClosingTheTerminalMidReadEndsTheProgramPromptly) {
 
 // A resize while a read runs (the program reads no keys then): the whole screen is drawn afresh at
 // its new place with the next block, nothing of the old layout left at column 0, and a pane too
-// small shows the size notice until it is large enough again. A short read against a slow pager.
+// small shows the size notice until it is large enough again. The first seconds of a full read of
+// a 2 KB pager.
 TEST_F(ReadE2E, AResizeMidReadDrawsTheWholeScreenAtItsNewPlace) {
-  StartBoth({"--latency", "300"});
-  tmux_.Send("F2");
-  ASSERT_TRUE(tmux_.WaitFor("read Options", 20000)) << tmux_.Screen();
-  tmux_.Send("o");
-  ASSERT_TRUE(tmux_.WaitFor("Reading from ZEL", 20000)) << tmux_.Screen();
+  StartBoth({"--small"});
+  StartFullRead();
+  for (int waited = 0; waited < 20000 && ReadPrefixOnMap(tmux_.Rows()) < 2; waited += 50) WaitMs(50);
   const auto waitRows = [this](const std::function<bool(const std::vector<std::string>&)>& shown) {
     std::vector<std::string> rows;
     for (int waited = 0; waited < 4000; waited += 20) {

@@ -251,8 +251,9 @@ const Command kImportCommand = {
     "      one .830 file for every row of the table (its header as export --csv writes it: \"file\",\n"
     "      then field names), made from BASE.830 with the row's non-empty cells applied as JSON\n"
     "      import applies fields, named by the row's file cell inside DIR (made when missing).\n"
-    "      Refusals name the row (the header is row 1) and the column; when any row is refused,\n"
-    "      no file is written. An empty cell keeps the template's value.\n"
+    "      Refusals name the row (the header is row 1) and the column; every row is checked\n"
+    "      before any file is written, and when any row is refused, none is. An empty cell keeps\n"
+    "      the template's value; a leading ' that export --csv put before a formula is taken away.\n"
     "Exit status: 0; 1 when the document or a row was refused; 2 when an input cannot be read or a\n"
     "file cannot be written.\n",
     0, -1, Declare};
