@@ -1,14 +1,19 @@
 // zel830-tool for spreadsheets and bulk edits: a CSV table of files and back, one .830 file per
 // row from a template, and named fields set in place; each exactly what JSON import makes of the
 // same values, refusals named by row and column, backups kept.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/companion/tool_fixture.h"
@@ -348,6 +353,82 @@ TEST_F(CsvSetToolTest, AFailedWriteKeepsTheFileAndItsBackupAndSaysWhy) {
         EXPECT_FALSE(Exists("a.830.tmp"));
       }
     }
+  }
+}
+
+// set killed (SIGKILL) at moments spread over its run across many files: every file is there and
+// is the old or the new record whole, its backup the earlier backup or the old file whole (the old
+// file once the file is new), and a run afterwards leaves no temporary or staging name behind.
+TEST_F(CsvSetToolTest, SetKilledAnywhereLeavesEveryFileAndBackupWhole) {
+  constexpr int kFiles = 20;
+  Save("older.830");
+  image::PagerImage[31] |= 0x10;  // VIBRATE No: the files before the edit
+  Save("before.830");
+  const std::string older = Slurp("older.830"), before = Slurp("before.830");
+  const auto reset = [&] {
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string n = "f" + std::to_string(i);
+      // Removed first: a kill between the backup and the rename leaves the two names of one file.
+      for (const std::string& name : {n + ".830", n + ".BAK"}) std::remove(name.c_str());
+      WriteFile(n + ".830", before);
+      WriteFile(n + ".BAK", older);
+    }
+  };
+  std::vector<std::string> args{ZEL830_TOOL_PATH, "set"};
+  for (int i = 0; i < kFiles; ++i) args.push_back("f" + std::to_string(i) + ".830");
+  args.push_back("VIBRATE=Yes");
+  // Runs set, killed after delayUs (negative: not killed); its microseconds to the end.
+  const auto run = [&](long delayUs) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (delayUs >= 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  reset();
+  const long whole = run(-1);
+  const std::string after = Slurp("f0.830");
+  ASSERT_NE(after, before);
+  ASSERT_EQ(Slurp("f19.830"), after);
+  int newSeen = 0, oldSeen = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    reset();
+    run(whole * trial / 10);
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string n = "f" + std::to_string(i);
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", " + n);
+      const std::string file = Slurp(n + ".830"), bak = Slurp(n + ".BAK");
+      ASSERT_TRUE(file == before || file == after) << file.size() << " bytes";
+      if (file == after) {
+        EXPECT_EQ(bak, before);
+        ++newSeen;
+      } else {
+        EXPECT_TRUE(bak == older || bak == before) << bak.size() << " bytes";
+        ++oldSeen;
+      }
+    }
+  }
+  EXPECT_GT(newSeen, 0);
+  EXPECT_GT(oldSeen, 0);
+  // Whatever a kill left under the temporary and staging names goes with the next run.
+  run(-1);
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = "f" + std::to_string(i);
+    EXPECT_FALSE(Exists(n + ".830.tmp")) << n;
+    EXPECT_FALSE(Exists(n + ".BAK.tmp")) << n;
   }
 }
 
