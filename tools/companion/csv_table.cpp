@@ -127,7 +127,8 @@ std::string CsvLine(const CsvRecord& cells) {
   for (std::size_t k = 0; k < cells.size(); ++k) {
     if (k > 0) line += ',';
     const std::string c = Protected(cells[k]);
-    if (c.find_first_of(",\"\r\n") == std::string::npos) {
+    // A byte order mark at the start of a table is skipped: a cell that starts with one is quoted.
+    if (c.find_first_of(",\"\r\n") == std::string::npos && c.rfind("\xEF\xBB\xBF", 0) != 0) {
       line += c;
       continue;
     }
