@@ -203,6 +203,10 @@ FileResult MakeBackup(const std::string& target, const std::string& backup, cons
     host::RemoveFile(staging);
     return made;
   }
+  // rename(2) between two names of one file does nothing: when backup was a second name of target
+  // already (an earlier save killed before its rename), staging is still there.
+  struct stat st {};
+  if (host::LstatFile(staging, st) == 0) host::RemoveFile(staging);
   host::SyncDirectoryOf(backup);
   return made;
 }
@@ -253,6 +257,23 @@ FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::
   return WriteNewFile(path, buffer, length);
 }
 
+FileResult ReplaceWholeFile(const std::string& path, const std::string& temporary, const void* buffer,
+                            std::size_t length) {
+  if (const int fault = TargetFault(path); fault != 0) return Failure(fault);
+  if (FileResult written = WriteTemporaryFile(temporary, buffer, length); !written) {
+    if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+    return written;
+  }
+  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (host::RenameFile(temporary, path) != 0) {
+    const FileResult failed = CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
+    if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+    return failed;
+  }
+  host::SyncDirectoryOf(path);
+  return {};
+}
+
 namespace {
 
 FileResult WriteOpened(const std::string& path, int flags, const void* buffer, std::size_t length) {
@@ -283,10 +304,19 @@ FileResult WriteOpened(const std::string& path, int flags, const void* buffer, s
 FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length) {
   if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
-  if (file.Open(path, O_RDONLY) != 0) return Failure(errno);
+  // Not blocking, so a FIFO under the name is opened at once and then refused with anything else
+  // that is no file (a device is not made the controlling terminal either).
+  if (file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) != 0) return Failure(errno);
+  struct stat st {};
+  const bool statted = file.Stat(st) == 0;
   if (CriticalErrorFlag != 0) {
     file.Close();
     return FileResult{kNotValidFile};
+  }
+  if (!statted || !S_ISREG(st.st_mode)) {
+    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    file.Close();
+    return Failure(error);
   }
   // Read aside, so a failure leaves the caller's buffer as the routine promises.
   std::vector<std::uint8_t> scratch(length);

@@ -102,7 +102,14 @@ FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size
 // file left by a run cut short, a planted link or FIFO) is removed first, without following it,
 // and the file is created exclusively, so that nothing is written anywhere but into a new file.
 FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::size_t length);
-// Reads exactly length bytes from the start of the file; kNotValidFile after a critical fault or a
+// A whole file written as a save writes its file, without a backup: under temporary
+// (WriteTemporaryFile) and renamed onto path once it is on the disk; a link at path is replaced
+// itself, never followed, and a pipe or device there is refused (kNotRegularFile). On failure
+// nothing is left under temporary (unless a critical fault stopped it).
+FileResult ReplaceWholeFile(const std::string& path, const std::string& temporary, const void* buffer,
+                            std::size_t length);
+// Reads exactly length bytes from the start of the file, a regular file only (anything else is
+// refused without waiting on it: EISDIR, kNotRegularFile), the buffer untouched then; kNotValidFile after a critical fault or a
 // short file. A buffer of a whole record (image::kRecordSize bytes) that comes up short is read
 // again as one of the older layouts; any other buffer is zeroed on a short read.
 FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length);

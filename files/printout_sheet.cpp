@@ -1,11 +1,14 @@
 #include "files/printout_sheet.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "image/data_file_record.h"
 #include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
+#include "image/pager_image.h"
 
 namespace files {
 namespace {
@@ -115,12 +118,18 @@ void PrintFunctionCodes(PrintTarget& out) {
 }  // namespace
 
 void ComposeSheet(PrintTarget& out) {
+  // The decoding steps are those an editor opens with, and they tidy bytes of the image as it does
+  // (the memory size byte, the unused bits of the options); a printout only reads the working
+  // data, so the image is put back as it was.
+  std::array<std::uint8_t, image::kImageSize> kept;
+  std::memcpy(kept.data(), image::PagerImage, kept.size());
   PrintText(out, "%s V%s %s\n\n", kProductTitle, kProductVersion, kProductDate);
   if (PrintComments(out)) PrintText(out, "%s", kRule);
   PrintOptions(out);
   PrintText(out, "%s", kRule);
   PrintFunctionCodes(out);
   PrintText(out, "\f");
+  std::memcpy(image::PagerImage, kept.data(), kept.size());
 }
 
 std::string SheetText() {

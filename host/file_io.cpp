@@ -167,6 +167,15 @@ long HostFile::Length() {
   return static_cast<long>(st.st_size);
 }
 
+int HostFile::Stat(struct stat& st) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const long r = RunGuarded(FileOp::kStat, place_, false, pipe_, [&]() -> long { return ::fstat(fd_, &st); });
+  return r < 0 ? -1 : 0;
+}
+
 int HostFile::Close() {
   if (fd_ < 0) {
     errno = EBADF;

@@ -38,6 +38,8 @@ class HostFile {
   int Sync();
   // The file's length, -1 on failure.
   long Length();
+  // fstat(2) of the open file. 0, or -1.
+  int Stat(struct stat& st);
   // Closes the descriptor (it is released even when close reports an error). 0, or -1.
   int Close();
 

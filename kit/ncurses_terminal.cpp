@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/clock.h"
 #include "kit/pan_view.h"
@@ -45,6 +48,8 @@ enum class ColourMode { k256, k8, kNone };
 // The pipe a signal handler writes into so that a key wait sees the signal even when it came just
 // before the wait began (both ends non-blocking, closed on exec).
 volatile std::sig_atomic_t g_wakeWrite = -1;
+// Set by a resize; the next picture takes the new size before it is drawn.
+volatile std::sig_atomic_t g_resized = 0;
 int g_wakeRead = -1;
 struct sigaction g_cursesWinch {};
 
@@ -65,6 +70,7 @@ extern "C" void OnWindowChange(int sig, siginfo_t* info, void* context) {
   } else if (g_cursesWinch.sa_handler != SIG_DFL && g_cursesWinch.sa_handler != SIG_IGN) {
     g_cursesWinch.sa_handler(sig);
   }
+  g_resized = 1;
   WriteWake();
 }
 
@@ -72,6 +78,29 @@ void DrainWake() {
   char sink[64];
   while (g_wakeRead >= 0 && ::read(g_wakeRead, sink, sizeof sink) > 0) {
   }
+}
+
+// The words of text in lines of at most width characters; a word longer than a line is cut.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> wrapped;
+  if (width <= 0) return wrapped;
+  const auto w = static_cast<std::size_t>(width);
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > w) {
+      if (!line.empty()) wrapped.push_back(std::exchange(line, ""));
+      wrapped.push_back(word.substr(0, w));
+      word.erase(0, w);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > w) wrapped.push_back(std::exchange(line, ""));
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) wrapped.push_back(line);
+  return wrapped;
 }
 
 bool CodesetIsUtf8() {
@@ -513,14 +542,17 @@ class NcursesTerminal : public Terminal {
 
   static bool TooSmall() { return LINES < kScreenRows || COLS < kScreenCols; }
 
-  // Instead of a clipped screen, one line saying what is needed; the screen comes back whole with
-  // the resize that makes the terminal large enough.
+  // Instead of a clipped screen, a line saying what is needed (its words wrapped onto more lines
+  // on a narrow terminal); the screen comes back whole with the resize that makes the terminal
+  // large enough.
   void DrawSizeNotice() {
-    char line[96];
-    std::snprintf(line, sizeof line, "zel830 needs a terminal of at least %dx%d (this one is %dx%d)", kScreenCols,
+    char text[96];
+    std::snprintf(text, sizeof text, "zel830 needs a terminal of at least %dx%d (this one is %dx%d)", kScreenCols,
                   kScreenRows, COLS, LINES);
     werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, line, COLS);
+    const std::vector<std::string> wrapped = WrapWords(text, COLS);
+    for (int row = 0; row < LINES && row < static_cast<int>(wrapped.size()); ++row)
+      mvwaddnstr(stdscr, row, 0, wrapped[static_cast<std::size_t>(row)].c_str(), COLS);
     if (shownVisibility_ != 0) {
       curs_set(0);
       shownVisibility_ = 0;
@@ -529,10 +561,32 @@ class NcursesTerminal : public Terminal {
     doupdate();
   }
 
+  // A resize is taken when the next picture is drawn, whatever the program is doing (a transfer
+  // reads no keys, so curses would only hear of it after drawing at the old size): the new size
+  // from the terminal, and the whole screen drawn afresh at its new place.
+  void TakeResize() {
+    if (g_resized != 0) {
+      g_resized = 0;
+      winsize size {};
+      if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+          (size.ws_row != LINES || size.ws_col != COLS))
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    if (LINES == drawnLines_ && COLS == drawnCols_) return;
+    drawnLines_ = LINES;
+    drawnCols_ = COLS;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    touchwin(pad_);
+    padValid_ = false;
+  }
+
   // Hands curses only the cells that differ from what the pad holds (all of them after a repaint
   // or a change of code page); curses then sends the terminal only what differs from its screen.
   void Draw() {
-    if (!havePicture_ || LINES <= 0 || COLS <= 0) return;
+    if (!havePicture_) return;
+    TakeResize();
+    if (LINES <= 0 || COLS <= 0) return;
     if (TooSmall()) {
       DrawSizeNotice();
       return;
@@ -600,6 +654,7 @@ class NcursesTerminal : public Terminal {
   bool winchChained_ = false;
   Frame frame_;
   int shownVisibility_ = 1;
+  int drawnLines_ = -1, drawnCols_ = -1;  // the terminal's size when the picture was last drawn
   ViewOrigin view_;
 };
 

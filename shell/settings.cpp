@@ -14,7 +14,8 @@ int IntlCharsOn = 0;
 void ReadSettings() {
   Settings.IntlCharsMode = kIntlCharsTest;
   if (!files::CriticalErrorFlag) {
-    // A missing file keeps the defaults; a short one comes back all zero.
+    // A missing file keeps the defaults, and so does anything that is no file (a FIFO, a device:
+    // never waited on); a short one comes back all zero.
     files::ReadWholeFile(kSettingsFileName, &Settings, sizeof Settings);
   }
   Settings.SettingsChanged = 0;
@@ -25,7 +26,10 @@ void WriteSettings() {
   // A disk fault met earlier in the run (even one retried with success) leaves the flag set; it
   // belongs to that operation, not to this write, which would otherwise lose the settings.
   files::CriticalErrorFlag = 0;
-  if (const files::FileResult written = files::WriteWholeFile(kSettingsFileName, &Settings, sizeof Settings);
+  // Made afresh under the temporary name and renamed into place, as a save does: never through a
+  // link or into a FIFO that stands under either name.
+  if (const files::FileResult written =
+          files::ReplaceWholeFile(kSettingsFileName, kSettingsTemporaryName, &Settings, sizeof Settings);
       !written)
     ui::ShowMessage("Write error\n%s", files::ReasonText(written.reason).c_str());
 }

@@ -21,6 +21,8 @@ static_assert(offsetof(SettingsRecord, SettingsChanged) == 17);
 static_assert(offsetof(SettingsRecord, IntlCharsMode) == 20);
 
 inline constexpr const char* kSettingsFileName = "ZEL830.CFG";
+// The name the file is written under before it takes its own.
+inline constexpr const char* kSettingsTemporaryName = "ZEL830.CF$";
 inline constexpr const char kSettingsHeader[15] = "ZEL830 Config:";
 inline constexpr int kIntlCharsTest = 255;
 
@@ -32,10 +34,12 @@ extern SettingsRecord Settings;
 extern int IntlCharsOn;
 
 // IntlCharsMode = 255, then the first 21 bytes of ZEL830.CFG from the current directory over the
-// record: a missing file keeps the defaults, a shorter one leaves the whole record zero. Then
+// record: a missing file, or anything under the name that is no regular file, keeps the defaults;
+// a shorter one leaves the whole record zero. Then
 // SettingsChanged = 0. Nothing is reported; nothing is read while the critical-error flag is set.
 void ReadSettings();
-// Writes the header and the 21 bytes to ZEL830.CFG; on failure "Write error\n%s" with the reason.
+// Writes the header and the 21 bytes to ZEL830.CFG through ZEL830.CF$ (files::ReplaceWholeFile);
+// on failure "Write error\n%s" with the reason.
 void WriteSettings();
 
 // Start-up values: the record all zero with IntlCharsMode 255, IntlCharsOn 0.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/fresh_file.h"
+
 namespace sim {
 namespace {
 
@@ -76,17 +78,15 @@ int SavePagerFile(const std::string& path, const PagerFile& file, std::string* e
   } else {
     out.assign(file.eeprom.begin(), file.eeprom.end());
   }
+  // Never through whatever stands at the temporary name: a link there is not followed and a FIFO
+  // does not hold the simulator in open() past its stop signal.
   const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    *error = temp + ": " + std::strerror(errno);
+  if (const int failure = host::WriteFreshFile(temp, out.data(), out.size()); failure != 0) {
+    *error = temp + ": " + std::strerror(failure);
     return 0;
   }
-  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
+  if (const int failure = host::PutFileInPlace(temp, path); failure != 0) {
+    *error = path + ": " + std::strerror(failure);
     return 0;
   }
   return 1;

@@ -2,6 +2,8 @@
 // and converts .830 configuration files and reads the programming journal, through the same image
 // and file code as the full-screen program; it needs no terminal. The commands live in
 // tools/commands/, one file each; this file lists them, reads the command line and tells the help.
+#include <signal.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -126,6 +128,9 @@ int RunHelp(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit is a write that fails with its reason ("File too large"), told and
+  // cleaned up, not a signal that ends the tool half way.
+  signal(SIGXFSZ, SIG_IGN);
   companion::InstallCommandLineAnswerer(kProgram);
   if (argc < 2) {
     MainHelp(stderr);

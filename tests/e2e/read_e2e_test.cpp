@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +211,50 @@ TEST_F(ReadE2E, ClosingTheTerminalMidReadEndsTheProgramPromptly) {
     WaitMs(50);
   }
   EXPECT_TRUE(ended) << "zel830 still reading";
+}
+
+// A resize while a read runs (the program reads no keys then): the whole screen is drawn afresh at
+// its new place with the next block, nothing of the old layout left at column 0, and a pane too
+// small shows the size notice until it is large enough again. The first seconds of a full read of
+// a 2 KB pager.
+TEST_F(ReadE2E, AResizeMidReadDrawsTheWholeScreenAtItsNewPlace) {
+  StartBoth({"--small"});
+  StartFullRead();
+  for (int waited = 0; waited < 20000 && ReadPrefixOnMap(tmux_.Rows()) < 2; waited += 50) WaitMs(50);
+  const auto waitRows = [this](const std::function<bool(const std::vector<std::string>&)>& shown) {
+    std::vector<std::string> rows;
+    for (int waited = 0; waited < 4000; waited += 20) {
+      rows = tmux_.Rows();
+      if (shown(rows)) return rows;
+      WaitMs(20);
+    }
+    ADD_FAILURE() << "not shown:\n" << tmux_.Screen();
+    return rows;
+  };
+  tmux_.Resize(106, 30);
+  const std::string margin(13, ' ');
+  const std::vector<std::string> centred = waitRows([&](const std::vector<std::string>& rows) {
+    return rows.size() >= 27 && rows[2].rfind(margin + "\u250C", 0) == 0 && rows[26].rfind(margin + "\u2514", 0) == 0;
+  });
+  const std::string screen = tmux_.Screen();
+  EXPECT_NE(screen.find("Reading from ZEL"), std::string::npos) << "the read ended before the screen moved\n" << screen;
+  for (std::size_t r = 0; r < centred.size(); ++r) {
+    if (r < 2 || r > 26) {
+      EXPECT_EQ(centred[r].find_first_not_of(' '), std::string::npos) << "row " << r << "\n" << screen;
+    } else {
+      EXPECT_EQ(centred[r].rfind(margin, 0), 0u) << "row " << r << "\n" << screen;
+    }
+  }
+  tmux_.Resize(76, 25);
+  waitRows([](const std::vector<std::string>& rows) {
+    return !rows.empty() && rows[0] == "zel830 needs a terminal of at least 80x25 (this one is 76x25)";
+  });
+  tmux_.Resize(80, 25);
+  waitRows([](const std::vector<std::string>& rows) {
+    return rows.size() >= 25 && rows[0].rfind("\u250C", 0) == 0 && rows[24].rfind("\u2514", 0) == 0;
+  });
+  EXPECT_EQ(tmux_.Screen().find("needs a terminal"), std::string::npos) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("Reading from ZEL"), std::string::npos) << "the read ended before\n" << tmux_.Screen();
 }
 
 struct Failure {

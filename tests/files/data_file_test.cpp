@@ -300,6 +300,26 @@ TEST_F(DataFileTest, ACopyCutShortLeavesTheEarlierBackupWhole) {
   }
 }
 
+// JOB.BAK a second name of JOB.830 already (as a save killed between its backup and its rename
+// leaves it, with JOB.BK$ a third name): rename(2) between two names of one file does nothing, and
+// the staging name must not be left behind.
+TEST_F(DataFileTest, BackupThatIsAlreadyASecondNameOfTheFileLeavesNoStagingName) {
+  for (const bool leftover : {false, true}) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteBytes("JOB.830", ValidRecord(8));
+    ASSERT_EQ(link("JOB.830", "JOB.BAK"), 0);
+    if (leftover) {
+      ASSERT_EQ(link("JOB.830", "JOB.BK$"), 0);
+    }
+    FillWorkingData();
+    ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0) << leftover;
+    EXPECT_FALSE(Exists("JOB.BK$")) << leftover;
+    EXPECT_FALSE(Exists("JOB.$$$")) << leftover;
+    EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(8)) << leftover;
+    EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << leftover;
+  }
+}
+
 TEST_F(DataFileTest, DeleteRemovesExactlyTheNamedFile) {
   WriteBytes("job", Bytes{1});
   WriteBytes("JOB.830", Bytes{2});

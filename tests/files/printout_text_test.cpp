@@ -216,6 +216,30 @@ TEST_F(SheetTest, AFieldWithoutItsTerminatorIsReadOnlyToItsEnd) {
   EXPECT_EQ(LineStarting(files::SheetText(), "Date:"), "Date:                " + std::string(11, 'D'));
 }
 
+// The sheet reads the working data and changes none of it, whatever bytes the decoding steps would
+// tidy: an image as read from a pager keeps them for the next programming run to compare.
+TEST_F(SheetTest, PrintingLeavesTheWorkingDataAsItWas) {
+  const struct {
+    int offset;
+    std::uint8_t value;
+  } cases[] = {
+      {image::MemoryByte, 0xF4},  // an 8 KB pager as read: not the 0x40 the editor stores
+      {image::MemoryByte, 0x3E},
+      {30, 0xF1},                 // option bits the editor clears with bit 1 clear
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    BuildDefaults();
+    PagerImage[c.offset] = c.value;
+    const image::DataFileRecord before = image::TheDataFileRecord();
+    const int edited = image::DataEditedFlag;
+    files::SheetText();
+    EXPECT_EQ(std::memcmp(&before, &image::TheDataFileRecord(), sizeof before), 0);
+    EXPECT_EQ(PagerImage[c.offset], c.value);
+    EXPECT_EQ(image::DataEditedFlag, edited);
+  }
+}
+
 class HexDumpTest : public image::testing::ImageTest {};
 
 std::vector<std::string> DumpRows(const std::string& dump) {

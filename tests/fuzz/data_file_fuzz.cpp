@@ -2,7 +2,8 @@
 // around them. A file that loads passes the version, checksum and length rules and its image,
 // comments and sales block are the file's own bytes by its layout; a valid file is never refused;
 // a refused file leaves the working data as it was and says why. And the companion's export of a
-// loaded record, imported unchanged, gives back what a save of that record writes, byte for byte.
+// loaded record, imported unchanged, gives back what a save of that record writes, byte for byte;
+// the printed sheet of it leaves it as it was.
 //
 // Input: byte 0 picks the length (an accepted one, a little over or under it, or the input's
 // own), byte 1 bit 0 asks for the file to be made valid for its layout; the rest is the content,
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "files/printout_sheet.h"
 #include "fuzz_support.h"
 #include "image/data_file_record.h"
 #include "image/pager_image.h"
@@ -123,6 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(AllZero(rec + 7, 6));
     FUZZ_CHECK(Same(rec + 13, file.data() + 7, 8667));
   }
+
+  // Printing the sheet of any loaded record reads it and changes none of it.
+  const Bytes loadedBytes(rec, rec + kRecord);
+  files::SheetText();
+  FUZZ_CHECK(Same(rec, loadedBytes.data(), kRecord));
 
   image::DataFileRecord saved = record;
   image::CompleteRecord(saved);

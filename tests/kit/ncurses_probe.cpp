@@ -1,10 +1,12 @@
 // A small program on the real ncurses terminal for the tmux test: draws a framed screen with a
 // national letter and shows the PC code of every key typed, until q. Options in the first word:
-// c the Cyrillic code page.
+// c the Cyrillic code page. The key b makes it busy as a transfer is, for six seconds: a new
+// picture every 50 ms ("BUSY n") and no key read, then "IDLE".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/clock.h"
 #include "kit/code_page.h"
 #include "kit/key_reader.h"
 #include "kit/ncurses_terminal.h"
@@ -35,6 +37,15 @@ int main(int argc, char** argv) {
     std::snprintf(line, sizeof line, "LAST %04X #%d ", static_cast<unsigned>(key), ++count);
     kit::WindowPrintAt(21, 1, 0x70, line);
     if (key == kit::KeyForChar('q')) break;
+    if (key == kit::KeyForChar('b')) {
+      for (int frame = 1; frame <= 120; ++frame) {
+        std::snprintf(line, sizeof line, "BUSY %d ", frame);
+        kit::WindowPrintAt(19, 1, 0x70, line);
+        kit::Refresh();
+        host::TheClock().SleepMs(50);
+      }
+      kit::WindowPrintAt(19, 1, 0x70, "IDLE         ");
+    }
     if (key == kit::KeyForChar('s')) {  // a shell in between, as F10 does
       kit::SuspendTerminal();
       int rc = std::system("echo SHELL-RAN; sleep 1");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -184,6 +185,82 @@ TEST_F(NcursesTerminalE2E, SmallerPaneShowsTheSizeNoticeAndALargerOneTheScreenCe
   EXPECT_TRUE(centred) << Screen();
   Send("y");
   ASSERT_TRUE(WaitFor("79 #1 ")) << Screen();  // the first key that acted is the one typed now
+  Send("q");
+}
+
+// The size notice says all of itself at any width from 20 columns: its words wrap onto more lines.
+TEST_F(NcursesTerminalE2E, TheSizeNoticeWrapsItsWordsOnANarrowPane) {
+  const struct {
+    int cols, rows;
+  } sizes[] = {{60, 20}, {20, 12}, {33, 5}};
+  session_ = std::make_unique<e2e::TmuxSession>();
+  ASSERT_TRUE(session_->Start(dir_.Path(), std::string(KIT_PROBE_PATH), {sizes[0].cols, sizes[0].rows, "tmux-256color"}));
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    session_->Resize(size.cols, size.rows);
+    const std::string sentence = "zel830 needs a terminal of at least 80x25 (this one is " + std::to_string(size.cols) +
+                                 "x" + std::to_string(size.rows) + ")";
+    std::string joined;
+    for (int waited = 0; waited < 5000 && joined != sentence; waited += 20) {
+      joined.clear();
+      for (std::string line : Lines(Screen())) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty()) continue;
+        EXPECT_LE(static_cast<int>(line.size()), size.cols) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      if (joined != sentence) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(joined, sentence) << Screen();
+  }
+  session_->Resize(80, 25);
+  ASSERT_TRUE(WaitFor("READY colour")) << Screen();
+  Send("q");
+}
+
+// While the program is busy (a transfer reads no keys and draws a new picture every few blocks), a
+// resize is taken with the next picture: the whole screen at its new place and nothing of the old
+// layout left, the size notice on a pane too small and the screen whole again after it.
+TEST_F(NcursesTerminalE2E, AResizeWhileBusyRedrawsTheWholeScreenWithTheNextPicture) {
+  Start("tmux-256color", 80, 25, "");
+  Send("-l b");
+  ASSERT_TRUE(WaitFor("BUSY 1")) << Screen();
+  const auto waitFor = [this](const std::function<bool(const std::vector<std::string>&)>& shown) {
+    std::vector<std::string> rows;
+    for (int waited = 0; waited < 3000; waited += 20) {
+      rows = Lines(Screen());
+      if (shown(rows)) return rows;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "not shown:\n" << Screen();
+    return rows;
+  };
+  session_->Resize(106, 30);
+  const std::string margin(13, ' ');
+  const std::vector<std::string> centred = waitFor([&](const std::vector<std::string>& rows) {
+    return rows.size() >= 28 && rows[2].rfind(margin + "\u250C", 0) == 0 && rows[26].rfind(margin + "\u2514", 0) == 0;
+  });
+  // Nothing of the layout at column 0: the margins are blank, every row of the screen starts after them.
+  for (std::size_t r = 0; r < centred.size(); ++r) {
+    if (r < 2 || r > 26) {
+      EXPECT_EQ(centred[r].find_first_not_of(' '), std::string::npos) << "row " << r << "\n" << Screen();
+    } else {
+      EXPECT_EQ(centred[r].rfind(margin, 0), 0u) << "row " << r << "\n" << Screen();
+    }
+  }
+  EXPECT_EQ(Screen().find("IDLE"), std::string::npos) << "the resize was taken only after the busy time";
+
+  session_->Resize(76, 25);
+  waitFor([](const std::vector<std::string>& rows) {
+    return !rows.empty() && rows[0] == "zel830 needs a terminal of at least 80x25 (this one is 76x25)";
+  });
+  session_->Resize(80, 25);
+  const std::vector<std::string> back = waitFor([](const std::vector<std::string>& rows) {
+    return rows.size() >= 25 && rows[0].rfind("\u250C", 0) == 0 && rows[2].rfind("\u2502 Letter: ", 0) == 0;
+  });
+  EXPECT_EQ(Screen().find("needs a terminal"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("IDLE"), std::string::npos) << "the resize was taken only after the busy time";
+  ASSERT_TRUE(WaitFor("IDLE", 10000)) << Screen();
   Send("q");
 }
 

@@ -1,9 +1,13 @@
 // Start-up, the settings file, the welcome screen and the ends of the program, run whole on the
 // headless terminal.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/data_file.h"
@@ -267,6 +271,67 @@ TEST_F(StartupTest, UnwritableSettingsFileIsReportedAndTheEndIsNormal) {
   EXPECT_TRUE(Wait(shown).Shows("Is a directory")) << Wait(shown).Dump();
   EXPECT_TRUE(fs::is_directory("ZEL830.CFG"));
 }
+
+// Whatever stands under the settings file's names: a FIFO is never waited on (start-up reads it as
+// a missing file; the write at exit refuses it, said once), and a link is never written through.
+struct PlantedSettingsCase {
+  const char* name;
+  const char* planted;  // the name something is put under
+  bool fifo;            // a FIFO there, else a link to VICTIM
+  bool refused;         // "Write error" at the end, the FIFO left in place
+};
+
+class PlantedSettingsTest : public ShellTest, public ::testing::WithParamInterface<PlantedSettingsCase> {};
+
+TEST_P(PlantedSettingsTest, NeitherFollowedNorWaitedOn) {
+  const PlantedSettingsCase& c = GetParam();
+  const Bytes victim = SettingsBytes(2, 0, 0, 0, 0);  // COM3, read through the link
+  WriteBytes("VICTIM", victim);
+  ASSERT_EQ(c.fifo ? mkfifo(c.planted, 0644) : symlink("VICTIM", c.planted), 0);
+  // An open that waits on the FIFO is let go by a writer with other settings (COM4): the welcome
+  // key line then says so.
+  std::thread writer;
+  if (c.fifo) {
+    writer = std::thread([&c] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const int fd = open(c.planted, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return;  // nobody waits on it
+      const Bytes com4 = SettingsBytes(3, 0, 0, 0, 0);
+      EXPECT_EQ(write(fd, com4.data(), com4.size()), static_cast<ssize_t>(com4.size()));
+      close(fd);
+    });
+  }
+  const bool readsVictim = !c.fifo && std::string(c.planted) == "ZEL830.CFG";
+  std::vector<Keys> steps{{kit::kF10}, Typed("q")};
+  if (c.refused) steps.push_back({kit::kEnter});
+  EXPECT_EQ(Run({"-n", "-m"}, steps), ui::kExitNormal);
+  if (writer.joinable()) writer.join();
+  EXPECT_EQ(Wait(0).Text(22, 10, static_cast<int>(kWelcomeKeyLine.size())), KeyLineFor(readsVictim ? 3 : 1));
+  int told = 0;
+  for (int i = 0; (i = WaitShowing("Write error", i)) >= 0; ++i) ++told;
+  struct stat st {};
+  if (c.refused) {
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(Wait(WaitShowing("Write error")).Shows("not a regular file"));
+    ASSERT_EQ(lstat("ZEL830.CFG", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  } else {
+    EXPECT_EQ(told, 0);
+    ASSERT_EQ(lstat("ZEL830.CFG", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadBytes("ZEL830.CFG"), SettingsBytes(readsVictim ? 2 : 0, 1, 0, 0, readsVictim ? 0 : 255));
+  }
+  EXPECT_EQ(ReadBytes("VICTIM"), victim);
+  EXPECT_NE(lstat("ZEL830.CF$", &st), 0);  // the temporary name is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedSettingsTest,
+    ::testing::Values(PlantedSettingsCase{"FifoAsTheFile", "ZEL830.CFG", true, true},
+                      PlantedSettingsCase{"LinkAsTheFile", "ZEL830.CFG", false, false},
+                      PlantedSettingsCase{"FifoAsTheTemporary", "ZEL830.CF$", true, false},
+                      PlantedSettingsCase{"LinkAsTheTemporary", "ZEL830.CF$", false, false}),
+    [](const ::testing::TestParamInfo<PlantedSettingsCase>& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(StartupTest, DiskFaultMetEarlierDoesNotStopTheSettingsBeingWritten) {
   atWait_ = [](int wait) {

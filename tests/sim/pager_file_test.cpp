@@ -2,10 +2,12 @@
 #include "sim/pager_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -52,6 +54,22 @@ TEST_F(PagerFileTest, NewRecordIsACompleteConfigurationFile) {
   EXPECT_EQ(data[8679], 1);
   EXPECT_EQ(data[8680] | data[8681] << 8, 8684);
   EXPECT_EQ(data[8682] | data[8683] << 8, sim::RecordChecksum(data.data(), 8682));
+}
+
+TEST_F(PagerFileTest, SaveNeverWritesThroughALinkAtItsTemporaryName) {
+  const std::string save = dir + "/a.830", victim = dir + "/c.830";
+  { std::ofstream(victim) << "v"; }
+  ASSERT_EQ(symlink(victim.c_str(), (save + ".tmp").c_str()), 0);
+  sim::PagerFile file;
+  file.eeprom = sim::PlausiblePager();
+  std::string error;
+  ASSERT_EQ(sim::SavePagerFile(save, file, &error), 1) << error;
+  EXPECT_EQ(Contents(victim), std::vector<std::uint8_t>{'v'});
+  struct stat st {};
+  ASSERT_EQ(lstat(save.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Contents(save).size(), 8684u);
+  EXPECT_NE(lstat((save + ".tmp").c_str(), &st), 0);
 }
 
 TEST_F(PagerFileTest, LoadedRecordKeepsItsOtherBlocks) {

@@ -183,6 +183,35 @@ TEST_F(SimBinaryTest, LinkReplacesOnlyALinkOfAnEarlierRun) {
   }
 }
 
+// What stands at the save's temporary name is never written through: a link there leaves its
+// target alone, and a FIFO there does not hold the simulator past its stop signal.
+TEST_F(SimBinaryTest, SaveOnStopMakesItsTemporaryFileAfresh) {
+  const std::string save = dir + "/out.830", temporary = save + ".tmp", victim = dir + "/victim";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    std::remove(save.c_str());
+    { std::ofstream(victim) << "v"; }
+    ASSERT_EQ(fifo ? mkfifo(temporary.c_str(), 0644) : symlink(victim.c_str(), temporary.c_str()), 0);
+    ASSERT_EQ(Launch({"--save", save}).rfind("/dev/pts/", 0), 0u);
+    kill(pid, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 300 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i) host::TheClock().SleepMs(10);
+    ASSERT_EQ(ended, pid) << "still running 3 s after SIGTERM";
+    pid = -1;
+    close(out);
+    out = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(save.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 8684);
+    EXPECT_EQ(FileSize(victim), 1);
+    EXPECT_NE(lstat(temporary.c_str(), &st), 0);
+    std::remove(victim.c_str());
+  }
+}
+
 TEST_F(SimBinaryTest, RefusesBadOptions) {
   for (const char* bad : {"--id", "--lose", "--frobnicate", "--stuck"}) {
     SCOPED_TRACE(bad);

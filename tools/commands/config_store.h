@@ -1,5 +1,5 @@
-// How the commands that write .830 files (import, set) put them in place: each through a temporary
-// name, an existing file kept as its .BAK first.
+// How the commands that write .830 files (import, set) put them in place: each written whole under
+// a temporary name, then an existing file kept as its .BAK, then the new file renamed over it.
 #pragma once
 #include <string>
 #include <vector>

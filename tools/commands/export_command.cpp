@@ -73,7 +73,9 @@ const Command kExportCommand = {
     "  --csv  one CSV row per file (RFC 4180, UTF-8): the file's name (without its directory), then\n"
     "         every named field, under a header row of \"file\" and the fields' names\n"
     "         (\"options.VIBRATE\", \"addresses.1st Address\", ...); import --csv reads it back,\n"
-    "         each file's serial_number (the pager it was read from, never written to a pager) too\n"
+    "         each file's serial_number (the pager it was read from, never written to a pager) too.\n"
+    "         A cell that starts with =, +, -, @, a tab or a CR (a spreadsheet would run it) is\n"
+    "         written with a leading ' that keeps it text; import --csv takes it away again\n"
     "Exit status: 0, or 2 when a file cannot be read or is no valid .830 file.\n",
     1, -1, Declare};
 

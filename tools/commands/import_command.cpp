@@ -3,8 +3,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,7 +24,8 @@ namespace tool {
 namespace {
 
 constexpr long kJsonLimit = 1L << 20;  // 1 MiB: far above any export (about 40 KB)
-constexpr long kCsvLimit = 256L * 1024 * 1024;  // some thousands of pagers
+// One row of a table: an export row is some KB; a longer one is no row of ours.
+constexpr std::size_t kCsvRecordLimit = 1024 * 1024;
 constexpr const char* kFileColumn = "file";
 
 struct Options {
@@ -46,92 +52,180 @@ int ImportJson(const Operands& words) {
 // A row's file name: a name of its own in the output directory, never a path.
 std::string RowFileProblem(const std::string& name) {
   if (name.empty()) return "empty";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", byte);
+      return std::string("the name holds the control character ") + code;
+    }
+  }
   if (name.find('/') != std::string::npos || name == "." || name == "..")
     return "\"" + name + "\" is no file name of its own (the files go into --out-dir)";
   return "";
 }
 
+// The records of the table at path one at a time, in order: onRecord(number from 1, cells) says
+// whether to go on. Memory follows one record, not the table. kOk, or kFinding after telling
+// why the text is no table, or kTrouble when it cannot be read.
+int ForEachRecord(const std::string& path, const std::string& table,
+                  const std::function<bool(std::size_t, const companion::CsvRecord&)>& onRecord) {
+  std::FILE* in = std::fopen(path.c_str(), "rbe");
+  if (in == nullptr) {
+    Error(table + ": " + companion::ReasonLine(files::Failure(errno)));
+    return kTrouble;
+  }
+  companion::CsvReader reader([in]() -> int { return getc_unlocked(in); }, kCsvRecordLimit);
+  companion::CsvRecord record;
+  std::string error;
+  bool going = true;
+  while (going && reader.Next(&record, &error)) going = onRecord(reader.Count(), record);
+  const bool readError = std::ferror(in) != 0;
+  std::fclose(in);
+  if (readError) {
+    Error(table + ": " + companion::ReasonLine(files::Failure(EIO)));
+    return kTrouble;
+  }
+  if (!error.empty()) {
+    Error(table + ": " + error);
+    return kFinding;
+  }
+  return kOk;
+}
+
+// The table's columns: the field each names, checked once from the header row.
+struct Columns {
+  std::vector<std::string> header, fields;
+};
+
+// The header: "file", then every column a field, each once. false after telling why not.
+bool ReadHeader(const std::string& table, const companion::CsvRecord& cells, Columns* columns) {
+  if (cells.empty() || cells[0] != kFileColumn) {
+    Error(table + ": row 1: the first column is not \"" + kFileColumn + "\" (the header row export --csv writes)");
+    return false;
+  }
+  columns->header = cells;
+  columns->fields.assign(cells.size(), "");
+  bool refused = false;
+  std::set<std::string> seen;
+  for (std::size_t k = 1; k < cells.size(); ++k) {
+    columns->fields[k] = companion::ResolveFieldName(cells[k]);
+    const std::string& field = columns->fields[k];
+    const char* why = field.empty() ? "no such field" : !seen.insert(field).second ? "a second time" : nullptr;
+    if (why != nullptr) {
+      Error(table + ": row 1, column " + cells[k] + ": " + why);
+      refused = true;
+    }
+  }
+  return !refused;
+}
+
+// A row's record made from the template: false after telling why it is refused.
+bool MakeRow(const std::string& where, const Columns& columns, const companion::CsvRecord& cells,
+             const image::DataFileRecord& base, image::DataFileRecord* record) {
+  std::vector<companion::NamedValue> values;
+  for (std::size_t k = 1; k < cells.size(); ++k)
+    if (!cells[k].empty()) values.push_back({columns.fields[k], cells[k]});
+  std::vector<companion::FieldProblem> problems;
+  if (companion::ApplyFields(base, values, record, &problems)) return true;
+  for (const companion::FieldProblem& p : problems) {
+    std::string column = p.field;
+    for (std::size_t k = 1; k < columns.header.size(); ++k)
+      if (columns.fields[k] == p.field) column = columns.header[k];
+    Error(where + ", column " + column + ": " + p.message);
+  }
+  return false;
+}
+
+bool BlankRow(const companion::CsvRecord& cells) {
+  for (const std::string& c : cells)
+    if (!c.empty()) return false;
+  return true;
+}
+
+// The table is read twice: every row is checked first, and only when none is refused is it read
+// again to write the files, one row at a time; a row's record is made, written and let go, so
+// memory follows one row (and the rows' names), not the table.
 int ImportCsv(const Options& o, const Operands& words) {
   if (!words.empty() || o.base.empty() || o.outDir.empty()) {
     Error("import: --csv takes --template BASE.830 and --out-dir DIR, and no other operand");
     return kTrouble;
   }
-  std::string text;
-  if (!ReadInputText(o.csv, kCsvLimit, &text)) return kTrouble;
+  InputFile in;
+  if (!in.Open(o.csv)) return kTrouble;
   companion::ConfigFile base;
   if (const int status = LoadConfig(o.base, &base); status != kOk) return status;
-  const std::string table = InputName(o.csv);
-  std::vector<companion::CsvRecord> records;
-  std::string error;
-  if (!companion::ParseCsv(text, &records, &error)) {
-    Error(table + ": " + error);
-    return kFinding;
-  }
-  if (records.empty() || records[0].empty() || records[0][0] != kFileColumn) {
-    Error(table + ": row 1: the first column is not \"" + kFileColumn + "\" (the header row export --csv writes)");
-    return kFinding;
-  }
-  // The header: every column a field, each once.
-  const companion::CsvRecord& header = records[0];
-  std::vector<std::string> fields(header.size());
-  bool refused = false;
-  std::set<std::string> seen;
-  for (std::size_t k = 1; k < header.size(); ++k) {
-    fields[k] = companion::ResolveFieldName(header[k]);
-    const char* why = fields[k].empty() ? "no such field" : !seen.insert(fields[k]).second ? "a second time" : nullptr;
-    if (why != nullptr) {
-      Error(table + ": row 1, column " + header[k] + ": " + why);
-      refused = true;
-    }
-  }
-  if (refused) return kFinding;
+  const std::string& table = in.Name();
 
-  std::vector<Stored> made;
-  std::set<std::string> names;
-  for (std::size_t row = 1; row < records.size(); ++row) {
-    const companion::CsvRecord& cells = records[row];
-    const std::string where = table + ": row " + std::to_string(row + 1);
-    bool blank = true;
-    for (const std::string& c : cells) blank = blank && c.empty();
-    if (blank) continue;  // an empty line between or after the rows
-    if (cells.size() != header.size()) {
-      Error(where + ": " + std::to_string(cells.size()) + " cells, the header has " + std::to_string(header.size()));
-      refused = true;
-      continue;
+  Columns columns;
+  bool refused = false, headerRead = false;
+  std::unordered_map<std::string, std::size_t> names;  // a row's file cell, and its row
+  std::map<std::pair<dev_t, ino_t>, std::pair<std::string, std::size_t>> existing;  // a file there already
+  const auto where = [&table](std::size_t row) { return table + ": row " + std::to_string(row); };
+  int status = ForEachRecord(in.Path(), table, [&](std::size_t row, const companion::CsvRecord& cells) {
+    if (row == 1) {
+      headerRead = true;
+      refused = !ReadHeader(table, cells, &columns);
+      return !refused;
     }
-    if (const std::string problem = RowFileProblem(cells[0]); !problem.empty()) {
-      Error(where + ", column " + kFileColumn + ": " + problem);
+    if (BlankRow(cells)) return true;  // an empty line between or after the rows
+    const std::string at = where(row);
+    if (cells.size() != columns.header.size()) {
+      Error(at + ": " + std::to_string(cells.size()) + " cells, the header has " + std::to_string(columns.header.size()));
       refused = true;
-      continue;
+      return true;
     }
-    if (!names.insert(cells[0]).second) {
-      Error(where + ", column " + kFileColumn + ": " + cells[0] + " a second time");
+    const std::string& name = cells[0];
+    if (const std::string problem = RowFileProblem(name); !problem.empty()) {
+      Error(at + ", column " + kFileColumn + ": " + problem);
       refused = true;
-      continue;
+      return true;
     }
-    std::vector<companion::NamedValue> values;
-    for (std::size_t k = 1; k < cells.size(); ++k)
-      if (!cells[k].empty()) values.push_back({fields[k], cells[k]});
-    image::DataFileRecord record{};
-    std::vector<companion::FieldProblem> problems;
-    if (!companion::ApplyFields(base.record, values, &record, &problems)) {
-      for (const companion::FieldProblem& p : problems) {
-        std::string column = p.field;
-        for (std::size_t k = 1; k < header.size(); ++k)
-          if (fields[k] == p.field) column = header[k];
-        Error(where + ", column " + column + ": " + p.message);
+    if (!names.emplace(name, row).second) {
+      Error(at + ", column " + kFileColumn + ": " + name + " a second time");
+      refused = true;
+      return true;
+    }
+    // Two names of one file there already (a link): the second would overwrite the first's file.
+    struct stat st {};
+    if (stat((o.outDir + "/" + name).c_str(), &st) == 0) {
+      const auto [other, fresh] = existing.emplace(std::make_pair(st.st_dev, st.st_ino), std::make_pair(name, row));
+      if (!fresh) {
+        Error(at + ", column " + kFileColumn + ": " + name + " is the same file as " + other->second.first +
+              " of row " + std::to_string(other->second.second));
+        refused = true;
+        return true;
       }
-      refused = true;
-      continue;
     }
-    made.push_back({o.outDir + "/" + cells[0], record});
+    image::DataFileRecord record{};
+    if (!MakeRow(at, columns, cells, base.record, &record)) refused = true;
+    return true;
+  });
+  if (status != kOk) return status;
+  if (!headerRead) {
+    Error(table + ": row 1: the first column is not \"" + std::string(kFileColumn) +
+          "\" (the header row export --csv writes)");
+    return kFinding;
   }
   if (refused) return kFinding;
+  names.clear();
+  existing.clear();
   if (mkdir(o.outDir.c_str(), 0777) != 0 && errno != EEXIST) {
     Error(o.outDir + ": " + companion::ReasonLine(files::Failure(errno)));
     return kTrouble;
   }
-  return StoreConfigs(made);
+  int written = kOk;
+  status = ForEachRecord(in.Path(), table, [&](std::size_t row, const companion::CsvRecord& cells) {
+    if (row == 1 || BlankRow(cells)) return true;
+    image::DataFileRecord record{};
+    if (!MakeRow(where(row), columns, cells, base.record, &record)) {
+      written = kFinding;  // the table changed since it was checked
+      return false;
+    }
+    written = StoreConfigs({{o.outDir + "/" + cells[0], record}});
+    return written == kOk;
+  });
+  return status != kOk ? status : written;
 }
 
 Runner Declare(CLI::App& app) {
@@ -161,8 +255,9 @@ const Command kImportCommand = {
     "      one .830 file for every row of the table (its header as export --csv writes it: \"file\",\n"
     "      then field names), made from BASE.830 with the row's non-empty cells applied as JSON\n"
     "      import applies fields, named by the row's file cell inside DIR (made when missing).\n"
-    "      Refusals name the row (the header is row 1) and the column; when any row is refused,\n"
-    "      no file is written. An empty cell keeps the template's value.\n"
+    "      Refusals name the row (the header is row 1) and the column; every row is checked\n"
+    "      before any file is written, and when any row is refused, none is. An empty cell keeps\n"
+    "      the template's value; a leading ' that export --csv put before a formula is taken away.\n"
     "Exit status: 0; 1 when the document or a row was refused; 2 when an input cannot be read or a\n"
     "file cannot be written.\n",
     0, -1, Declare};

@@ -15,10 +15,13 @@ namespace {
 
 std::string Reason(const std::string& path, int error) { return path + ": " + ReasonLine(files::Failure(error)); }
 
-// A synced copy of from at to, which must not be there yet; the errno of the call that failed.
-int CopyFile(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+// A synced copy of from at to, which must not be there yet; the errno of the call that failed,
+// with *reading true when it was a call on from.
+int CopyFile(const std::string& from, const std::string& to, bool* reading) {
+  *reading = true;
+  const int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return errno;
+  *reading = false;
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) {
     const int failure = errno;
@@ -31,7 +34,10 @@ int CopyFile(const std::string& from, const std::string& to) {
     const ssize_t n = read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n < 0) failure = errno;
+      if (n < 0) {
+        failure = errno;
+        *reading = true;
+      }
       break;
     }
     for (ssize_t put = 0; put < n && failure == 0;) {
@@ -66,18 +72,31 @@ bool KeepBackup(const std::string& path, std::string* error) {
     *error = Reason(path, errno);
     return false;
   }
+  // Only a file is kept (behind a link too): for anything else the file named is what fails.
+  struct stat target {};
+  if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    *error = S_ISDIR(target.st_mode) ? Reason(path, EISDIR) : path + ": " + files::kNotRegularFileText;
+    return false;
+  }
   const std::string backup = BackupName(path);
   const std::string temporary = backup + ".tmp";
-  unlink(temporary.c_str());
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    *error = Reason(temporary, errno);
+    return false;
+  }
   // A second name of a symbolic link would be a link to the link: what it names is copied instead.
   int failure = S_ISLNK(st.st_mode) ? EPERM : (link(path.c_str(), temporary.c_str()) == 0 ? 0 : errno);
+  std::string failed = backup;
   if (failure == EPERM || failure == EOPNOTSUPP || failure == EXDEV || failure == EMLINK) {
-    failure = CopyFile(path, temporary);
+    bool reading = false;
+    failure = CopyFile(path, temporary, &reading);
+    if (reading) failed = path;
   }
   if (failure == 0 && std::rename(temporary.c_str(), backup.c_str()) != 0) failure = errno;
+  // Also after a rename that did nothing: the backup was a second name of the file already.
+  unlink(temporary.c_str());
   if (failure != 0) {
-    unlink(temporary.c_str());
-    *error = Reason(backup, failure);
+    *error = Reason(failed, failure);
     return false;
   }
   return true;

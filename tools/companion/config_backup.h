@@ -12,7 +12,8 @@ std::string BackupName(const std::string& path);
 // When path is there, its present contents get the backup's name too, an older backup replaced: a
 // hard link made under a temporary name and renamed over the backup in one step, or a synced copy
 // where the file system has no links. Nothing is followed through a symbolic link at the backup's
-// names. true (also when path is not there), or false with *error ("job.BAK: reason").
+// names. true (also when path is not there), or false with *error naming the file that failed
+// ("job.BAK: reason", or "job.830: Is a directory").
 bool KeepBackup(const std::string& path, std::string* error);
 
 }  // namespace companion

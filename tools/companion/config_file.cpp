@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "host/fresh_file.h"
 
 namespace companion {
 namespace {
@@ -103,36 +104,28 @@ bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* erro
   return true;
 }
 
-bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
+bool StageConfigFile(const std::string& path, DataFileRecord& r, std::string* temporary, std::string* error) {
   image::CompleteRecord(r);
-  const std::string temporary = path + ".tmp";
-  // Plain calls: a full disk is an error to report here, not a fault to ask about. Whatever stands
-  // under the temporary name (left by a run cut short, or a planted link or FIFO) goes first and is
-  // never followed: the file is made afresh, or the open fails.
-  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-    *error = temporary + ": " + ReasonLine(files::Failure(errno));
-    return false;
-  }
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = temporary + ": " + ReasonLine(files::Failure(errno));
-    return false;
-  }
-  const ssize_t put = write(fd, &r, kRecordSize);
-  int failure = put < 0 ? errno : put != kRecordSize ? ENOSPC : 0;
-  if (failure == 0 && fsync(fd) != 0) failure = errno;
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  if (failure != 0) {
-    *error = temporary + ": " + ReasonLine(files::Failure(failure));
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = path + ": " + ReasonLine(files::Failure(errno));
-    std::remove(temporary.c_str());
+  *temporary = path + ".tmp";
+  // Plain calls: a full disk is an error to report here, not a fault to ask about.
+  if (const int failure = host::WriteFreshFile(*temporary, &r, kRecordSize); failure != 0) {
+    *error = *temporary + ": " + ReasonLine(files::Failure(failure));
     return false;
   }
   return true;
+}
+
+bool PlaceConfigFile(const std::string& temporary, const std::string& path, std::string* error) {
+  if (const int failure = host::PutFileInPlace(temporary, path); failure != 0) {
+    *error = path + ": " + ReasonLine(files::Failure(failure));
+    return false;
+  }
+  return true;
+}
+
+bool WriteConfigFile(const std::string& path, DataFileRecord& r, std::string* error) {
+  std::string temporary;
+  return StageConfigFile(path, r, &temporary, error) && PlaceConfigFile(temporary, path, error);
 }
 
 }  // namespace companion
