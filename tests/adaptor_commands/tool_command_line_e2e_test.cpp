@@ -17,6 +17,7 @@
 
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
+#include "tests/adaptor_commands/tool_output.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tools/companion/config_file.h"
 
@@ -27,19 +28,8 @@ struct ToolRun {
   std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using tool_e2e::Lines;
+using tool_e2e::Slurp;
 
 // The environment of every run in its scratch directory: the journal there, no home of the user's.
 constexpr const char* kEnvironment = "env HOME=./ XDG_STATE_HOME=./state ZEL830_JOURNAL=./tool.jsonl ZEL830_TRACE= ";

@@ -25,6 +25,7 @@
 #include "image/pager_image.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
+#include "tests/adaptor_commands/tool_output.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/programmed_pager.h"
 #include "tools/companion/config_file.h"
@@ -42,19 +43,8 @@ struct ToolRun {
   double seconds = 0;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using tool_e2e::Lines;
+using tool_e2e::Slurp;
 
 // The tool in dir with its journal and trace there, standard input closed. Its output goes to
 // name.out and name.err, so that runs side by side keep theirs apart.
