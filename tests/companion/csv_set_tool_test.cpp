@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/resident_memory.h"
 #include "tests/companion/tool_fixture.h"
 
 namespace tooltest {
@@ -260,25 +261,31 @@ TEST_F(CsvSetToolTest, ALargeTableIsCheckedAndWrittenInFlatMemory) {
   constexpr long kLimitKb = 64 * 1024;
   // Refused at its last row, after every row was checked: nothing written. The peak of a table ten
   // times as long is no higher than the short one's, give or take the rows' names.
+  // Where the memory is not measured (under AddressSanitizer), the long table only costs time.
+  const int longTable = test_common::kResidentMemoryMeasured ? 3000 : 600;
   long peak[2] = {};
-  for (const int rows : {300, 3000}) {
+  for (const int rows : {300, longTable}) {
     WriteFile("big.csv", table(rows, true));
     const Result refused = Tool("import --csv big.csv --template base.830 --out-dir out");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err.rfind("zel830-tool: big.csv: row " + std::to_string(rows + 2) + ": 2 cells, the header has ", 0), 0u)
         << refused.err;
     EXPECT_FALSE(Exists("out"));
-    peak[rows == 3000] = peakKb();
+    peak[rows == longTable] = peakKb();
   }
-  EXPECT_LT(peak[1] - peak[0], 4 * 1024) << "KB more for 2700 more rows";
-  EXPECT_LT(peak[1], kLimitKb);
+  if (test_common::kResidentMemoryMeasured) {
+    EXPECT_LT(peak[1] - peak[0], 4 * 1024) << "KB more for 2700 more rows";
+    EXPECT_LT(peak[1], kLimitKb);
+  }
 
   WriteFile("big.csv", table(300, false));
   const Result written = Tool("import --csv big.csv --template base.830 --out-dir out");
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(Slurp("out/u299.830"), Slurp("out/u0.830"));
   EXPECT_EQ(Slurp("out/u0.830").size(), 8684u);
-  EXPECT_LT(peakKb(), kLimitKb);
+  if (test_common::kResidentMemoryMeasured) {
+    EXPECT_LT(peakKb(), kLimitKb);
+  }
 }
 
 // A file cell is a name of one file of its own: a control character in it, or two cells that

@@ -12,6 +12,7 @@
 
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
+#include "tests/common/resident_memory.h"
 #include "tests/companion/tool_fixture.h"
 
 namespace tooltest {
@@ -196,19 +197,7 @@ TEST_F(JournalToolTest, AStartWithoutItsOutcomeIsListedUnfinished) {
             "1000000001  0011601 0000000 0000000 0000000  English  JOB.830  2026-12-24T11:00:30Z\n");
 }
 
-// AddressSanitizer's shadow memory and its quarantine of freed blocks make resident memory follow
-// what a run allocated in all, not what it holds: there the figure is not measured.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kResidentMemoryMeasured = false;
-#else
-constexpr bool kResidentMemoryMeasured = true;
-#endif
-#else
-constexpr bool kResidentMemoryMeasured = true;
-#endif
+using test_common::kResidentMemoryMeasured;
 
 // The tool's peak resident memory in KB, as the kernel counted it for the child, with its
 // streams in out.txt and err.txt.

@@ -103,8 +103,8 @@ TEST(MenuTables, HotkeysAreTheFunctionKeysTheMainMenuShows) {
 
 namespace {
 
-// The Read and Prog menus are the link's catalogue, row for row: the same texts (the very ones the
-// trace, the journal and zel830-tool name), in the same order.
+// The Read and Prog menus are the link's catalogue, row for row: the same texts (those the trace, the
+// journal and zel830-tool name), in the same order.
 TEST(MenuTables, TheReadAndProgMenusAreTheLinksCatalogue) {
   const struct {
     const shell::MenuRecord* menu;
@@ -116,7 +116,7 @@ TEST(MenuTables, TheReadAndProgMenusAreTheLinksCatalogue) {
     SCOPED_TRACE(m.menu[0].text);
     ASSERT_EQ(static_cast<std::size_t>(ItemCount(m.menu)), m.count);
     for (std::size_t i = 0; i < m.count; ++i) {
-      EXPECT_EQ(m.menu[1 + i].text, m.rows[i]->menuText) << m.rows[i]->menuText;
+      EXPECT_STREQ(m.menu[1 + i].text, m.rows[i]->menuText);
       EXPECT_NE(m.menu[1 + i].handler, nullptr);
     }
   }
