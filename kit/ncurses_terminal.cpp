@@ -466,12 +466,17 @@ class NcursesTerminal : public Terminal {
   // ncurses has waited the Esc delay for a key sequence it knows. Bytes that are already there
   // after the Esc belong to the same key: a sequence the terminfo entry lacks is dropped whole
   // (it must not act as Esc and then type its tail), Alt with a letter gives the PC's Alt code,
-  // and Alt with a key the terminal sends as Esc and the key gives that key.
+  // and Alt with a key the terminal sends as Esc and the key gives that key. A resize that came
+  // while curses waited is no part of the key: the screen is drawn again and the Esc stands.
   Key AfterEsc() {
     wtimeout(stdscr, 0);
     wint_t next = 0;
     const int rc = wget_wch(stdscr, &next);
     if (rc == ERR) return kEsc;
+    if (rc == KEY_CODE_YES && next == KEY_RESIZE) {
+      Repaint();
+      return kEsc;
+    }
     if (rc == KEY_CODE_YES) return MapFunctionKey(static_cast<int>(next));
     if (next == 27) {
       unget_wch(static_cast<wchar_t>(next));

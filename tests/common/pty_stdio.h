@@ -23,10 +23,7 @@ class PtyStdio {
     if (name == nullptr) return;
     slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) return;
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(cols);
-    ::ioctl(slave_, TIOCSWINSZ, &size);
+    SetSize(rows, cols);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (const char* t = std::getenv("TERM")) {
       hadTerm_ = true;
@@ -55,6 +52,14 @@ class PtyStdio {
     if (hadTerm_) ::setenv("TERM", savedTerm_.c_str(), 1);
     else if (ok_) ::unsetenv("TERM");
     hadTerm_ = ok_ = false;
+  }
+  // The window's new size, as a resized terminal sets it. The pseudo-terminal is no controlling
+  // terminal of the process, so the resize signal is the caller's to send.
+  void SetSize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(slave_, TIOCSWINSZ, &size);
   }
   // Bytes as the keyboard sends them.
   void Type(std::string_view bytes) {

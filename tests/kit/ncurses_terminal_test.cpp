@@ -1,8 +1,11 @@
 // The ncurses terminal in-process on a pseudo-terminal: what it hands curses for a small change,
-// and a wait that a signal handler's wake ends at once.
+// a wait that a signal handler's wake ends at once, and an Esc whose delay a resize cuts into.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,71 @@ TEST(NcursesTerminalTest, AWakeFromASignalHandlerEndsTheWaitAtOnce) {
   EXPECT_EQ(key, kNoKey);
   EXPECT_LT(waited.count(), 1000);
   EXPECT_EQ(wakeUps, 1);
+}
+
+// The terminal is resized while curses waits out the Esc delay (long here, so that the resize
+// lands in it however slowly the test runs): the Esc the user typed still arrives, after the keys
+// before it, and the screen is drawn again whole.
+TEST(NcursesTerminalTest, AResizeDuringTheEscDelayLeavesTheEscTyped) {
+  struct Case {
+    const char* typed;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"\033", {kEsc}},
+      {"\t\033", {kTab, kEsc}},
+  };
+  constexpr int kResizeAfterMs = 150;
+  const char* escDelay = std::getenv("ESCDELAY");
+  const std::string savedEscDelay = escDelay ? escDelay : "";
+  ::setenv("ESCDELAY", "3000", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));
+    bool opened = false, timerSet = false;
+    std::vector<Key> keys;
+    long drawnAgain = -1;
+    {
+      test_common::PtyStdio pty(25, 80, "xterm-256color");
+      ASSERT_TRUE(pty.Ok());
+      std::unique_ptr<Terminal> terminal = OpenNcursesTerminal();
+      if (terminal) {
+        opened = true;
+        Init(*terminal);
+        OpenWindow(2, 2, 12, 60, kBoxDouble, 0x1F, 0x17);
+        Refresh();
+        pty.Drain();
+        const long cellsBefore = NcursesTerminalCounts(*terminal).cellsHandedOver;
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGWINCH;
+        timer_t timer{};
+        timerSet = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+        if (timerSet) {
+          pty.Type(c.typed);
+          pty.SetSize(30, 100);
+          itimerspec at{};
+          at.it_value.tv_nsec = kResizeAfterMs * 1000000L;
+          ::timer_settime(timer, 0, &at, nullptr);
+          for (std::size_t reads = 0; reads <= c.keys.size() && keys.size() < c.keys.size(); ++reads) {
+            const Key key = terminal->ReadKey(1000, false);
+            if (key != kNoKey) keys.push_back(key);
+          }
+          ::timer_delete(timer);
+        }
+        drawnAgain = NcursesTerminalCounts(*terminal).cellsHandedOver - cellsBefore;
+        ResetKitState();
+        Shutdown();
+        terminal.reset();
+        pty.Drain();
+      }
+    }
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(timerSet);
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_GE(drawnAgain, kScreenCells);
+  }
+  if (escDelay) ::setenv("ESCDELAY", savedEscDelay.c_str(), 1);
+  else ::unsetenv("ESCDELAY");
 }
 
 }  // namespace
