@@ -217,10 +217,7 @@ TEST_F(ToolCommandLineE2E, BlockCountsProgrammedPagersAndSaysWhenTheNextMayGoIn)
                               ZEL830_TOOL_PATH + " program --block 1 --port " + Com1() + " JOB.830 2>block.err </dev/null";
   FILE* tool = popen(command.c_str(), "r");
   ASSERT_NE(tool, nullptr);
-  auto nextLine = [&]() {
-    char buffer[512];
-    return std::fgets(buffer, sizeof buffer, tool) != nullptr ? std::string(buffer) : std::string();
-  };
+  auto nextLine = [&]() { return tool_e2e::NextLine(tool); };
   std::vector<std::string> lines;
   for (const bool stuck : {true, false}) {
     e2e::Simulator sim;

@@ -214,6 +214,13 @@ class ToolLinkE2E : public ::testing::Test {
   void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}, const std::string& pager = "") {
     ASSERT_TRUE(sim.Start(SimOptions(Com1(), options, pager)));
   }
+  // The full-screen program on COM1 with its link trace in screen.trace, at its main menu.
+  void StartScreen(e2e::TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
+    ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
+    tmux.Send("F10");
+    ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
+  }
   // JOB.830: the pager as a full read gives it, with a configuration change (RIC 1) and the
   // bytes the table's changes make.
   void MakeJob(const std::string& name, const std::map<int, int>& changes) {
@@ -249,10 +256,7 @@ TEST_F(ToolLinkE2E, TheSameFramesAndFilesAsTheScreensReadItems) {
 
   {
     e2e::TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
-    ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
-    tmux.Send("F10");
-    ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(StartScreen(tmux));
     e2e::Simulator sim;
     StartSim(sim);
     int k = 0;
@@ -311,10 +315,7 @@ TEST_F(ToolLinkE2E, TheSameFramesPagersAndJournalRecordsAsTheScreensProgramItems
 
   {
     e2e::TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(dir_.Path(), "env ZEL830_TRACE=./screen.trace " + e2e::ProgramCommand(Com1())));
-    ASSERT_TRUE(tmux.WaitFor("press F10 to continue", 20000)) << tmux.Screen();
-    tmux.Send("F10");
-    ASSERT_TRUE(tmux.WaitFor("Read ZEL details", 20000)) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(StartScreen(tmux));
     for (const ProgramItem& p : kPrograms) {
       SCOPED_TRACE(p.item);
       e2e::Simulator sim;
@@ -502,10 +503,7 @@ TEST_F(ToolLinkE2E, BlockOfThreeStepsRicOneAndRefusesAPagerAlreadyDone) {
                               " program --block 3 --port " + Com1() + " JOB.830 2>block.err </dev/null";
   FILE* tool = popen(command.c_str(), "r");
   ASSERT_NE(tool, nullptr);
-  auto nextLine = [&]() {
-    char buffer[512];
-    return std::fgets(buffer, sizeof buffer, tool) != nullptr ? std::string(buffer) : std::string();
-  };
+  auto nextLine = [&]() { return tool_e2e::NextLine(tool); };
   std::vector<std::string> lines;
   const int order[] = {0, 0, 1, 2};  // the second pager in is the first one again
   for (int k : order) {

@@ -1,7 +1,9 @@
-// What the adaptor commands' end-to-end tests read back of a run: a file's whole text and the
-// lines of what the tool printed or a trace holds, a last line without its newline included.
+// What the adaptor commands' end-to-end tests read back of a run: a file's whole text, the lines
+// of what the tool printed or a trace holds (a last line without its newline included), and the
+// lines of a run still going, one at a time.
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +23,12 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The next line a tool run piped to us prints, empty at its end.
+inline std::string NextLine(FILE* from) {
+  char buffer[512];
+  return std::fgets(buffer, sizeof buffer, from) != nullptr ? std::string(buffer) : std::string();
 }
 
 }  // namespace tool_e2e
