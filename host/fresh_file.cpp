@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/file_io.h"
+
 namespace host {
 namespace {
 
@@ -18,15 +20,6 @@ int WriteAll(int fd, const unsigned char* bytes, std::size_t length) {
     done += static_cast<std::size_t>(put);
   }
   return 0;
-}
-
-void SyncDirectory(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ int PutFileInPlace(const std::string& temporary, const std::string& path) {
     ::unlink(temporary.c_str());
     return failure;
   }
-  SyncDirectory(path);
+  SyncDirectoryOf(path);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
+#include "link/adaptor_protocol.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
@@ -55,7 +56,7 @@ std::string FirstLine(const char* text) {
 WrittenRun* RunInBlock(int block) {
   if (!Run) return nullptr;
   for (WrittenRun& w : Run->record.writes)
-    if (w.offset >= block && w.offset < block + 16) return &w;
+    if (w.offset >= block && w.offset < block + kBlockSize) return &w;
   return nullptr;
 }
 
@@ -153,7 +154,7 @@ JournalRun::~JournalRun() {
   // Whatever ended the run, a block written and not read back is unverified: its pager may hold
   // either.
   for (const WrittenRun& w : r.writes) {
-    const int block = w.offset - w.offset % 16;
+    const int block = w.offset - w.offset % kBlockSize;
     if (w.check == kCheckUnknown && std::find(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end(), block) == r.unverifiedBlocks.end())
       r.unverifiedBlocks.push_back(block);
   }

@@ -67,7 +67,7 @@ bool CanStore(const std::string& path, std::string* error) {
 
 bool StoreRecord(companion::AdaptorSession& session, const std::string& path) {
   std::string error;
-  if (!companion::KeepBackup(path, &error) || !companion::WriteConfigFile(path, image::TheDataFileRecord(), &error)) {
+  if (!companion::ReplaceConfigFile(path, image::TheDataFileRecord(), &error)) {
     session.Progress().Error(error);
     return false;
   }

@@ -102,4 +102,14 @@ bool KeepBackup(const std::string& path, std::string* error) {
   return true;
 }
 
+bool ReplaceConfigFile(const std::string& path, image::DataFileRecord& record, std::string* error) {
+  std::string temporary;
+  if (!StageConfigFile(path, record, &temporary, error)) return false;
+  if (!KeepBackup(path, error)) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return PlaceConfigFile(temporary, path, error);
+}
+
 }  // namespace companion

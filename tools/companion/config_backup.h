@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "image/data_file_record.h"
+
 namespace companion {
 
 // "dir/job.830" -> "dir/job.BAK"; a name without an extension gets ".BAK" added, and one that is
@@ -15,5 +17,10 @@ std::string BackupName(const std::string& path);
 // names. true (also when path is not there), or false with *error naming the file that failed
 // ("job.BAK: reason", or "job.830: Is a directory").
 bool KeepBackup(const std::string& path, std::string* error);
+
+// record written as path the way every command replaces a .830 file: whole under its temporary
+// name first, then an existing path kept as its .BAK, then renamed into place, so a failure at any
+// step leaves both the file and its backup as they were. true, or false with *error.
+bool ReplaceConfigFile(const std::string& path, image::DataFileRecord& record, std::string* error);
 
 }  // namespace companion

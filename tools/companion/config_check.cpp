@@ -16,8 +16,6 @@ namespace {
 
 using image::PagerImage;
 
-constexpr long kIdleFirst = 2007664, kIdleLast = 2007671;
-constexpr long kSyncFirst = 2045056, kSyncLast = 2045063;
 constexpr int kMessageTexts[2] = {image::SwitchOnMessage, image::SerialPortMessage};
 constexpr const char* kMessageNames[2] = {kSwitchOnName, kSerialPortName};
 
@@ -69,11 +67,7 @@ void CheckText(std::vector<Finding>& out, const std::string& field, int offset, 
 
 }  // namespace
 
-bool AddressRefused(long a) {
-  if (a == 0) return false;
-  return a > image::HighestAddress || a < image::LowestAddress || (a >= kIdleFirst && a <= kIdleLast) ||
-         (a >= kSyncFirst && a <= kSyncLast);
-}
+bool AddressRefused(long a) { return !image::AddressAllowed(a); }
 
 std::vector<Finding> CheckConfig() {
   std::vector<Finding> out;

@@ -8,8 +8,8 @@
 
 namespace companion {
 
-// The addresses the options editor refuses: above 2097151, 1 to 7, and the two ranges whose
-// codewords would look like the idle and the synchronisation codeword.
+// The addresses the options editor refuses (image::AddressAllowed's rule, seen from the side of a
+// finding).
 bool AddressRefused(long address);
 
 // Findings about the working record's content, in the order of the options screen. The image is
