@@ -93,16 +93,6 @@ std::string MessageMemoryReport(bool* wipe) {
   return report;
 }
 
-// The runs to write, one a block.
-std::vector<PlannedRun> PlannedRuns() {
-  std::vector<PlannedRun> runs;
-  for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    int first = 0, last = 0;
-    if (DifferingRun(b, &first, &last)) runs.push_back({first, last - first + 1});
-  }
-  return runs;
-}
-
 // A wipe about to go out on an open port (a closed one sends nothing).
 int AnnouncedWipe() {
   if (PortOpen()) JournalAboutToSend({}, true);
@@ -110,14 +100,7 @@ int AnnouncedWipe() {
 }
 
 // The blocks with a run to write and verify.
-int DifferingBlocks() {
-  int blocks = 0;
-  for (int b = 0; b < kImageBytes; b += kBlockSize) {
-    int first = 0, last = 0;
-    blocks += DifferingRun(b, &first, &last) ? 1 : 0;
-  }
-  return blocks;
-}
+int DifferingBlocks() { return static_cast<int>(PlannedRuns().size()); }
 
 }  // namespace
 
@@ -129,6 +112,15 @@ bool DifferingRun(int b, int* first, int* last) {
     *last = i;
   }
   return *first >= 0;
+}
+
+std::vector<PlannedRun> PlannedRuns() {
+  std::vector<PlannedRun> runs;
+  for (int b = 0; b < kImageBytes; b += kBlockSize) {
+    int first = 0, last = 0;
+    if (DifferingRun(b, &first, &last)) runs.push_back({first, last - first + 1});
+  }
+  return runs;
 }
 
 int ProgramAndVerify(int comPortIndex) {

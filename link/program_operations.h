@@ -3,6 +3,9 @@
 // Wipe messages. Every run reads the pager first, writes only the marked bytes that differ, in
 // runs within one 16-byte block, and reads each run back.
 #pragma once
+#include <vector>
+
+#include "link/programming_journal.h"
 #include "link/run_reporter.h"
 
 namespace zlink {
@@ -38,6 +41,8 @@ inline constexpr const char* kMessagesCleared = "Messages Cleared";
 // marked in the TransferMask whose image byte differs from the ReadBuffer's. false when the block
 // has none. What a dry run lists is what the write pass sends.
 bool DifferingRun(int b, int* first, int* last);
+// Every block's run as DifferingRun gives it, in block order: what the write pass will send.
+std::vector<PlannedRun> PlannedRuns();
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
 // open progress view (the phases "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.

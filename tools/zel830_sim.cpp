@@ -206,13 +206,19 @@ int Serve(const Options& o, sim::PtyServer& server, const sim::Adaptor& adaptor,
   return status;
 }
 
+// What the symbolic link at path names; "" when it is none, or names something longer than a
+// pseudo-terminal's path could be.
+std::string LinkTarget(const std::string& path) {
+  char target[64] = {};
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof target - 1)) return "";
+  return std::string(target, static_cast<std::size_t>(n));
+}
+
 // Whether path is a link an earlier run left: a symbolic link to a pseudo-terminal's slave
 // ("/dev/pts/N"), the only kind the simulator makes.
 bool SimulatorLink(const std::string& path) {
-  char target[64] = {};
-  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-  if (n <= 0 || n >= static_cast<ssize_t>(sizeof target - 1)) return false;
-  const std::string name(target, static_cast<std::size_t>(n));
+  const std::string name = LinkTarget(path);
   const std::string prefix = "/dev/pts/";
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
   return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
@@ -239,9 +245,7 @@ bool MakeLink(const std::string& path, const std::string& slave) {
 
 // Removes the link at exit while it is still the one this run made.
 void RemoveLink(const std::string& path, const std::string& slave) {
-  char target[64] = {};
-  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-  if (n > 0 && slave == std::string(target, static_cast<std::size_t>(n))) unlink(path.c_str());
+  if (LinkTarget(path) == slave) unlink(path.c_str());
 }
 
 // The trace file, closed on every way out.

@@ -131,11 +131,8 @@ int Run(const Options& o, const Operands& words) {
     companion::RunProgress& progress = session.Progress();
     const companion::CommandLineReporter& reporter = session.Reporter();
     session.Reporter().StopBeforeWrites([&progress, &reporter] {
-      for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
-        int first = 0, last = 0;
-        if (zlink::DifferingRun(b, &first, &last))
-          progress.Write(first, image::ReadBuffer + first, image::PagerImage + first, last - first + 1);
-      }
+      for (const zlink::PlannedRun& r : zlink::PlannedRuns())
+        progress.Write(r.first, image::ReadBuffer + r.first, image::PagerImage + r.first, r.count);
       // A Yes to the services question is the wipe after the writes.
       if (reporter.Accepted(zlink::Question::kServices)) progress.Wipe();
     });

@@ -37,12 +37,9 @@ int Run(const Options& o, const Operands& words) {
   session.Reporter().StopBeforeWrites([&wanted, &held] {
     wanted = image::TheDataFileRecord();
     held = wanted;
-    for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
-      int first = 0, last = 0;
-      if (!zlink::DifferingRun(b, &first, &last)) continue;
-      for (int i = first; i <= last; ++i)
+    for (const zlink::PlannedRun& r : zlink::PlannedRuns())
+      for (int i = r.first; i < r.first + r.count; ++i)
         if (image::TransferMask[i] != 0) held.image[i] = image::ReadBuffer[i];
-    }
   });
   {
     const zlink::TracedOperation traced("verify");
