@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "files/disk_error_handler.h"
-#include "files/current_file_name.h"
 #include "files/dos_name_match.h"
-#include "files/file_questions.h"
-#include "files/files_state.h"
 #include "host/disk_faults.h"
 #include "host/file_io.h"
 #include "image/pager_image.h"
 
 namespace files {
 
-int CriticalErrorFlag = 0;
 
 namespace {
 
@@ -28,9 +24,9 @@ using image::kRecordSize;
 
 // The reason to report when a step gives up because a critical fault was met (also when the call
 // itself came through after a Retry).
-int FlagError() { return FaultReason(); }
+int FlagError(FileSession& s) { return FaultReason(s); }
 
-FileResult GiveUpOnFlag() { return FileResult{FlagError()}; }
+FileResult GiveUpOnFlag(FileSession& s) { return FileResult{FlagError(s)}; }
 
 // A name the file steps may use: not longer than a path may be, and without a NUL that would cut it
 // short into another name. The reason when it is not.
@@ -104,15 +100,15 @@ void CloseAfterFailure(host::HostFile& file) {
 }
 
 // Reads exactly n bytes; false on a read error, a short read or a critical fault.
-bool ReadExactly(host::HostFile& file, void* into, std::size_t n) {
+bool ReadExactly(FileSession& s, host::HostFile& file, void* into, std::size_t n) {
   const long got = file.Read(into, n);
-  return got >= 0 && static_cast<std::size_t>(got) == n && CriticalErrorFlag == 0;
+  return got >= 0 && static_cast<std::size_t>(got) == n && s.CriticalErrorFlag == 0;
 }
 
 // Loads the file into record, for the record's name as it was derived.
-FileResult LoadInto(const std::string& path, DataFileRecord& record) {
-  if (FileResult usable = FileUsable(path); !usable) return usable;
-  if (FileResult read = ReadWholeFile(path, &record, kRecordSize); !read) return read;
+FileResult LoadInto(FileSession& s, const std::string& path, DataFileRecord& record) {
+  if (FileResult usable = FileUsable(s, path); !usable) return usable;
+  if (FileResult read = ReadWholeFile(s, path, &record, kRecordSize); !read) return read;
   if (!image::RecordValid(record)) return FileResult{kNotValidFile};
   return {};
 }
@@ -125,77 +121,77 @@ bool NoHardLinks(int error) {
 }
 
 // Opens path with flags and writes the whole buffer to it, synced (WriteWholeFile's rules).
-FileResult WriteOpened(const std::string& path, int flags, const void* buffer, std::size_t length);
+FileResult WriteOpened(FileSession& s, const std::string& path, int flags, const void* buffer, std::size_t length);
 
 // A file made here and only here: created exclusively, never through a link or into a FIFO that
 // stands under the name (the open fails instead).
-FileResult WriteNewFile(const std::string& path, const void* buffer, std::size_t length) {
-  return WriteOpened(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, buffer, length);
+FileResult WriteNewFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length) {
+  return WriteOpened(s, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, buffer, length);
 }
 
 // Removes what stands under a temporary name (left by a run that was cut short, or planted):
 // the name itself goes, a link is not followed. Ok when nothing is there afterwards.
-FileResult RemoveStale(const std::string& path) {
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+FileResult RemoveStale(FileSession& s, const std::string& path) {
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   const int removed = host::RemoveFile(path);
   const int error = errno;
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   if (removed != 0 && error != ENOENT) return Failure(error);
   return {};
 }
 
 // Copies the whole file to a new file of the other name (WriteNewFile), written and synced.
-FileResult CopyWholeFile(const std::string& from, const std::string& to) {
+FileResult CopyWholeFile(FileSession& s, const std::string& from, const std::string& to) {
   host::HostFile file;
-  if (file.Open(from, O_RDONLY) != 0) return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
+  if (file.Open(from, O_RDONLY) != 0) return s.CriticalErrorFlag != 0 ? GiveUpOnFlag(s) : Failure(errno);
   const long length = file.Length();
-  if (length < 0 || CriticalErrorFlag != 0) {
+  if (length < 0 || s.CriticalErrorFlag != 0) {
     const int error = errno;
     CloseAfterFailure(file);
-    return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(error);
+    return s.CriticalErrorFlag != 0 ? GiveUpOnFlag(s) : Failure(error);
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   const long got = file.Read(bytes.data(), bytes.size());
-  if (got < 0 || static_cast<std::size_t>(got) != bytes.size() || CriticalErrorFlag != 0) {
+  if (got < 0 || static_cast<std::size_t>(got) != bytes.size() || s.CriticalErrorFlag != 0) {
     // A file that shrank while it was read is no copy of it.
-    const int error = CriticalErrorFlag != 0 ? FlagError() : got < 0 ? errno : EIO;
+    const int error = s.CriticalErrorFlag != 0 ? FlagError(s) : got < 0 ? errno : EIO;
     CloseAfterFailure(file);
     return Failure(error);
   }
   file.Close();
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
-  return WriteNewFile(to, bytes.data(), bytes.size());
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
+  return WriteNewFile(s, to, bytes.data(), bytes.size());
 }
 
 // The new backup under its temporary name: a second name of target (a hard link) or, where the
 // file system has none or target is a symbolic link, a synced copy of what target holds (a link to
 // the link would follow whatever the link is later made to point at).
-FileResult StageBackup(const std::string& target, const std::string& staging) {
-  if (FileResult cleared = RemoveStale(staging); !cleared) return cleared;
+FileResult StageBackup(FileSession& s, const std::string& target, const std::string& staging) {
+  if (FileResult cleared = RemoveStale(s, staging); !cleared) return cleared;
   struct stat st {};
   const bool symbolicLink = host::LstatFile(target, st) == 0 && S_ISLNK(st.st_mode);
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   if (!symbolicLink) {
     const int linked = host::LinkFile(target, staging);
     const int error = errno;
-    if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+    if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
     if (linked == 0) return {};
     if (!NoHardLinks(error)) return Failure(error);
   }
-  return CopyWholeFile(target, staging);
+  return CopyWholeFile(s, target, staging);
 }
 
 // Makes backup hold the old file whole: the new backup is made under the temporary name staging
 // and renamed onto backup in one step, so that backup is at every moment the earlier backup or the
 // new one, whole. What a failed attempt left under staging is removed (after a fault too: it is
 // no file anyone wants). Durable before it returns ok.
-FileResult MakeBackup(const std::string& target, const std::string& backup, const std::string& staging) {
-  FileResult made = StageBackup(target, staging);
+FileResult MakeBackup(FileSession& s, const std::string& target, const std::string& backup, const std::string& staging) {
+  FileResult made = StageBackup(s, target, staging);
   if (made) {
     const int renamed = host::RenameFile(staging, backup);
     const int error = errno;
-    if (CriticalErrorFlag != 0)
-      made = GiveUpOnFlag();
+    if (s.CriticalErrorFlag != 0)
+      made = GiveUpOnFlag(s);
     else if (renamed != 0)
       made = Failure(error);
   }
@@ -213,10 +209,10 @@ FileResult MakeBackup(const std::string& target, const std::string& backup, cons
 
 // Whether a save may replace what stands under target's name (0), or why not: a pipe or a device
 // (also behind a link) is no file to replace.
-int TargetFault(const std::string& target) {
+int TargetFault(FileSession& s, const std::string& target) {
   struct stat st {};
-  if (host::StatFile(target, st) != 0) return CriticalErrorFlag != 0 ? FlagError() : 0;
-  if (CriticalErrorFlag != 0) return FlagError();
+  if (host::StatFile(target, st) != 0) return s.CriticalErrorFlag != 0 ? FlagError(s) : 0;
+  if (s.CriticalErrorFlag != 0) return FlagError(s);
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kNotRegularFile;
   return 0;
 }
@@ -231,43 +227,45 @@ void ReplaceExtension(std::string& path, std::string_view extension) {
     if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
 }
 
-FileResult FileUsable(const std::string& path) {
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+FileResult FileUsable(FileSession& s, const std::string& path) {
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   struct stat st {};
-  if (host::StatFile(path, st) != 0) return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (host::StatFile(path, st) != 0) return s.CriticalErrorFlag != 0 ? GiveUpOnFlag(s) : Failure(errno);
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   // A directory is no file: a save must not make it the backup.
   if (S_ISDIR(st.st_mode)) return Failure(EISDIR);
   // Nor is a pipe or a device (reading a pipe would wait for a writer for ever): no valid file.
   if (!S_ISREG(st.st_mode)) return FileResult{kNotValidFile};
   if (host::AccessFile(path, R_OK | W_OK) != 0)
-    return CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+    return s.CriticalErrorFlag != 0 ? GiveUpOnFlag(s) : Failure(errno);
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   // access(2) grants root everything; a file without write permission is read-only all the same.
   if (!HasWritePermission(st)) return Failure(EACCES);
   return {};
 }
 
-FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length) {
-  return WriteOpened(path, O_WRONLY | O_CREAT | O_TRUNC, buffer, length);
+FileResult WriteWholeFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length) {
+  SessionFaults faults(s);
+  return WriteOpened(s, path, O_WRONLY | O_CREAT | O_TRUNC, buffer, length);
 }
 
-FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::size_t length) {
-  if (FileResult cleared = RemoveStale(path); !cleared) return cleared;
-  return WriteNewFile(path, buffer, length);
+FileResult WriteTemporaryFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length) {
+  if (FileResult cleared = RemoveStale(s, path); !cleared) return cleared;
+  return WriteNewFile(s, path, buffer, length);
 }
 
-FileResult ReplaceWholeFile(const std::string& path, const std::string& temporary, const void* buffer,
+FileResult ReplaceWholeFile(FileSession& s, const std::string& path, const std::string& temporary, const void* buffer,
                             std::size_t length) {
-  if (const int fault = TargetFault(path); fault != 0) return Failure(fault);
-  if (FileResult written = WriteTemporaryFile(temporary, buffer, length); !written) {
-    if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+  SessionFaults faults(s);
+  if (const int fault = TargetFault(s, path); fault != 0) return Failure(fault);
+  if (FileResult written = WriteTemporaryFile(s, temporary, buffer, length); !written) {
+    if (s.CriticalErrorFlag == 0) host::RemoveFile(temporary);
     return written;
   }
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   if (host::RenameFile(temporary, path) != 0) {
-    const FileResult failed = CriticalErrorFlag != 0 ? GiveUpOnFlag() : Failure(errno);
-    if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+    const FileResult failed = s.CriticalErrorFlag != 0 ? GiveUpOnFlag(s) : Failure(errno);
+    if (s.CriticalErrorFlag == 0) host::RemoveFile(temporary);
     return failed;
   }
   host::SyncDirectoryOf(path);
@@ -276,40 +274,41 @@ FileResult ReplaceWholeFile(const std::string& path, const std::string& temporar
 
 namespace {
 
-FileResult WriteOpened(const std::string& path, int flags, const void* buffer, std::size_t length) {
+FileResult WriteOpened(FileSession& s, const std::string& path, int flags, const void* buffer, std::size_t length) {
   // The flag set already: the reason is the fault's (after Abort, "file not found").
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   host::HostFile file;
   if (file.Open(path, flags, 0666) != 0) return Failure(errno);
   int error = 0;
-  if (CriticalErrorFlag == 0) {
+  if (s.CriticalErrorFlag == 0) {
     const long put = file.Write(buffer, length);
     if (put < 0 || static_cast<std::size_t>(put) != length) error = errno != 0 ? errno : EIO;
   }
   // On the disk before it counts as written, so a rename after it never exposes half a file.
-  if (error == 0 && CriticalErrorFlag == 0 && file.Sync() != 0) error = errno;
-  if (error != 0 || CriticalErrorFlag != 0) {
+  if (error == 0 && s.CriticalErrorFlag == 0 && file.Sync() != 0) error = errno;
+  if (error != 0 || s.CriticalErrorFlag != 0) {
     // A step given up because of the flag still says why.
-    if (error == 0) error = FlagError();
+    if (error == 0) error = FlagError(s);
     CloseAfterFailure(file);
     return Failure(error);
   }
   if (file.Close() != 0) return Failure(errno);
-  if (CriticalErrorFlag != 0) return GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) return GiveUpOnFlag(s);
   return {};
 }
 
 }  // namespace
 
-FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length) {
-  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
+FileResult ReadWholeFile(FileSession& s, const std::string& path, void* buffer, std::size_t length) {
+  SessionFaults faults(s);
+  if (s.CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
   // Not blocking, so a FIFO under the name is opened at once and then refused with anything else
   // that is no file (a device is not made the controlling terminal either).
   if (file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) != 0) return Failure(errno);
   struct stat st {};
   const bool statted = file.Stat(st) == 0;
-  if (CriticalErrorFlag != 0) {
+  if (s.CriticalErrorFlag != 0) {
     file.Close();
     return FileResult{kNotValidFile};
   }
@@ -321,8 +320,8 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
   // Read aside, so a failure leaves the caller's buffer as the routine promises.
   std::vector<std::uint8_t> scratch(length);
   const long got = file.Read(scratch.data(), length);
-  if (got < 0 || CriticalErrorFlag != 0) {
-    const FileResult failed = CriticalErrorFlag != 0 ? FileResult{kNotValidFile} : Failure(errno);
+  if (got < 0 || s.CriticalErrorFlag != 0) {
+    const FileResult failed = s.CriticalErrorFlag != 0 ? FileResult{kNotValidFile} : Failure(errno);
     CloseAfterFailure(file);
     return failed;
   }
@@ -330,7 +329,7 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
     file.Close();
     if (length == kRecordSize) {
       DataFileRecord old{};
-      const FileResult result = ReadOldDataFile(path, old);
+      const FileResult result = ReadOldDataFile(s, path, old);
       if (result) std::memcpy(buffer, &old, kRecordSize);
       return result ? result : FileResult{kNotValidFile};
     }
@@ -338,43 +337,44 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
     return FileResult{kNotValidFile};
   }
   if (file.Close() != 0) return Failure(errno);
-  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
+  if (s.CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   std::memcpy(buffer, scratch.data(), length);
   return {};
 }
 
-FileResult ReadOldDataFile(const std::string& path, DataFileRecord& record) {
+FileResult ReadOldDataFile(FileSession& s, const std::string& path, DataFileRecord& record) {
   record = DataFileRecord{};
-  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
+  if (s.CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
   if (file.Open(path, O_RDONLY) != 0) return Failure(errno);
   const long length = file.Length();
   const std::size_t size = length >= 0 ? static_cast<std::size_t>(length) : 0;
   std::vector<std::uint8_t> bytes(image::OldLayoutBytes(size));
-  if (bytes.empty() || CriticalErrorFlag != 0 || !ReadExactly(file, bytes.data(), bytes.size())) {
+  if (bytes.empty() || s.CriticalErrorFlag != 0 || !ReadExactly(s, file, bytes.data(), bytes.size())) {
     CloseAfterFailure(file);
     return FileResult{kNotValidFile};
   }
-  if (file.Close() != 0 || CriticalErrorFlag != 0) return FileResult{kNotValidFile};
+  if (file.Close() != 0 || s.CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   image::RecordFromOldLayout(bytes.data(), size, record);
   return {};
 }
 
-FileResult LoadDataFile(const std::string& name) {
-  CriticalErrorFlag = 0;
+FileResult LoadDataFile(FileSession& s, const std::string& name) {
+  SessionFaults faults(s);
+  s.CriticalErrorFlag = 0;
   std::string path;
   FileResult result{NameFault(name)};
   if (result) result.reason = Derive(name, ".830", path);
   if (result) {
     // Into a scratch record: only a file that passes every check replaces the working data.
     DataFileRecord scratch{};
-    result = LoadInto(path, scratch);
+    result = LoadInto(s, path, scratch);
     if (result) {
-      image::TheDataFileRecord() = scratch;
-      image::DefaultDataFlag = 0;
+      s.Record = scratch;
+      s.DefaultDataFlag = 0;
     }
   }
-  image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
+  image::SelectCharacterSet(s, s.PagerImage[image::LanguageCode]);
   return result;
 }
 
@@ -385,10 +385,11 @@ std::string DataFilePath(const std::string& name) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : "";
 }
 
-SaveResult SaveDataFile(const std::string& name, int ask) {
-  DataFileRecord& record = image::TheDataFileRecord();
+SaveResult SaveDataFile(FileSession& s, const std::string& name, int ask) {
+  SessionFaults faults(s);
+  DataFileRecord& record = s.Record;
   image::CompleteRecord(record);
-  CriticalErrorFlag = 0;
+  s.CriticalErrorFlag = 0;
   const auto stopped = [](SaveStep step, FileResult why) {
     SaveResult result;
     result.reason = why.reason;
@@ -402,29 +403,29 @@ SaveResult SaveDataFile(const std::string& name, int ask) {
   if (nameFault == 0) nameFault = Companion(target, ".$$$", temporary);
   if (nameFault == 0) nameFault = Companion(target, ".BAK", backup);
   if (nameFault == 0) nameFault = Companion(target, kBackupStagingExtension, staging);
-  if (nameFault == 0) nameFault = TargetFault(target);
+  if (nameFault == 0) nameFault = TargetFault(s, target);
   if (nameFault != 0) return stopped(SaveStep::kWrite, Failure(nameFault));
 
-  if (ask != 0 && FileUsable(target)) {
-    if (!Answerer().Ask(FileQuestion::kOverwrite)) return stopped(SaveStep::kNone, FileResult{kNotConfirmed});
+  if (ask != 0 && FileUsable(s, target)) {
+    if (!image::AskQuestion(s.ThePerson(), image::Question::kOverwrite)) return stopped(SaveStep::kNone, FileResult{kNotConfirmed});
   }
 
-  if (FileResult written = WriteTemporaryFile(temporary, &record, kRecordSize); !written) {
-    if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+  if (FileResult written = WriteTemporaryFile(s, temporary, &record, kRecordSize); !written) {
+    if (s.CriticalErrorFlag == 0) host::RemoveFile(temporary);
     return stopped(SaveStep::kWrite, written);
   }
 
   // The old file keeps its name until the new one takes it; the backup is only a second name.
-  if (FileUsable(target)) {
-    if (FileResult backedUp = MakeBackup(target, backup, staging); !backedUp) {
-      if (CriticalErrorFlag == 0) host::RemoveFile(temporary);
+  if (FileUsable(s, target)) {
+    if (FileResult backedUp = MakeBackup(s, target, backup, staging); !backedUp) {
+      if (s.CriticalErrorFlag == 0) host::RemoveFile(temporary);
       return stopped(SaveStep::kBackup, backedUp);
     }
   }
 
   FileResult moved;
-  if (CriticalErrorFlag != 0) {
-    moved = GiveUpOnFlag();
+  if (s.CriticalErrorFlag != 0) {
+    moved = GiveUpOnFlag(s);
   } else if (const int fault = ReplaceFault(target); fault != 0) {
     moved = Failure(fault);
   } else if (host::RenameFile(temporary, target) != 0) {
@@ -482,13 +483,6 @@ std::string ErrorText(int error) {
 
 std::string ReasonText(int reason) {
   return reason == kNotValidFile ? std::string("Not a valid file") : ErrorText(reason);
-}
-
-void ResetFilesState() {
-  CriticalErrorFlag = 0;
-  CurrentFileName.clear();
-  ResetDiskErrorState();
-  host::ResetDiskFaultState();
 }
 
 }  // namespace files

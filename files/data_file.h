@@ -11,15 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_session.h"
 #include "image/data_file_record.h"
 
 namespace files {
 
 inline constexpr std::size_t kMaxPathLength = 80;
-
-// Set by the disk error handler to the fault code + 1 when a critical fault happened; cleared at
-// the start of every load, save and printout. Every file step gives up while it is set.
-extern int CriticalErrorFlag;
 
 // The record's checksum, kept where the record's layout is.
 using image::FileChecksum;
@@ -48,7 +45,7 @@ FileResult Failure(int error);
 // check, otherwise the reason (kNotValidFile when it was read but is no valid .830 file). Shows
 // nothing. A failed load leaves the record as it was. Either way the character set follows the
 // record's language.
-FileResult LoadDataFile(const std::string& name);
+FileResult LoadDataFile(FileSession& s, const std::string& name);
 // The file such a load of name reads, by the same rules: "job" gives "JOB.830" or "job.830", the
 // one spelt so; "" when there is none, or several.
 std::string DataFilePath(const std::string& name);
@@ -76,7 +73,7 @@ struct SaveResult : FileResult {
 // name. The temporary files are made afresh (WriteTemporaryFile): a link or FIFO planted under
 // their names is removed, never followed. A NAME.830 that is a pipe or a device (also behind a
 // link) is refused with kNotRegularFile.
-SaveResult SaveDataFile(const std::string& name, int ask);
+SaveResult SaveDataFile(FileSession& s, const std::string& name, int ask);
 // The extension of the name the backup is made under before it takes the backup's name.
 inline constexpr const char* kBackupStagingExtension = ".BK$";
 // Deletes the file of that name, no extension added; the one file spelt so in any case is found
@@ -88,7 +85,7 @@ FileResult DeleteDataFile(const std::string& name);
 // Ok when the file exists, is an ordinary file and may be read and written (a file without any
 // write permission bit is read-only, for root too); otherwise EISDIR for a directory, kNotValidFile
 // for a pipe or device, and the fault's reason while CriticalErrorFlag is set.
-FileResult FileUsable(const std::string& path);
+FileResult FileUsable(FileSession& s, const std::string& path);
 
 // Replaces the extension of the file's name (from its last '.') by extension, which includes its
 // dot, and upper-cases the base name and extension (a-z only); the directory part is kept as it is.
@@ -97,25 +94,25 @@ void ReplaceExtension(std::string& path, std::string_view extension);
 
 // Creates or truncates the file, writes length bytes and flushes them to the disk. The reason is
 // that of the call that failed, or of the critical fault met (also when the flag was set already).
-FileResult WriteWholeFile(const std::string& path, const void* buffer, std::size_t length);
+FileResult WriteWholeFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length);
 // The same for a temporary file that only this program makes: whatever stands under the name (a
 // file left by a run cut short, a planted link or FIFO) is removed first, without following it,
 // and the file is created exclusively, so that nothing is written anywhere but into a new file.
-FileResult WriteTemporaryFile(const std::string& path, const void* buffer, std::size_t length);
+FileResult WriteTemporaryFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length);
 // A whole file written as a save writes its file, without a backup: under temporary
 // (WriteTemporaryFile) and renamed onto path once it is on the disk; a link at path is replaced
 // itself, never followed, and a pipe or device there is refused (kNotRegularFile). On failure
 // nothing is left under temporary (unless a critical fault stopped it).
-FileResult ReplaceWholeFile(const std::string& path, const std::string& temporary, const void* buffer,
+FileResult ReplaceWholeFile(FileSession& s, const std::string& path, const std::string& temporary, const void* buffer,
                             std::size_t length);
 // Reads exactly length bytes from the start of the file, a regular file only (anything else is
 // refused without waiting on it: EISDIR, kNotRegularFile), the buffer untouched then; kNotValidFile after a critical fault or a
 // short file. A buffer of a whole record (image::kRecordSize bytes) that comes up short is read
 // again as one of the older layouts; any other buffer is zeroed on a short read.
-FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t length);
+FileResult ReadWholeFile(FileSession& s, const std::string& path, void* buffer, std::size_t length);
 // Reads a file of one of the older layouts into record (zeroed first), with the length and checksum
 // made up to date; kNotValidFile when the file is no such file.
-FileResult ReadOldDataFile(const std::string& path, image::DataFileRecord& record);
+FileResult ReadOldDataFile(FileSession& s, const std::string& path, image::DataFileRecord& record);
 
 // The messages the callers show for a failed step: "Write error\n...", "Backup error\n..." or
 // "Rename error\n..." for a save (empty when it was saved or not confirmed); "Error reading
@@ -128,8 +125,5 @@ std::string DeleteFailureText(FileResult result);
 std::string ErrorText(int error);
 // The text for a reason: ErrorText for an errno value, "Not a valid file" for kNotValidFile.
 std::string ReasonText(int reason);
-
-// Start-up values: CriticalErrorFlag clear, no current file name, no fault remembered.
-void ResetFilesState();
 
 }  // namespace files

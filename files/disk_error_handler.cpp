@@ -2,39 +2,25 @@
 
 #include <cerrno>
 
-#include "files/data_file.h"
-#include "files/file_questions.h"
-#include "files/files_state.h"
-
 namespace files {
-namespace {
 
-int lastFaultError = 0;
-bool lastFaultAborted = false;
-
-}  // namespace
-
-host::FaultAnswer DiskErrorHandler(const host::DiskFault& fault) {
-  CriticalErrorFlag = fault.code + 1;
-  lastFaultError = fault.error;
-  lastFaultAborted = true;  // until an answer says otherwise
-  const host::FaultAnswer answer = Answerer().AnswerFault(fault);
-  lastFaultAborted = answer != host::FaultAnswer::kRetry;
+host::FaultAnswer DiskErrorHandler(FileSession& s, const host::DiskFault& fault) {
+  s.CriticalErrorFlag = fault.code + 1;
+  s.LastFaultError = fault.error;
+  s.LastFaultAborted = true;  // until an answer says otherwise
+  const host::FaultAnswer answer = s.ThePerson().AnswerFault(fault);
+  s.LastFaultAborted = answer != host::FaultAnswer::kRetry;
   return answer;
 }
 
-void InstallDiskErrorHandler() { host::SetFaultHandler(DiskErrorHandler); }
+SessionFaults::SessionFaults(FileSession& s)
+    : scope_([&s](const host::DiskFault& fault) { return DiskErrorHandler(s, fault); }) {}
 
-int LastFaultError() { return lastFaultError; }
+int LastFaultError(const FileSession& s) { return s.LastFaultError; }
 
-int FaultReason() {
-  if (lastFaultAborted) return ENOENT;
-  return lastFaultError != 0 ? lastFaultError : EIO;
-}
-
-void ResetDiskErrorState() {
-  lastFaultError = 0;
-  lastFaultAborted = false;
+int FaultReason(const FileSession& s) {
+  if (s.LastFaultAborted) return ENOENT;
+  return s.LastFaultError != 0 ? s.LastFaultError : EIO;
 }
 
 }  // namespace files

@@ -1,4 +1,5 @@
 #include "files/mail_file.h"
+#include "files/file_session.h"
 
 #include <sys/stat.h>
 
@@ -22,9 +23,9 @@ std::string RunError(const std::string& reason) {
 
 }  // namespace
 
-SaveResult WriteMailFile() {
+SaveResult WriteMailFile(FileSession& s) {
   RemoveMailFile();
-  return SaveDataFile(kMailBaseName, 0);
+  return SaveDataFile(s, kMailBaseName, 0);
 }
 
 std::string MailCommand() {
@@ -43,7 +44,7 @@ std::string MailRunFailureText(host::ChildResult result, int startError) {
   return "";
 }
 
-FileResult ReadMailFileBack() { return LoadDataFile(kMailFile); }
+FileResult ReadMailFileBack(FileSession& s) { return LoadDataFile(s, kMailFile); }
 
 void RemoveMailFile() { host::RemoveFile(kMailFile); }
 

@@ -16,7 +16,7 @@ inline constexpr const char* kMailRunError = "Error running EMAIL program:\n%s";
 
 // Removes a MAILPOST.830 left by an earlier run (replaced without a question or a backup), then
 // saves the record as MAILPOST.830 without the overwrite question.
-SaveResult WriteMailFile();
+SaveResult WriteMailFile(FileSession& s);
 // "MAILPOST.EXE MAILPOST.830", for /bin/sh. DOS looked for a program in the current directory
 // first: only MAILPOST.EXE itself is looked for there, the program's own PATH is left alone.
 std::string MailCommand();
@@ -25,7 +25,7 @@ std::string MailCommand();
 // program's own exit status is not examined).
 std::string MailRunFailureText(host::ChildResult result, int startError);
 // Loads MAILPOST.830 back into the working record; a failed read-back keeps the working data.
-FileResult ReadMailFileBack();
+FileResult ReadMailFileBack(FileSession& s);
 // Removes MAILPOST.830 (the result is not checked).
 void RemoveMailFile();
 

@@ -27,14 +27,14 @@ std::string Format(const char* format, ...) {
 }  // namespace
 
 FileResult PrinterStream::Open() {
-  CriticalErrorFlag = 0;
-  if (printer_.Open() != 0) return CriticalErrorFlag != 0 ? FileResult{FaultReason()} : Failure(errno);
-  CriticalErrorFlag = 0;
+  s.CriticalErrorFlag = 0;
+  if (printer_.Open() != 0) return s.CriticalErrorFlag != 0 ? FileResult{FaultReason(s)} : Failure(errno);
+  s.CriticalErrorFlag = 0;
   return {};
 }
 
-std::string PrinterStream::OpenFailureText(FileResult opened) {
-  if (opened || CriticalErrorFlag != 0) return "";
+std::string PrinterStream::OpenFailureText(FileResult opened) const {
+  if (opened || s.CriticalErrorFlag != 0) return "";
   const std::string setting = host::PrinterSetting();
   const std::string place = setting.front() == '|' ? setting.substr(1) : setting;
   std::string reason = ErrorText(opened.reason);
@@ -49,7 +49,7 @@ void PrinterStream::Send(std::string_view piece) {
 }
 
 void PrinterStream::Flush() {
-  if (!Stopped() && !pending_.empty() && printer_.Write(pending_) < 0 && CriticalErrorFlag == 0) error_ = errno;
+  if (!Stopped() && !pending_.empty() && printer_.Write(pending_) < 0 && s.CriticalErrorFlag == 0) error_ = errno;
   pending_.clear();
 }
 
@@ -58,7 +58,7 @@ std::string PrinterStream::Close() {
   const std::string place = printer_.Place();
   int error = error_;
   if (printer_.Close() != 0 && error == 0) error = errno;
-  if (CriticalErrorFlag != 0) return "";  // the fault prompt has told it
+  if (s.CriticalErrorFlag != 0) return "";  // the fault prompt has told it
   if (printer_.CommandStatus() != 0) return Format(kPrinterCommandFailed, place.c_str(), printer_.CommandStatus());
   if (error != 0) return Format(kPrinterWriteFailed, place.c_str(), ErrorText(error).c_str());
   return "";

@@ -20,7 +20,7 @@ inline constexpr const char* kPrinterWriteFailed = "Printer error on %s\n%s";
 
 class PrinterStream final : public PrintTarget {
  public:
-  PrinterStream() = default;
+  explicit PrinterStream(FileSession& session) : s(session) {}
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
@@ -28,7 +28,7 @@ class PrinterStream final : public PrintTarget {
   // then).
   FileResult Open();
   // What to tell of a failed Open: kPrinterNotAvailable; empty when the fault prompt has told it.
-  static std::string OpenFailureText(FileResult opened);
+  std::string OpenFailureText(FileResult opened) const;
 
   void Send(std::string_view piece) override;
   // Sends what is left, closes the printer (waiting for a command) and gives the message to tell
@@ -37,13 +37,14 @@ class PrinterStream final : public PrintTarget {
 
  private:
   void Flush();
-  bool Stopped() const { return CriticalErrorFlag != 0 || error_ != 0; }
+  bool Stopped() const { return s.CriticalErrorFlag != 0 || error_ != 0; }
 
+  FileSession& s;  // its CriticalErrorFlag and faults
   host::Printer printer_;
   std::string pending_;
   int error_ = 0;  // an error that was no fault (nothing asked about it)
 };
 
-using ComposeRoutine = void (*)(PrintTarget& target);
+using ComposeRoutine = void (*)(FileSession& s, PrintTarget& target);
 
 }  // namespace files

@@ -29,7 +29,8 @@ constexpr const char* kFaultNames[] = {
 };
 static_assert(sizeof(kFaultNames) / sizeof(kFaultNames[0]) == kFaultGeneral + 1);
 
-FaultHandler handler;
+// The innermost scope of this thread.
+thread_local FaultHandlerScope* innermost = nullptr;
 std::vector<InjectedFault> injected;
 
 // Takes one injected failure for the call, 0 when none applies.
@@ -133,8 +134,17 @@ int ClassifyFault(int error, bool writing, bool printerPipe) {
   }
 }
 
-void SetFaultHandler(FaultHandler h) { handler = std::move(h); }
-bool FaultHandlerInstalled() { return static_cast<bool>(handler); }
+FaultHandlerScope::FaultHandlerScope(FaultHandler handler) : handler_(std::move(handler)), outer_(innermost) {
+  innermost = this;
+}
+
+FaultHandlerScope::~FaultHandlerScope() { innermost = outer_; }
+
+bool FaultHandlerInstalled() { return innermost != nullptr && static_cast<bool>(innermost->Handler()); }
+
+FaultAnswer AnswerFault(const DiskFault& fault) {
+  return FaultHandlerInstalled() ? innermost->Handler()(fault) : FaultAnswer::kAbort;
+}
 
 void InjectFault(const InjectedFault& fault) {
   if (fault.times != 0) injected.push_back(fault);
@@ -168,7 +178,7 @@ long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerP
       return result;
     }
     const DiskFault fault{code, error, op, place};
-    const FaultAnswer answer = handler ? handler(fault) : FaultAnswer::kAbort;
+    const FaultAnswer answer = AnswerFault(fault);
     if (answer == FaultAnswer::kRetry) continue;
     errno = ENOENT;
     return -1;

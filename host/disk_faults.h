@@ -53,10 +53,25 @@ struct DiskFault {
 
 enum class FaultAnswer { kAbort, kRetry };
 
-// The routine every critical fault is given to. With none installed every fault is answered Abort.
+// The routine a critical fault is given to: the one of the innermost FaultHandlerScope of the
+// thread that met it (each thread works for one session, the person it talks to answers). With
+// none every fault is answered Abort.
 using FaultHandler = std::function<FaultAnswer(const DiskFault&)>;
-void SetFaultHandler(FaultHandler handler);
+class FaultHandlerScope {
+ public:
+  explicit FaultHandlerScope(FaultHandler handler);
+  ~FaultHandlerScope();
+  FaultHandlerScope(const FaultHandlerScope&) = delete;
+  FaultHandlerScope& operator=(const FaultHandlerScope&) = delete;
+  const FaultHandler& Handler() const { return handler_; }
+
+ private:
+  FaultHandler handler_;
+  FaultHandlerScope* outer_;
+};
 bool FaultHandlerInstalled();
+// The answer of the thread's handler (Abort without one).
+FaultAnswer AnswerFault(const DiskFault& fault);
 
 // Faults made on purpose, for tests: the next `times` calls of op on place fail with error before
 // the real call is made (an empty place matches every place). A negative times never runs out.

@@ -2,6 +2,7 @@
 // a line or title; 0x10-0x1F are sixteen special glyphs; 0x20-0x7F are printable, thirteen of them
 // showing the language's national characters. A result of 8 means "no equivalent".
 #pragma once
+#include "image/image_session.h"
 #include <array>
 #include <cstdint>
 #include <span>
@@ -47,16 +48,16 @@ inline constexpr std::span<const std::uint8_t> HebrewLetterCharacters{HebrewChar
 
 // The PC characters at the NationalPositions for the image's current LanguageCode (its block's
 // national characters; for codes 30 and 31 the Cyrillic and Hebrew blocks').
-std::span<const std::uint8_t, NationalCount> CurrentNationalCharacters();
+std::span<const std::uint8_t, NationalCount> CurrentNationalCharacters(ImageSession& s);
 
-std::uint8_t PcToPager(std::uint8_t pc);
-std::uint8_t PagerToPc(std::uint8_t code);
+std::uint8_t PcToPager(ImageSession& s, std::uint8_t pc);
+std::uint8_t PagerToPc(ImageSession& s, std::uint8_t code);
 
 // Image bytes offset..offset+length-1 as PC text into `text` (room for length + 1): ends before
 // 0x03 or 0x0D, or after a byte with bit 7 set; 8 shows as a blank. Always terminated.
-void DecodeMessage(int offset, int length, char* text);
+void DecodeMessage(ImageSession& s, int offset, int length, char* text);
 // Writes exactly `length` image bytes from `text` (NUL-terminated); blanks after its end and for
 // characters without a pager code.
-void EncodeMessage(int offset, int length, const char* text);
+void EncodeMessage(ImageSession& s, int offset, int length, const char* text);
 
 }  // namespace image

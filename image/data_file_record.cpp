@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-#include "image/pager_image.h"
 
 namespace image {
 namespace {
-
-DataFileRecord record{};
 
 constexpr std::size_t kHeadBytes = 7;        // the signature
 constexpr std::size_t kOldSkipped = 159;     // between the image and the comments, 8611 layout
@@ -27,8 +24,6 @@ void PutWord(std::uint8_t (&field)[2], std::uint16_t value) {
 }
 
 }  // namespace
-
-DataFileRecord& TheDataFileRecord() { return record; }
 
 std::uint16_t FileChecksum(const std::uint8_t* bytes, std::size_t count) {
   unsigned r = 0;
@@ -80,8 +75,5 @@ bool RecordFromOldLayout(const std::uint8_t* bytes, std::size_t size, DataFileRe
   PutWord(r.checksum, RecordSum(r));
   return true;
 }
-
-// Bound at compile time, so it is usable from any other static initialiser.
-ImageBytes& PagerImage = record.image;
 
 }  // namespace image

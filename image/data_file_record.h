@@ -61,8 +61,6 @@ static_assert(offsetof(DataFileRecord, length) == 8680);
 static_assert(offsetof(DataFileRecord, checksum) == 8682);
 static_assert(sizeof(DataFileRecord) == kRecordSize);
 
-// The static record, all zero at program start.
-DataFileRecord& TheDataFileRecord();
 
 // Bytes 0..8681 are summed into the checksum.
 inline constexpr std::size_t kChecksummedBytes = 8682;

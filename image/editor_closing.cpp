@@ -7,32 +7,32 @@
 
 namespace image {
 
-bool IsServiceRow(int k) {
+bool IsServiceRow(ImageSession& s, int k) {
   // As StoreRicFunctionFields tells a service row: by its decode text's "S".
-  return ServicesAvailable() && k >= 4 && k < 16 && FieldTexts[2 * k][0] == 'S';
+  return ServicesAvailable(s) && k >= 4 && k < 16 && s.FieldTexts[2 * k][0] == 'S';
 }
 
-void SetServiceLengthDefaults() {
+void SetServiceLengthDefaults(ImageSession& s) {
   for (int k = 4; k < 16; ++k) {
-    char* length = FieldTexts[ServiceTextsEntry + 2 * (k - 4)];
-    if (IsServiceRow(k) && length[0] == '\0') std::snprintf(length, FieldTextSize, "%s", ShortestServiceLength);
+    char* length = s.FieldTexts[ServiceTextsEntry + 2 * (k - 4)];
+    if (IsServiceRow(s, k) && length[0] == '\0') std::snprintf(length, FieldTextSize, "%s", ShortestServiceLength);
   }
 }
 
-void OpenRicFunctionTexts() {
-  LoadRicFunctionFields();
-  StoreRicFunctionFields();
-  LoadRicFunctionFields();
+void OpenRicFunctionTexts(ImageSession& s) {
+  LoadRicFunctionFields(s);
+  StoreRicFunctionFields(s);
+  LoadRicFunctionFields(s);
 }
 
-void CloseRicFunctionTexts() {
-  SetServiceLengthDefaults();
-  StoreRicFunctionFields();
-  LoadOptionFields();
-  FinaliseImage();
-  StoreOptionFields();
+void CloseRicFunctionTexts(ImageSession& s) {
+  SetServiceLengthDefaults(s);
+  StoreRicFunctionFields(s);
+  LoadOptionFields(s);
+  FinaliseImage(s);
+  StoreOptionFields(s);
 }
 
-void CloseOptionTexts() { StoreOptionFields(); }
+void CloseOptionTexts(ImageSession& s) { StoreOptionFields(s); }
 
 }  // namespace image

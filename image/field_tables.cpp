@@ -115,17 +115,17 @@ int FieldIn(const std::uint8_t* bytes, int offset, std::uint8_t mask) {
 }
 }  // namespace
 
-int GetField(int offset, std::uint8_t mask) { return FieldIn(PagerImage, offset, mask); }
+int GetField(ImageSession& s, int offset, std::uint8_t mask) { return FieldIn(s.PagerImage, offset, mask); }
 
-void SetField(int offset, std::uint8_t mask, int value) {
+void SetField(ImageSession& s, int offset, std::uint8_t mask, int value) {
   if (offset < 0 || offset >= kImageSize || mask == 0) return;
   const unsigned shifted = static_cast<unsigned>(value) << std::countr_zero(mask);
-  PagerImage[offset] = static_cast<std::uint8_t>((PagerImage[offset] & ~mask) | (mask & shifted));
+  s.PagerImage[offset] = static_cast<std::uint8_t>((s.PagerImage[offset] & ~mask) | (mask & shifted));
 }
 
-int GetField(const FieldDescriptor& field) { return GetField(field.offset, field.bits); }
+int GetField(ImageSession& s, const FieldDescriptor& field) { return GetField(s, field.offset, field.bits); }
 int GetField(const FieldDescriptor& field, const std::uint8_t* bytes) { return FieldIn(bytes, field.offset, field.bits); }
-void SetField(const FieldDescriptor& field, int value) { SetField(field.offset, field.bits, value); }
+void SetField(ImageSession& s, const FieldDescriptor& field, int value) { SetField(s, field.offset, field.bits, value); }
 
 const char* ListEntry(ValueList list, int value) {
   if (list == nullptr || value < 0) return "";

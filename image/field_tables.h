@@ -1,6 +1,7 @@
 // The editable bit fields of the image, described by table: which byte and bits hold a field, and
 // the value texts the editors and the printout show for it.
 #pragma once
+#include "image/image_session.h"
 #include <cstdint>
 
 namespace image {
@@ -52,12 +53,12 @@ extern const FieldDescriptor ServiceFlagTable[ServiceFlagCount];
 inline constexpr int LanguageOption = 12;
 inline constexpr int PermanentOnOption = 15;
 
-int GetField(int offset, std::uint8_t mask);
-void SetField(int offset, std::uint8_t mask, int value);
-int GetField(const FieldDescriptor& field);
+int GetField(ImageSession& s, int offset, std::uint8_t mask);
+void SetField(ImageSession& s, int offset, std::uint8_t mask, int value);
+int GetField(ImageSession& s, const FieldDescriptor& field);
 // The field's value in another copy of the image's bytes (the ReadBuffer holding a pager's).
 int GetField(const FieldDescriptor& field, const std::uint8_t* bytes);
-void SetField(const FieldDescriptor& field, int value);
+void SetField(ImageSession& s, const FieldDescriptor& field, int value);
 
 // Entry `value` of the list, or "" past its end, for a negative value or without a list.
 const char* ListEntry(ValueList list, int value);

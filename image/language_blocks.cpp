@@ -133,8 +133,8 @@ void ApplyLanguageTexts(std::uint8_t* image, int languageCode, bool infoServices
   std::memcpy(image + LanguageTableBytes, block.languageTableBytes.data(), LanguageTableByteCount);
 }
 
-void ApplyLanguageTexts(int languageCode, bool infoServicesPresent) {
-  ApplyLanguageTexts(PagerImage, languageCode, infoServicesPresent);
+void ApplyLanguageTexts(ImageSession& s, int languageCode, bool infoServicesPresent) {
+  ApplyLanguageTexts(s.PagerImage, languageCode, infoServicesPresent);
 }
 
 }  // namespace image

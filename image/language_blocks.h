@@ -7,6 +7,7 @@
 // the default messages from it when the language changes; the character code takes the national
 // characters from it.
 #pragma once
+#include "image/image_session.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -151,6 +152,6 @@ void WriteDisplayText(std::uint8_t* image, const DisplayTextRecord& record);
 // LanguageTableBytes of LanguageBlockOf(code) to 1010..1023. Nothing else in the image changes.
 void ApplyLanguageTexts(std::uint8_t* image, int languageCode, bool infoServicesPresent);
 // The same on the PagerImage; FinaliseImage passes LanguageCode and ServicesPresent().
-void ApplyLanguageTexts(int languageCode, bool infoServicesPresent);
+void ApplyLanguageTexts(ImageSession& s, int languageCode, bool infoServicesPresent);
 
 }  // namespace image

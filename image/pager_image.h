@@ -4,20 +4,9 @@
 #include <cstdint>
 
 #include "image/data_file_record.h"
+#include "image/image_session.h"
 
 namespace image {
-
-using ImageBytes = std::uint8_t[kImageSize];
-
-// The image block of TheDataFileRecord(): offsets 0..8191.
-extern ImageBytes& PagerImage;
-
-// Companion buffers, allocated by AllocateImageBuffers (null before). TransferMask and ReadBuffer
-// have one spare byte beyond the image.
-inline constexpr int kTransferBufferSize = kImageSize + 1;
-extern std::uint8_t* TransferMask;  // per byte: the bits taking part in the next transfer or preset
-extern std::uint8_t* ReadBuffer;    // bytes as read from the pager, at their image offsets
-extern std::uint8_t* PresetValues;  // the bit values ApplyPresets forces where the mask is set
 
 enum class BufferAllocation {
   Ok,
@@ -26,19 +15,10 @@ enum class BufferAllocation {
 };
 // ReadBuffer, then TransferMask, then PresetValues. TransferMask's image part and PresetValues are
 // cleared; ReadBuffer is not. On a failure nothing stays allocated. Buffers already allocated are
-// freed and allocated again.
-BufferAllocation AllocateImageBuffers();
-void FreeImageBuffers();
-// Makes allocation number n (1 ReadBuffer, 2 TransferMask, 3 PresetValues) of every later
-// AllocateImageBuffers fail, so the start-up failure paths can be exercised; 0 ends that.
-void SetImageAllocationFault(int allocation);
-
-// Program-wide state of the image.
-extern int DataEditedFlag;      // 1 when the image differs from what was last saved or programmed
-extern int DefaultDataFlag;     // 1 while the image holds the built-in defaults
-extern int SoftwareId;          // the pager's software identification byte; -1 until identified
-extern int CharacterSetState;   // 0 Latin, 1 Cyrillic, 2 Hebrew; set only by SelectCharacterSet
-extern int ReceiverTitleCount;  // receiver titles stored by the last title write
+// freed and allocated again. failing (1 ReadBuffer, 2 TransferMask, 3 PresetValues) makes that
+// allocation fail, so the start-up failure paths can be exercised.
+BufferAllocation AllocateImageBuffers(ImageSession& s, int failing = 0);
+void FreeImageBuffers(ImageSession& s);
 
 // Offsets and limits other modules name.
 inline constexpr int SwitchOnMessage = 768;
@@ -78,43 +58,33 @@ static_assert(ReceiverTitleSlot(4, 3) + ReceiverTitleSlotSize == 0x800);
 // Byte 65 (MemoryByte) from 0x40 up: an 8 KB pager (with room for information services).
 inline constexpr std::uint8_t LargeMemoryMark = 0x40;
 constexpr bool LargeMemory(std::uint8_t memoryByte) { return memoryByte >= LargeMemoryMark; }
-bool LargeMemory();        // the image's byte 65
-bool ServicesPresent();    // bits 0-3 of byte 994 are non-zero
+bool LargeMemory(const ImageSession& s);      // the image's byte 65
+bool ServicesPresent(const ImageSession& s);  // bits 0-3 of byte 994 are non-zero
 
 // The TransferMask over the bytes first .. end - 1 (end itself not included): every bit marked,
 // or none. Every range of the mask is given this way.
-void MarkTransfer(int first, int end);
-void UnmarkTransfer(int first, int end);
-void ClearTransferMask();
+void MarkTransfer(ImageSession& s, int first, int end);
+void UnmarkTransfer(ImageSession& s, int first, int end);
+void ClearTransferMask(ImageSession& s);
 
 // image[i] = (image[i] & ~mask[i]) | (mask[i] & PresetValues[i]) where the mask is set, for i < n;
 // then TransferMask[0..n-1] = 0. PresetValues keeps its contents.
-void ApplyPresets(int n);
+void ApplyPresets(ImageSession& s, int n);
 // Takes the masked bits of ReadBuffer into the image and clears the mask, byte by byte.
-void MergeRead();
+void MergeRead(ImageSession& s);
 // Sum of the 8192 image bytes.
-std::uint32_t ImageChecksum();
+std::uint32_t ImageChecksum(const ImageSession& s);
 
 // Writes the built-in defaults over a cleared image and sets DefaultDataFlag.
-void InitialiseImage();
+void InitialiseImage(ImageSession& s);
 // Language texts, forced bits, ProgramYear, Permanent On, memory partition and RicEnabled flags.
-void FinaliseImage();
-void UpdateRicEnabledFlags();
+void FinaliseImage(ImageSession& s);
+void UpdateRicEnabledFlags(ImageSession& s);
 // Makes the image an intrinsically safe pager's and marks the changed bytes for transfer.
-void PresetIntrinsicallySafe();
+void PresetIntrinsicallySafe(ImageSession& s);
 
 // Follows the language code with CharacterSetState (18 Cyrillic, 22 Hebrew, else Latin) and, on a
-// change only, calls the character set hook so the screen can load the matching font.
-void SelectCharacterSet(int languageCode);
-using CharacterSetHook = void (*)(int state);
-void SetCharacterSetHook(CharacterSetHook hook);  // nullptr: changes load nothing
-
-// The calendar year ProgramYear is taken from; nullptr restores the system date.
-using YearSource = int (*)();
-void SetYearSource(YearSource source);
-
-// Start-up values: the whole record zero, the buffers allocated (if they were not) with the mask
-// and presets cleared, the flags as at start, the editor texts empty. Hooks stay installed.
-void ResetImageState();
+// change only, tells the person, so the screen can load the matching font.
+void SelectCharacterSet(ImageSession& s, int languageCode);
 
 }  // namespace image

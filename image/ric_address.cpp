@@ -35,11 +35,11 @@ int ReadNibble(const std::uint8_t* bytes, Nibble n, std::uint8_t mask) {
   return (n.high ? byte >> 4 : byte) & mask;
 }
 
-void WriteNibble(Nibble n, std::uint8_t mask, int value) {
+void WriteNibble(ImageSession& s, Nibble n, std::uint8_t mask, int value) {
   const int shift = n.high ? 4 : 0;
   const int field = mask << shift;
-  PagerImage[n.offset] =
-      static_cast<std::uint8_t>((PagerImage[n.offset] & ~field) | ((value << shift) & field));
+  s.PagerImage[n.offset] =
+      static_cast<std::uint8_t>((s.PagerImage[n.offset] & ~field) | ((value << shift) & field));
 }
 
 bool ValidRic(int ric) { return ric >= 1 && ric <= 4; }
@@ -48,7 +48,7 @@ constexpr std::uint32_t kGenerator = 0xED200000;  // x^10+x^9+x^8+x^6+x^5+x^3+1 
 
 }  // namespace
 
-int DecodeRic(int ric, char* text) { return DecodeRicFrom(PagerImage, ric, text); }
+int DecodeRic(ImageSession& s, int ric, char* text) { return DecodeRicFrom(s.PagerImage, ric, text); }
 
 int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text) {
   if (!ValidRic(ric)) return 1;
@@ -59,7 +59,7 @@ int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text) {
   return 0;
 }
 
-int EncodeRic(int ric, std::string_view text) {
+int EncodeRic(ImageSession& s, int ric, std::string_view text) {
   if (!ValidRic(ric)) return 1;
   if (text.size() > RicDigits) text = text.substr(0, RicDigits);
   const int missing = RicDigits - static_cast<int>(text.size());
@@ -67,16 +67,16 @@ int EncodeRic(int ric, std::string_view text) {
   for (int position = 0; position < RicDigits; ++position, n = Next(n)) {
     const int index = RicDigits - 1 - position - missing;
     const char c = index >= 0 ? text[static_cast<std::size_t>(index)] : ' ';
-    WriteNibble(n, DigitMask(position), (static_cast<unsigned char>(c) - '0'));
+    WriteNibble(s, n, DigitMask(position), (static_cast<unsigned char>(c) - '0'));
   }
   return 0;
 }
 
-bool RicAddressIsZero(int ric) {
+bool RicAddressIsZero(ImageSession& s, int ric) {
   if (!ValidRic(ric)) return true;
   Nibble n = kRicStart[ric - 1];
   for (int position = 0; position < RicDigits; ++position, n = Next(n))
-    if (ReadNibble(PagerImage, n, DigitMask(position)) != 0) return false;
+    if (ReadNibble(s.PagerImage, n, DigitMask(position)) != 0) return false;
   return true;
 }
 
@@ -107,20 +107,20 @@ std::uint32_t AddressCodeword(std::uint32_t address, int fc) {
   return word;
 }
 
-void CheckCodewordWeight(std::string_view addressText, int ric) {
-  if (!ValidRic(ric) || (PagerImage[WeakCodewordByte] & WeakCodewordBit)) return;
+void CheckCodewordWeight(ImageSession& s, std::string_view addressText, int ric) {
+  if (!ValidRic(ric) || (s.PagerImage[WeakCodewordByte] & WeakCodewordBit)) return;
   std::size_t i = 0;
   while (i < addressText.size() && addressText[i] == ' ') ++i;
   std::uint32_t address = 0;
   for (; i < addressText.size() && addressText[i] >= '0' && addressText[i] <= '9'; ++i)
     address = address > 99999999u ? address : address * 10 + static_cast<std::uint32_t>(addressText[i] - '0');
   if (address == 0) return;
-  const std::uint8_t decodeByte = PagerImage[16 + ric - 1];
+  const std::uint8_t decodeByte = s.PagerImage[16 + ric - 1];
   for (int fc = 0; fc < 4; ++fc) {
     if (((decodeByte >> (2 * fc)) & 3) == 0) continue;
     const int weight = std::popcount(AddressCodeword(address, fc));
     if (weight < 9 || weight > 23) {
-      PagerImage[WeakCodewordByte] |= WeakCodewordBit;
+      s.PagerImage[WeakCodewordByte] |= WeakCodewordBit;
       return;
     }
   }

@@ -1,6 +1,7 @@
 // The four pager addresses (RICs) as seven packed decimal digits, and the check that the POCSAG
 // address codewords they produce are not too weak for the pager to receive reliably.
 #pragma once
+#include "image/image_session.h"
 #include <cstdint>
 #include <string_view>
 
@@ -10,16 +11,16 @@ inline constexpr int RicDigits = 7;
 
 // Writes the seven digit characters of RIC `ric` (1..4), most significant first, and a NUL into
 // `text` (room for 8). A nibble above 9 shows as ':' to '?'. Result 0, or 1 for a RIC outside 1..4.
-int DecodeRic(int ric, char* text);
+int DecodeRic(ImageSession& s, int ric, char* text);
 // The same for the RIC as it stands in another copy of the pager's bytes (offsets 0..13 are read),
 // such as the ReadBuffer.
 int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text);
 // Stores the seven characters of `text` as (character - '0') masked to the nibble (2 bits for the
 // most significant digit), so a blank stores 0. A shorter text counts as right-aligned behind
 // blanks. Result 0, or 1 for a RIC outside 1..4.
-int EncodeRic(int ric, std::string_view text);
+int EncodeRic(ImageSession& s, int ric, std::string_view text);
 // True when every digit nibble of the RIC is 0 (the address is not used).
-bool RicAddressIsZero(int ric);
+bool RicAddressIsZero(ImageSession& s, int ric);
 
 // Whether an address may be stored: 0 (not used), or 8 to 2097151 except the two runs whose
 // codewords carry the address bits of the POCSAG idle codeword (2007664-2007671) and of the
@@ -33,6 +34,6 @@ std::uint32_t BchCheckBits(std::uint32_t word);
 std::uint32_t AddressCodeword(std::uint32_t address, int fc);
 // Sets WeakCodewordFlag when a used function code of the RIC gives a codeword with fewer than 9 or
 // more than 23 one bits. Does nothing when the flag is already set or the address is 0.
-void CheckCodewordWeight(std::string_view addressText, int ric);
+void CheckCodewordWeight(ImageSession& s, std::string_view addressText, int ric);
 
 }  // namespace image

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "link/run_reporter.h"
+#include "link/session.h"
 
 namespace zlink {
 
@@ -59,37 +59,37 @@ inline constexpr const char* kReadFailedText = "Failed to read ZEL";
 
 // Starts a frame from the PC: flush, break pulse, mark, then the three header bytes. 0 (and the
 // line left alone) when no port is open.
-int FrameStart(std::uint8_t start, std::uint8_t length, std::uint8_t letter);
+int FrameStart(Session& s, std::uint8_t start, std::uint8_t length, std::uint8_t letter);
 // Puts the line back into break and lets the adaptor take the frame.
-void FrameEnd();
+void FrameEnd(Session& s);
 
 // The pager's software ID 1..255, or 0 when no valid answer came.
-int IdentifyPager();
+int IdentifyPager(Session& s);
 // Sends a text line (n characters, n at most 252) and waits the adaptor's time for it. 1 sent, 0
 // no port open.
-int SendText(const char* text);
+int SendText(Session& s, const char* text);
 // Reads count (1..16) bytes from offset into buffer[offset] onward. 1 when all arrived, else 0
 // (what arrived stays in the buffer).
-int ReadBlock(std::uint8_t* buffer, int offset, int count);
+int ReadBlock(Session& s, std::uint8_t* buffer, int offset, int count);
 // Writes source[offset] .. source[offset + count - 1] (count 1..16) and waits their write time; no
 // answer comes. 1 sent, 0 no port open or bad arguments.
-int WriteBlock(const std::uint8_t* source, int offset, int count);
+int WriteBlock(Session& s, const std::uint8_t* source, int offset, int count);
 // Sends the wipe frame; no answer comes. 1 sent, 0 no port open.
-int WipeMessages();
+int WipeMessages(Session& s);
 
 // Whether the adaptor's software ID is one this program works with.
 bool SoftwareIdAccepted(int id);
-// Opens COM(comPortIndex + 1), finds the pager (the insert notice after the fourth failed try;
+// Opens the port, finds the pager (the insert notice after the fourth failed try;
 // the reporter's abort gives up), checks its software ID and announces programme mode. 1 when
 // ready, else 0 after telling the user why.
-int StartLink(int comPortIndex);
+int StartLink(Session& s, const Port& port);
 
 // Reads the marked bytes into the ReadBuffer behind the progress view "Reading from ZEL". mode 0
 // for the read operations, 1 for the reads before programming (the image's byte 65 may also make the
 // pager a 2 KB one). The view is left open for the caller to close (ProgressClose). 1 or 0.
-int ReadPager(int comPortIndex, int mode);
+int ReadPager(Session& s, const Port& port, int mode);
 // The transfer of ReadPager once the link is up: per 16-byte block one Read frame from the lowest
 // to the highest marked byte, stopping at 2048 on a 2 KB pager; the identity bytes go into the image.
-int ReadMarked(int mode);
+int ReadMarked(Session& s, int mode);
 
 }  // namespace zlink

@@ -1,40 +1,36 @@
 #include "link/block_map.h"
 
+#include <algorithm>
+
 #include "link/adaptor_protocol.h"
 
 namespace zlink {
 
-std::int16_t BlockState[512];
-static_assert(sizeof BlockState / sizeof BlockState[0] == kBlockCount);
+static_assert(kBlockStates == kBlockCount);
 
-namespace {
-
-void ClearBlockStates() {
-  for (std::int16_t& s : BlockState) s = -1;
+void ProgressOpen(Session& s, RunPhase phase) {
+  ProgressClose(s);  // one view at a time
+  s.ThePerson().ProgressOpen(phase);
+  s.ProgressViewOpen = true;
+  std::fill(std::begin(s.BlockState), std::end(s.BlockState), static_cast<std::int16_t>(-1));
 }
 
-}  // namespace
+void ProgressPhase(Session& s, RunPhase phase, int blocks) { s.ThePerson().ProgressPhase(phase, blocks); }
 
-void ProgressOpen(RunPhase phase) {
-  Reporter().ProgressClose();  // one view at a time
-  Reporter().ProgressOpen(phase);
-  ClearBlockStates();
-}
-
-void ProgressPhase(RunPhase phase, int blocks) { Reporter().ProgressPhase(phase, blocks); }
-
-void ProgressMark(int state, int offset) {
+void ProgressMark(Session& s, int state, int offset) {
   if (offset < 0 || offset >= kImageBytes || state < kBlockNotTransferred || state > kBlockFailed) return;
   const int block = offset / kBlockSize;
-  if (state <= BlockState[block]) return;
-  BlockState[block] = static_cast<std::int16_t>(state);
-  Reporter().ProgressBlock(block, state);
+  if (state <= s.BlockState[block]) return;
+  s.BlockState[block] = static_cast<std::int16_t>(state);
+  s.ThePerson().ProgressBlock(block, state);
 }
 
-bool ProgressIsOpen() { return Reporter().ProgressIsOpen(); }
+bool ProgressIsOpen(const Session& s) { return s.ProgressViewOpen; }
 
-void ProgressClose() { Reporter().ProgressClose(); }
-
-void ResetBlockMapState() { ClearBlockStates(); }
+void ProgressClose(Session& s) {
+  if (!s.ProgressViewOpen) return;
+  s.ProgressViewOpen = false;
+  s.ThePerson().ProgressClose();
+}
 
 }  // namespace zlink

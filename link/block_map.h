@@ -1,10 +1,10 @@
 // The progress of a run over the 8 KB image, one state per 16-byte block, each showing how far its
-// transfer came. The states are kept here; the installed reporter shows them (the screen as the
+// transfer came. The states are kept here; the session's person shows them (the screen as the
 // block map window).
 #pragma once
 #include <cstdint>
 
-#include "link/run_reporter.h"
+#include "link/session.h"
 
 namespace zlink {
 
@@ -15,22 +15,18 @@ inline constexpr int kBlockWritten = 2;
 inline constexpr int kBlockVerified = 3;
 inline constexpr int kBlockFailed = 4;
 
-// One entry per 16-byte block; -1 whenever a progress view has been opened.
-extern std::int16_t BlockState[512];
+// The session's BlockState: one entry per 16-byte block; -1 whenever a progress view has been opened.
 
 // Opens the progress view at the phase (one view at a time).
-void ProgressOpen(RunPhase phase);
+void ProgressOpen(Session& s, RunPhase phase);
 // A phase of the open view begins, with the number of blocks it will transfer.
-void ProgressPhase(RunPhase phase, int blocks);
+void ProgressPhase(Session& s, RunPhase phase, int blocks);
 // Records state for the block holding offset, unless the block already has that state or a
-// higher one; the reporter is told of each rise.
-void ProgressMark(int state, int offset);
+// higher one; the person is told of each rise.
+void ProgressMark(Session& s, int state, int offset);
 // Whether a progress view is open.
-bool ProgressIsOpen();
+bool ProgressIsOpen(const Session& s);
 // Closes the progress view (if open).
-void ProgressClose();
-
-// Start-up values: every block -1.
-void ResetBlockMapState();
+void ProgressClose(Session& s);
 
 }  // namespace zlink

@@ -17,7 +17,7 @@ namespace zlink {
 struct LinkOperation {
   const char* menuText;          // the menu item; the link trace's and the journal's operation
   const char* name;              // zel830-tool's --what: what the run reads or writes
-  void (*run)(int comPortIndex);
+  void (*run)(Session& s, const Port& port);
   bool numbered = false;         // the trace counts its runs ("Block Program pager 3")
 };
 
@@ -31,7 +31,7 @@ inline constexpr LinkOperation kReadFullOp{"read Full ZEL",                 "ful
 inline constexpr LinkOperation kBlockProgramOp{"Block Program",             "block",            BlockProgram, true};
 inline constexpr LinkOperation kProgramOptionsOp{"Program options & RIC func", "all-but-messages", ProgramOptionsAndRicFunc};
 inline constexpr LinkOperation kProgramFullOp{"program Full ZEL",           "full",             ProgramFullPager};
-inline constexpr LinkOperation kWipeOp{"Wipe messages",                     "wipe",             [](int) { WipeMessagesCommand(); }};
+inline constexpr LinkOperation kWipeOp{"Wipe messages",                     "wipe",             [](Session& s, const Port&) { WipeMessagesCommand(s); }};
 inline constexpr LinkOperation kTestModeOp{"Test Mode Program",             "test-mode",        TestModeProgram};
 inline constexpr LinkOperation kRestoreOp{"Restore ZEL",                    "restore",          RestorePager};
 

@@ -12,17 +12,7 @@
 
 namespace zlink {
 
-bool LinkTraceOn = false;
-
 namespace {
-
-host::TraceFile g_file;
-std::string g_operation = "[]";
-std::map<std::string, int> g_runs;  // runs of each numbered operation
-// The line of bytes being gathered: its direction (0 none), time stamp and text.
-char g_bytesDirection = 0;
-std::int64_t g_bytesUs = 0;
-std::string g_bytes;
 
 std::string Stamp(std::int64_t us) {
   char text[32];
@@ -30,96 +20,89 @@ std::string Stamp(std::int64_t us) {
   return text;
 }
 
-void Write(std::int64_t us, char kind, const std::string& what) {
+void Write(Session& s, std::int64_t us, char kind, const std::string& what) {
   std::string line = Stamp(us);
   line += ' ';
   line += kind;
   line += ' ';
-  line += g_operation;
+  line += s.Trace.operation;
   line += ' ';
   line += what;
-  if (!g_file.WriteLine(line)) LinkTraceOn = false;  // the file is gone or full: tracing ends
+  if (!s.Trace.file.WriteLine(line)) s.LinkTraceOn = false;  // the file is gone or full: tracing ends
 }
 
-void FlushBytes() {
-  if (g_bytesDirection == 0) return;
-  const char direction = g_bytesDirection;
-  g_bytesDirection = 0;
-  Write(g_bytesUs, direction, g_bytes);
-  g_bytes.clear();
+void FlushBytes(Session& s) {
+  if (s.Trace.bytesDirection == 0) return;
+  const char direction = s.Trace.bytesDirection;
+  s.Trace.bytesDirection = 0;
+  Write(s, s.Trace.bytesUs, direction, s.Trace.bytes);
+  s.Trace.bytes.clear();
 }
 
-void AddByte(char direction, std::uint8_t byte) {
-  if (g_bytesDirection != direction) {
-    FlushBytes();
-    g_bytesDirection = direction;
-    g_bytesUs = host::TheClock().NowUs();
+void AddByte(Session& s, char direction, std::uint8_t byte) {
+  if (s.Trace.bytesDirection != direction) {
+    FlushBytes(s);
+    s.Trace.bytesDirection = direction;
+    s.Trace.bytesUs = host::TheClock().NowUs();
   } else {
-    g_bytes += ' ';
+    s.Trace.bytes += ' ';
   }
   static constexpr char kHex[] = "0123456789ABCDEF";
-  g_bytes += kHex[byte >> 4];
-  g_bytes += kHex[byte & 0x0F];
+  s.Trace.bytes += kHex[byte >> 4];
+  s.Trace.bytes += kHex[byte & 0x0F];
 }
 
 }  // namespace
 
-std::string StartLinkTrace() {
-  const char* path = std::getenv(kTraceVariable);
+std::string StartLinkTrace(Session& s, const char* path) {
   if (path == nullptr || *path == '\0') return {};
-  StopLinkTrace();
-  const std::string failure = g_file.Open(path);
+  StopLinkTrace(s);
+  const std::string failure = s.Trace.file.Open(path);
   if (!failure.empty()) return "No link trace: " + failure;
-  LinkTraceOn = true;
+  s.LinkTraceOn = true;
   char header[96];
   std::snprintf(header, sizeof header, "link trace of zel830 %s, process %ld", ZEL830_VERSION,
                 static_cast<long>(getpid()));
-  Write(host::TheClock().NowUs(), '#', header);
-  if (!LinkTraceOn) return "No link trace: " + g_file.Failure();  // a full disk, at once
+  Write(s, host::TheClock().NowUs(), '#', header);
+  if (!s.LinkTraceOn) return "No link trace: " + s.Trace.file.Failure();  // a full disk, at once
   return {};
 }
 
-void StopLinkTrace() {
-  if (LinkTraceOn) FlushBytes();
-  LinkTraceOn = false;
-  g_file.Close();
-  g_bytesDirection = 0;
-  g_bytes.clear();
+void StopLinkTrace(Session& s) {
+  if (s.LinkTraceOn) FlushBytes(s);
+  s.LinkTraceOn = false;
+  s.Trace.file.Close();
+  s.Trace.bytesDirection = 0;
+  s.Trace.bytes.clear();
 }
 
-TracedOperation::TracedOperation(const char* name, bool numbered) {
-  if (!LinkTraceOn) return;
-  FlushBytes();
+TracedOperation::TracedOperation(Session& session, const char* name, bool numbered) : s(session) {
+  if (!s.LinkTraceOn) return;
+  FlushBytes(s);
   std::string text = name;
-  if (numbered) text += " pager " + std::to_string(++g_runs[text]);
-  g_operation = "[" + text + "]";
+  if (numbered) text += " pager " + std::to_string(++s.Trace.runs[text]);
+  s.Trace.operation = "[" + text + "]";
 }
 
 TracedOperation::~TracedOperation() {
-  if (!LinkTraceOn) return;
-  FlushBytes();
-  g_operation = "[]";
+  if (!s.LinkTraceOn) return;
+  FlushBytes(s);
+  s.Trace.operation = "[]";
 }
 
-void TraceSentSlow(std::uint8_t byte) { AddByte('>', byte); }
-void TraceReceivedSlow(std::uint8_t byte) { AddByte('<', byte); }
+void TraceSentSlow(Session& s, std::uint8_t byte) { AddByte(s, '>', byte); }
+void TraceReceivedSlow(Session& s, std::uint8_t byte) { AddByte(s, '<', byte); }
 
-void TraceEventSlow(char kind, const std::string& text) {
-  FlushBytes();
-  if (LinkTraceOn) Write(host::TheClock().NowUs(), kind, text);
+void TraceEventSlow(Session& s, char kind, const std::string& text) {
+  FlushBytes(s);
+  if (s.LinkTraceOn) Write(s, host::TheClock().NowUs(), kind, text);
 }
 
-void TraceVerifyFailure(int offset, int count) {
-  if (!LinkTraceOn) return;
+void TraceVerifyFailure(Session& s, int offset, int count) {
+  if (!s.LinkTraceOn) return;
   char text[64];
   std::snprintf(text, sizeof text, "verify failed at %04X-%04X", offset, offset + count - 1);
-  TraceEventSlow('!', text);
-}
-
-void ResetLinkTrace() {
-  StopLinkTrace();
-  g_operation = "[]";
-  g_runs.clear();
+  TraceEventSlow(s, '!', text);
 }
 
 }  // namespace zlink

@@ -20,48 +20,50 @@
 #include <cstdint>
 #include <string>
 
+#include "link/session.h"
+
 namespace zlink {
 
 inline constexpr const char* kTraceVariable = "ZEL830_TRACE";
 
-// True while a trace is being written.
-extern bool LinkTraceOn;
+// The session's LinkTraceOn is true while its trace is being written.
 
-// Opens the file named by ZEL830_TRACE (nothing happens when it is unset or empty). "" when the
-// trace runs or is off; otherwise the text that tells the user why there is no trace.
-std::string StartLinkTrace();
+// Opens the trace file at path (the front end's ZEL830_TRACE; nothing happens when it is null or
+// empty). "" when the trace runs or is off; otherwise the text that tells the user why there is no
+// trace.
+std::string StartLinkTrace(Session& s, const char* path);
 // Writes what is pending and closes the trace.
-void StopLinkTrace();
+void StopLinkTrace(Session& s);
 
 // The operation the following lines belong to, while the object lives. A numbered operation
 // counts its runs in the program's run ("Block Program pager 3").
 class TracedOperation {
  public:
-  explicit TracedOperation(const char* name, bool numbered = false);
+  TracedOperation(Session& s, const char* name, bool numbered = false);
   ~TracedOperation();
   TracedOperation(const TracedOperation&) = delete;
   TracedOperation& operator=(const TracedOperation&) = delete;
+
+ private:
+  Session& s;
 };
 
-void TraceSentSlow(std::uint8_t byte);
-void TraceReceivedSlow(std::uint8_t byte);
-void TraceEventSlow(char kind, const std::string& text);
+void TraceSentSlow(Session& s, std::uint8_t byte);
+void TraceReceivedSlow(Session& s, std::uint8_t byte);
+void TraceEventSlow(Session& s, char kind, const std::string& text);
 
-inline void TraceSent(std::uint8_t byte) {
-  if (LinkTraceOn) TraceSentSlow(byte);
+inline void TraceSent(Session& s, std::uint8_t byte) {
+  if (s.LinkTraceOn) TraceSentSlow(s, byte);
 }
-inline void TraceReceived(std::uint8_t byte) {
-  if (LinkTraceOn) TraceReceivedSlow(byte);
+inline void TraceReceived(Session& s, std::uint8_t byte) {
+  if (s.LinkTraceOn) TraceReceivedSlow(s, byte);
 }
 // A line state ('='), a time-out or failure ('!') or a port event ('*').
-inline void TraceEvent(char kind, const char* text) {
-  if (LinkTraceOn) TraceEventSlow(kind, text);
+inline void TraceEvent(Session& s, char kind, const char* text) {
+  if (s.LinkTraceOn) TraceEventSlow(s, kind, text);
 }
 
 // The read-back of count bytes from offset did not match what was written.
-void TraceVerifyFailure(int offset, int count);
-
-// Tests: the trace closed and every count back to its start.
-void ResetLinkTrace();
+void TraceVerifyFailure(Session& s, int offset, int count);
 
 }  // namespace zlink

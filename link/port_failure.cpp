@@ -47,12 +47,12 @@ std::string PortFailureReasonText(host::OpenStatus status, int error) {
   return reason;
 }
 
-std::string PortFailureReason() {
+std::string PortFailureReason(Session& s) {
   // No path at all can only come from a variable set to nothing: name it, since there is no device to name.
-  const char* variable = ComPortVariable(LastOpenIndex());
-  if (LastOpenPath().empty() && LastOpenStatus() != host::OpenStatus::kOpened && *variable != '\0')
+  const char* variable = ComPortVariable(LastOpenIndex(s));
+  if (LastOpenPath(s).empty() && LastOpenStatus(s) != host::OpenStatus::kOpened && *variable != '\0')
     return std::string(variable) + " is empty";
-  return PortFailureText(LastOpenPath(), LastOpenStatus(), LastOpenError());
+  return PortFailureText(LastOpenPath(s), LastOpenStatus(s), LastOpenError(s));
 }
 
 std::string DeviceGoneText(const std::string& path) {
@@ -61,14 +61,14 @@ std::string DeviceGoneText(const std::string& path) {
   return line;
 }
 
-std::string WithDeviceGone(const char* message) {
-  if (!PortGone()) return message;
-  return std::string(message) + "\n" + DeviceGoneText(LastOpenPath());
+std::string WithDeviceGone(Session& s, const char* message) {
+  if (!PortGone(s)) return message;
+  return std::string(message) + "\n" + DeviceGoneText(LastOpenPath(s));
 }
 
-std::string CantOpenPortMessage() {
-  if (LastOpenStatus() == host::OpenStatus::kOpened) return kCantOpenPortText;  // no open failed
-  std::string reason = PortFailureReason();
+std::string CantOpenPortMessage(Session& s) {
+  if (LastOpenStatus(s) == host::OpenStatus::kOpened) return kCantOpenPortText;  // no open failed
+  std::string reason = PortFailureReason(s);
   // The box takes a line of the screen's width less its frame: a long path loses its start.
   if (reason.size() > kReasonWidth) reason = "..." + reason.substr(reason.size() - (kReasonWidth - 3));
   return std::string(kCantOpenPortText) + "\n" + reason;

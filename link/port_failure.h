@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "link/session.h"
+
 #include "host/serial_port.h"
 
 namespace zlink {
@@ -15,14 +17,14 @@ std::string PortFailureText(const std::string& path, host::OpenStatus status, in
 // The reason alone, as PortFailureText words it: "in use by another program".
 std::string PortFailureReasonText(host::OpenStatus status, int error);
 // PortFailureText of the last SerialOpen, or "ZEL830_COMn is empty" when its variable was set to nothing.
-std::string PortFailureReason();
+std::string PortFailureReason(Session& s);
 // "Can't initialise COM port" and, on a second line, the reason of the last SerialOpen.
-std::string CantOpenPortMessage();
+std::string CantOpenPortMessage(Session& s);
 
 inline constexpr const char* kDeviceGoneReason = "the device went away";
 // "<path>: the device went away", shortened from the front to fit a box.
 std::string DeviceGoneText(const std::string& path);
 // The message, and when the port went away during the run, a second line that says so.
-std::string WithDeviceGone(const char* message);
+std::string WithDeviceGone(Session& s, const char* message);
 
 }  // namespace zlink

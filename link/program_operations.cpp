@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "files/current_file_name.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
@@ -18,15 +17,12 @@
 #include "link/port_failure.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "link/serial_driver.h"
 
 namespace zlink {
 namespace {
 
-using image::PagerImage;
-using image::ReadBuffer;
-using image::TransferMask;
 
 constexpr int kFirstSoftwareIdWithServices = 0x7B;
 constexpr int kConfigEnd = 1024;               // options, RICs and texts: 0..1023
@@ -46,90 +42,90 @@ using image::MarkTransfer;
 using image::UnmarkTransfer;
 
 // Bytes the pager already holds need no writing.
-void UnmarkEqual(int end) {
+void UnmarkEqual(Session& s, int end) {
   for (int i = 0; i < end; ++i)
-    if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
+    if (s.TransferMask[i] != 0 && s.PagerImage[i] == s.ReadBuffer[i]) s.TransferMask[i] = 0;
 }
 
-int ImageServices() { return PagerImage[image::InfoServicesPresent] & 0x0F; }
-int PagerServices() { return ReadBuffer[image::InfoServicesPresent] & 0x0F; }
+int ImageServices(Session& s) { return s.PagerImage[image::InfoServicesPresent] & 0x0F; }
+int PagerServices(Session& s) { return s.ReadBuffer[image::InfoServicesPresent] & 0x0F; }
 
 // An 8 KB image with information services cannot go into a pager before mask 7B.
-bool ServicesRefused() {
-  return image::LargeMemory() && ImageServices() != 0 && image::SoftwareId < kFirstSoftwareIdWithServices;
+bool ServicesRefused(Session& s) {
+  return image::LargeMemory(s) && ImageServices(s) != 0 && s.SoftwareId < kFirstSoftwareIdWithServices;
 }
 
 // The message memory report of Program options & RIC func; sets *wipe when the layout changes.
-std::string MessageMemoryReport(bool* wipe) {
+std::string MessageMemoryReport(Session& s, bool* wipe) {
   *wipe = false;
-  if (image::LargeMemory() && ImageServices() != 0 && PagerServices() == 0) {
+  if (image::LargeMemory(s) && ImageServices(s) != 0 && PagerServices(s) == 0) {
     *wipe = true;
     return kToServicesText;
   }
-  if (image::LargeMemory() && ImageServices() == 0 && PagerServices() != 0) {
+  if (image::LargeMemory(s) && ImageServices(s) == 0 && PagerServices(s) != 0) {
     *wipe = true;
     return kFromServicesText;
   }
   for (int i = 62; i <= 65; ++i) {
-    if (PagerImage[i] != ReadBuffer[i]) {
+    if (s.PagerImage[i] != s.ReadBuffer[i]) {
       *wipe = true;
       return kBoundariesText;
     }
   }
   std::string report;
   for (int slot = 0; slot < kTitleSlots; ++slot) {
-    const int s = TitleSlot(slot);
-    if (PagerImage[s] == image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark) {
+    const int at = TitleSlot(slot);
+    if (s.PagerImage[at] == image::TitleStoredMark && s.ReadBuffer[at] != image::TitleStoredMark) {
       if (report.empty()) report = kTitleConflictHeading;
       char line[64];
-      std::snprintf(line, sizeof line, kTitleConflictFormat, (s - image::ReceiverTitles) / 128 + 1,
-                    ((s - image::ReceiverTitles) % 128) / 32);
+      std::snprintf(line, sizeof line, kTitleConflictFormat, (at - image::ReceiverTitles) / 128 + 1,
+                    ((at - image::ReceiverTitles) % 128) / 32);
       report += line;
     }
     // A slot without a title in the image is left alone, unless the pager's starts with "<".
-    if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != '<')
-      UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
+    if (s.PagerImage[at] != image::TitleStoredMark && s.ReadBuffer[at] != '<')
+      UnmarkTransfer(s, at, at + image::ReceiverTitleSlotSize);
   }
   return report;
 }
 
 // A wipe about to go out on an open port (a closed one sends nothing).
-int AnnouncedWipe() {
-  if (PortOpen()) JournalAboutToSend({}, true);
-  return WipeMessages();
+int AnnouncedWipe(Session& s) {
+  if (PortOpen(s)) JournalAboutToSend(s, {}, true);
+  return WipeMessages(s);
 }
 
 // The blocks with a run to write and verify.
-int DifferingBlocks() { return static_cast<int>(PlannedRuns().size()); }
+int DifferingBlocks(Session& s) { return static_cast<int>(PlannedRuns(s).size()); }
 
 }  // namespace
 
-bool DifferingRun(int b, int* first, int* last) {
+bool DifferingRun(Session& s, int b, int* first, int* last) {
   *first = -1;
   for (int i = b; i < b + kBlockSize; ++i) {
-    if (TransferMask[i] == 0 || PagerImage[i] == ReadBuffer[i]) continue;
+    if (s.TransferMask[i] == 0 || s.PagerImage[i] == s.ReadBuffer[i]) continue;
     if (*first < 0) *first = i;
     *last = i;
   }
   return *first >= 0;
 }
 
-std::vector<PlannedRun> PlannedRuns() {
+std::vector<PlannedRun> PlannedRuns(Session& s) {
   std::vector<PlannedRun> runs;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     int first = 0, last = 0;
-    if (DifferingRun(b, &first, &last)) runs.push_back({first, last - first + 1});
+    if (DifferingRun(s, b, &first, &last)) runs.push_back({first, last - first + 1});
   }
   return runs;
 }
 
-int ProgramAndVerify(int comPortIndex) {
-  RunReporter& reporter = Reporter();
-  const int blocks = DifferingBlocks();
-  ProgressPhase(RunPhase::kProgramming, blocks);
-  LinkLive = 0;
-  if (!StartLink(comPortIndex)) {
-    JournalFailed("link not started for writing");
+int ProgramAndVerify(Session& s, const Port& port) {
+  Person& reporter = s.ThePerson();
+  const int blocks = DifferingBlocks(s);
+  ProgressPhase(s, RunPhase::kProgramming, blocks);
+  s.LinkLive = 0;
+  if (!StartLink(s, port)) {
+    JournalFailed(s, "link not started for writing");
     return 0;
   }
 
@@ -137,103 +133,103 @@ int ProgramAndVerify(int comPortIndex) {
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     // A program being ended lets the port go at once; the key wait that follows ends it.
     if (reporter.EndRequested()) {
-      JournalInterrupted();
+      JournalInterrupted(s);
       return 0;
     }
     int first = 0, last = 0;
-    if (!DifferingRun(b, &first, &last)) continue;
-    if (PortGone()) break;  // the verify tells what is in the pager: nothing more
-    if (!announced) JournalAboutToSend(PlannedRuns(), false);
+    if (!DifferingRun(s, b, &first, &last)) continue;
+    if (PortGone(s)) break;  // the verify tells what is in the pager: nothing more
+    if (!announced) JournalAboutToSend(s, PlannedRuns(s), false);
     announced = true;
     // The unchanged bytes between first and last go too: one frame per block.
-    WriteBlock(PagerImage, first, last - first + 1);
-    JournalWrite(first, last - first + 1);
-    ProgressMark(kBlockWritten, b);
+    WriteBlock(s, s.PagerImage, first, last - first + 1);
+    JournalWrite(s, first, last - first + 1);
+    ProgressMark(s, kBlockWritten, b);
   }
 
-  ProgressPhase(RunPhase::kVerifying, blocks);
+  ProgressPhase(s, RunPhase::kVerifying, blocks);
   // The ReadBuffer still holds the pager as it was, so the same runs come out; the read-back goes
   // elsewhere.
   static std::uint8_t scratch[kImageBytes];
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     if (reporter.EndRequested()) {
-      JournalInterrupted();
+      JournalInterrupted(s);
       return 0;
     }
     int first = 0, last = 0;
-    if (!DifferingRun(b, &first, &last)) continue;
-    if (PortGone()) {
+    if (!DifferingRun(s, b, &first, &last)) continue;
+    if (PortGone(s)) {
       // Nothing more can be read back: the run ends at once, the image as it is.
-      JournalLinkGone(kDeviceGoneReason);
-      reporter.Error(WithDeviceGone(kProgramFailedText).c_str());
+      JournalLinkGone(s, kDeviceGoneReason);
+      reporter.Error(WithDeviceGone(s, kProgramFailedText).c_str());
       return 0;
     }
     const int count = last - first + 1;
-    const bool read = ReadBlock(scratch, first, count) != 0;
-    if (!read || std::memcmp(scratch + first, PagerImage + first, static_cast<std::size_t>(count)) != 0) {
-      ProgressMark(kBlockFailed, b);
-      TraceVerifyFailure(first, count);
+    const bool read = ReadBlock(s, scratch, first, count) != 0;
+    if (!read || std::memcmp(scratch + first, s.PagerImage + first, static_cast<std::size_t>(count)) != 0) {
+      ProgressMark(s, kBlockFailed, b);
+      TraceVerifyFailure(s, first, count);
       // A block that could not be read back may hold its old bytes or the new ones.
       if (read) {
-        JournalBlockFailed(b);
+        JournalBlockFailed(s, b);
       } else {
-        JournalBlockUnread(b);
+        JournalBlockUnread(s, b);
       }
       failed = true;
     } else {
-      ProgressMark(kBlockVerified, b);
-      JournalBlockVerified(b);
+      ProgressMark(s, kBlockVerified, b);
+      JournalBlockVerified(s, b);
     }
   }
   if (failed) {
     reporter.Error(kProgramFailedText);
     return 0;
   }
-  image::DataEditedFlag = 0;
-  LinkLive = 1;
-  JournalVerified();
+  s.DataEditedFlag = 0;
+  s.LinkLive = 1;
+  JournalVerified(s);
   return 1;
 }
 
-int PrepareProgramming(int comPortIndex) {
-  image::LoadRicFunctionFields();
-  image::StoreRicFunctionFields();
-  if (image::DefaultDataFlag && Reporter().Ask(Question::kIntrinsicallySafe, kDefaultDataQuestion)) {
-    image::PresetIntrinsicallySafe();
+int PrepareProgramming(Session& s, const Port& port) {
+  image::LoadRicFunctionFields(s);
+  image::StoreRicFunctionFields(s);
+  if (s.DefaultDataFlag && s.ThePerson().Ask(Question::kIntrinsicallySafe, kDefaultDataQuestion)) {
+    image::PresetIntrinsicallySafe(s);
   }
-  const bool wantStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
-  image::FinaliseImage();
+  const bool wantStandard = (s.PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
+  image::FinaliseImage(s);
 
-  MarkTransfer(0, kConfigEnd);
-  UnmarkTransfer(kConfigEnd, kMessageStoreEnd);
-  MarkTransfer(kMessageStoreEnd, kTitlesEnd);
-  UnmarkTransfer(kTitlesEnd, kServiceArea);
-  MarkTransfer(kServiceArea, kImageBytes);
+  MarkTransfer(s, 0, kConfigEnd);
+  UnmarkTransfer(s, kConfigEnd, kMessageStoreEnd);
+  MarkTransfer(s, kMessageStoreEnd, kTitlesEnd);
+  UnmarkTransfer(s, kTitlesEnd, kServiceArea);
+  MarkTransfer(s, kServiceArea, kImageBytes);
 
-  if (!ReadPager(comPortIndex, 1)) {
-    ProgressClose();
+  if (!ReadPager(s, port, 1)) {
+    ProgressClose(s);
     return 0;
   }
-  JournalPagerRead();
+  JournalPagerRead(s);
   // The pre-read put the pager's own byte 200 into the image.
-  const bool pagerStandard = (PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
-  if (pagerStandard != wantStandard && !Reporter().Ask(Question::kSafetyConflict, kSafetyConflictQuestion)) {
-    JournalAborted(kSafetyConflictQuestion);
-    ProgressClose();
+  const bool pagerStandard = (s.PagerImage[image::NotIntrinsicallySafe] & 0x01) != 0;
+  if (pagerStandard != wantStandard && !s.ThePerson().Ask(Question::kSafetyConflict, kSafetyConflictQuestion)) {
+    JournalAborted(s, kSafetyConflictQuestion);
+    ProgressClose(s);
     return 0;
   }
   if (wantStandard) {
-    TransferMask[image::NotIntrinsicallySafe] = 0xFF;
-    PagerImage[image::NotIntrinsicallySafe] |= 0x01;
+    s.TransferMask[image::NotIntrinsicallySafe] = 0xFF;
+    s.PagerImage[image::NotIntrinsicallySafe] |= 0x01;
   } else {
-    image::PresetIntrinsicallySafe();
+    image::PresetIntrinsicallySafe(s);
   }
-  UnmarkEqual(kMessageStoreEnd);
+  UnmarkEqual(s, kMessageStoreEnd);
 
-  const int id = image::SoftwareId;
+  const int id = s.SoftwareId;
   if (id == 0xFF) return 1;
-  const int language = PagerImage[image::LanguageCode];
+  const int language = s.PagerImage[image::LanguageCode];
   const char* refusal = nullptr;
   if (IsCyrillicPager(id)) {
     if (!IsCyrillicLanguage(language)) refusal = kNotLatinFormat;
@@ -245,25 +241,25 @@ int PrepareProgramming(int comPortIndex) {
     refusal = kNotHebrewFormat;
   }
   if (refusal == nullptr) return 1;
-  ProgressClose();
+  ProgressClose(s);
   char text[80];
   std::snprintf(text, sizeof text, refusal, static_cast<unsigned>(id));
-  JournalRefused(text);
-  Reporter().Refusal(text);
+  JournalRefused(s, text);
+  s.ThePerson().Refusal(text);
   return 0;
 }
 
-int CheckHardwareOptions() {
-  const std::uint8_t imageMemory = PagerImage[image::MemoryByte];
-  const std::uint8_t pagerMemory = ReadBuffer[image::MemoryByte];
+int CheckHardwareOptions(Session& s) {
+  const std::uint8_t imageMemory = s.PagerImage[image::MemoryByte];
+  const std::uint8_t pagerMemory = s.ReadBuffer[image::MemoryByte];
   // Only the 8 KB / 2 KB distinction of byte 65 counts here.
-  PagerImage[image::MemoryByte] = image::LargeMemory(imageMemory) ? image::LargeMemoryMark : 0;
-  ReadBuffer[image::MemoryByte] = image::LargeMemory(pagerMemory) ? image::LargeMemoryMark : 0;
+  s.PagerImage[image::MemoryByte] = image::LargeMemory(imageMemory) ? image::LargeMemoryMark : 0;
+  s.ReadBuffer[image::MemoryByte] = image::LargeMemory(pagerMemory) ? image::LargeMemoryMark : 0;
   std::string report;
   for (int i = 0; i < image::HardwareOptionCount; ++i) {
     const image::FieldDescriptor& option = image::OptionTable[i];
-    const int wanted = image::GetField(option, PagerImage);
-    const int present = image::GetField(option, ReadBuffer);
+    const int wanted = image::GetField(option, s.PagerImage);
+    const int present = image::GetField(option, s.ReadBuffer);
     if (wanted == present) continue;
     if (report.empty()) report = kHardwareHeading;
     char line[80];
@@ -271,13 +267,13 @@ int CheckHardwareOptions() {
                   image::ValueText(option, present));
     report += line;
   }
-  PagerImage[image::MemoryByte] = imageMemory;
-  ReadBuffer[image::MemoryByte] = pagerMemory;
+  s.PagerImage[image::MemoryByte] = imageMemory;
+  s.ReadBuffer[image::MemoryByte] = pagerMemory;
   if (report.empty()) return 1;
   report += kContinueQuestion;
-  if (Reporter().Ask(Question::kHardwareOptions, report.c_str())) return 1;
-  JournalAborted(kHardwareHeading);
-  ProgressClose();
+  if (s.ThePerson().Ask(Question::kHardwareOptions, report.c_str())) return 1;
+  JournalAborted(s, kHardwareHeading);
+  ProgressClose(s);
   return 0;
 }
 
@@ -292,104 +288,104 @@ long NextBatchRic(long ric) {
   return next;
 }
 
-void BlockProgram(int comPortIndex) {
-  JournalRun journal(kBlockProgramOp.menuText, files::CurrentFileName);
-  RunGuard run;
-  if (!PrepareProgramming(comPortIndex)) return;
-  if (ServicesRefused()) {
-    JournalRefused(kNoServicesText);
+void BlockProgram(Session& s, const Port& port) {
+  JournalRun journal(s, kBlockProgramOp.menuText, s.CurrentFileName);
+  RunGuard run(s);
+  if (!PrepareProgramming(s, port)) return;
+  if (ServicesRefused(s)) {
+    JournalRefused(s, kNoServicesText);
     const std::string text = std::string(kNoServicesText) + kAbortedSuffix;
-    Reporter().Message(Tell::kRefused, text.c_str());
+    s.ThePerson().Message(Tell::kRefused, text.c_str());
     return;
   }
-  if (!CheckHardwareOptions()) return;
+  if (!CheckHardwareOptions(s)) return;
   // Only slots that hold a title on one side are programmed.
   for (int slot = 0; slot < kTitleSlots; ++slot) {
-    const int s = TitleSlot(slot);
-    if (PagerImage[s] != image::TitleStoredMark && ReadBuffer[s] != image::TitleStoredMark)
-      UnmarkTransfer(s, s + image::ReceiverTitleSlotSize);
+    const int at = TitleSlot(slot);
+    if (s.PagerImage[at] != image::TitleStoredMark && s.ReadBuffer[at] != image::TitleStoredMark)
+      UnmarkTransfer(s, at, at + image::ReceiverTitleSlotSize);
   }
-  if (!ProgramAndVerify(comPortIndex)) return;
-  if (AnnouncedWipe()) JournalWiped();
+  if (!ProgramAndVerify(s, port)) return;
+  if (AnnouncedWipe(s)) JournalWiped(s);
 
   char ric[24];  // room for any long, though an address has seven digits
-  image::DecodeRic(1, ric);
+  image::DecodeRic(s, 1, ric);
   const long value = std::strtol(ric, nullptr, 10);
   if (value != 0) {
     std::snprintf(ric, sizeof ric, "%07ld", NextBatchRic(value));
-    image::EncodeRic(1, ric);
+    image::EncodeRic(s, 1, ric);
   }
   char text[128];
   std::snprintf(text, sizeof text, kBlockCompleteFormat, ric);
-  Reporter().Message(Tell::kDone, text);
+  s.ThePerson().Message(Tell::kDone, text);
 }
 
-void ProgramOptionsAndRicFunc(int comPortIndex) {
-  JournalRun journal(kProgramOptionsOp.menuText, files::CurrentFileName);
-  RunGuard run;
-  if (!PrepareProgramming(comPortIndex)) return;
-  if (ServicesRefused()) {
-    JournalRefused(kNoServicesText);
-    Reporter().Message(Tell::kRefused, kNoServicesText);
+void ProgramOptionsAndRicFunc(Session& s, const Port& port) {
+  JournalRun journal(s, kProgramOptionsOp.menuText, s.CurrentFileName);
+  RunGuard run(s);
+  if (!PrepareProgramming(s, port)) return;
+  if (ServicesRefused(s)) {
+    JournalRefused(s, kNoServicesText);
+    s.ThePerson().Message(Tell::kRefused, kNoServicesText);
     return;
   }
-  if (!CheckHardwareOptions()) return;
+  if (!CheckHardwareOptions(s)) return;
 
   bool wipe = false;
-  std::string report = MessageMemoryReport(&wipe);
+  std::string report = MessageMemoryReport(s, &wipe);
   if (!report.empty()) {
     // Every report ends in the wipe question, the title conflict included.
     wipe = true;
     report += kWipeQuestion;
-    if (!Reporter().Ask(Question::kServices, report.c_str())) {
-      JournalAborted(kWipeQuestion);
+    if (!s.ThePerson().Ask(Question::kServices, report.c_str())) {
+      JournalAborted(s, kWipeQuestion);
       return;
     }
   }
   if (!wipe) {
     // A title slot the image gave up stays a title slot in the pager, with an empty text.
     for (int slot = 0; slot < kTitleSlots; ++slot) {
-      const int s = TitleSlot(slot);
-      if (PagerImage[s] == image::TitleStoredMark || ReadBuffer[s] != image::TitleStoredMark) continue;
-      PagerImage[s] = image::TitleStoredMark;
-      std::memset(PagerImage + s + 1, 0, image::ReceiverTitleSlotSize - 1);
-      MarkTransfer(s, s + image::ReceiverTitleSlotSize);
+      const int at = TitleSlot(slot);
+      if (s.PagerImage[at] == image::TitleStoredMark || s.ReadBuffer[at] != image::TitleStoredMark) continue;
+      s.PagerImage[at] = image::TitleStoredMark;
+      std::memset(s.PagerImage + at + 1, 0, image::ReceiverTitleSlotSize - 1);
+      MarkTransfer(s, at, at + image::ReceiverTitleSlotSize);
     }
   }
-  if (image::LargeMemory() && ImageServices() == 0) UnmarkTransfer(kServiceArea, kImageBytes);
-  if (!ProgramAndVerify(comPortIndex)) return;
-  if (wipe && AnnouncedWipe()) JournalWiped();
-  Reporter().Message(Tell::kDone, kProgrammingComplete);
+  if (image::LargeMemory(s) && ImageServices(s) == 0) UnmarkTransfer(s, kServiceArea, kImageBytes);
+  if (!ProgramAndVerify(s, port)) return;
+  if (wipe && AnnouncedWipe(s)) JournalWiped(s);
+  s.ThePerson().Message(Tell::kDone, kProgrammingComplete);
 }
 
-void ProgramFullPager(int comPortIndex) {
+void ProgramFullPager(Session& s, const Port& port) {
   bool messagesRead = false;
-  for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
-  if (!messagesRead && !Reporter().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
-  JournalRun journal(kProgramFullOp.menuText, files::CurrentFileName);
-  RunGuard run;
-  MarkTransfer(0, kImageBytes);
-  if (!ReadPager(comPortIndex, 1)) return;
-  JournalPagerRead();
-  if (ServicesRefused()) {
-    JournalRefused(kNoServicesText);
-    Reporter().Message(Tell::kRefused, kNoServicesText);
+  for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = s.PagerImage[i] != 0;
+  if (!messagesRead && !s.ThePerson().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
+  JournalRun journal(s, kProgramFullOp.menuText, s.CurrentFileName);
+  RunGuard run(s);
+  MarkTransfer(s, 0, kImageBytes);
+  if (!ReadPager(s, port, 1)) return;
+  JournalPagerRead(s);
+  if (ServicesRefused(s)) {
+    JournalRefused(s, kNoServicesText);
+    s.ThePerson().Message(Tell::kRefused, kNoServicesText);
     return;
   }
-  UnmarkEqual(kImageBytes);
-  if (!CheckHardwareOptions()) return;
-  if (ProgramAndVerify(comPortIndex)) Reporter().Message(Tell::kDone, kFullComplete);
+  UnmarkEqual(s, kImageBytes);
+  if (!CheckHardwareOptions(s)) return;
+  if (ProgramAndVerify(s, port)) s.ThePerson().Message(Tell::kDone, kFullComplete);
 }
 
-void WipeMessagesCommand() {
-  JournalRun journal(kWipeOp.menuText, files::CurrentFileName);
+void WipeMessagesCommand(Session& s) {
+  JournalRun journal(s, kWipeOp.menuText, s.CurrentFileName);
   // Only a frame that went out on an open port has cleared anything.
-  if (!AnnouncedWipe()) {
-    Reporter().Error(CantOpenPortMessage().c_str());
+  if (!AnnouncedWipe(s)) {
+    s.ThePerson().Error(CantOpenPortMessage(s).c_str());
     return;
   }
-  JournalWiped();
-  Reporter().Message(Tell::kDone, kMessagesCleared);
+  JournalWiped(s);
+  s.ThePerson().Message(Tell::kDone, kMessagesCleared);
 }
 
 }  // namespace zlink

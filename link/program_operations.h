@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/programming_journal.h"
-#include "link/run_reporter.h"
+#include "link/session.h"
 
 namespace zlink {
 
@@ -40,25 +40,25 @@ inline constexpr const char* kMessagesCleared = "Messages Cleared";
 // The run of block b (its first offset) to write and verify: the lowest and highest offsets
 // marked in the TransferMask whose image byte differs from the ReadBuffer's. false when the block
 // has none. What a dry run lists is what the write pass sends.
-bool DifferingRun(int b, int* first, int* last);
+bool DifferingRun(Session& s, int b, int* first, int* last);
 // Every block's run as DifferingRun gives it, in block order: what the write pass will send.
-std::vector<PlannedRun> PlannedRuns();
+std::vector<PlannedRun> PlannedRuns(Session& s);
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
 // open progress view (the phases "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.
-int ProgramAndVerify(int comPortIndex);
+int ProgramAndVerify(Session& s, const Port& port);
 // Canonical RIC fields, the intrinsically-safe questions, the fix-up, the marks and the pre-read,
 // the language test. 1 to go on; 0 when the run stops (the view closed, the user told).
-int PrepareProgramming(int comPortIndex);
+int PrepareProgramming(Session& s, const Port& port);
 // Reports the hardware-based options that the image would change in the pager and asks. 1 to go
 // on; 0 when the user said No (the view closed).
-int CheckHardwareOptions();
+int CheckHardwareOptions(Session& s);
 
-// Menu items of the Prog sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
-void BlockProgram(int comPortIndex);              // "Block Program"
-void ProgramOptionsAndRicFunc(int comPortIndex);  // "Program options & RIC func"
-void ProgramFullPager(int comPortIndex);          // "program Full ZEL"
-void WipeMessagesCommand();       // "Wipe messages"
+// Menu items of the Prog sub-menu; each talks to the adaptor on the port.
+void BlockProgram(Session& s, const Port& port);              // "Block Program"
+void ProgramOptionsAndRicFunc(Session& s, const Port& port);  // "Program options & RIC func"
+void ProgramFullPager(Session& s, const Port& port);          // "program Full ZEL"
+void WipeMessagesCommand(Session& s);       // "Wipe messages"
 
 // The next RIC 1 of a batch: the next address the options editor allows (2007663 is followed by
 // 2007672, 2045055 by 2045064), above 2097151 back to 8; 0 stays 0.

@@ -18,28 +18,16 @@
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_id.h"
 #include "link/journal/journal_record.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "link/serial_driver.h"
 
 namespace zlink {
 namespace {
 
-struct OpenRun {
-  JournalRecord record;
-  bool read = false;   // the pager's contents are in `pager`
-  bool sent = false;   // something went to the pager (a write or a wipe)
-  bool started = false;  // the start record was written (its identifier is the record's)
-  std::string startError;  // why the start record could not be written, told with the outcome
-  std::vector<std::uint8_t> pager;  // the pager as read
-};
-
-std::unique_ptr<OpenRun> Run;
-bool FailureTold = false;
-
-void SetResult(const char* result, const char* detail) {
-  if (!Run) return;
-  Run->record.result = result;
-  Run->record.detail = detail != nullptr ? detail : "";
+void SetResult(Session& s, const char* result, const char* detail) {
+  if (!s.JournalRunInProgress) return;
+  s.JournalRunInProgress->record.result = result;
+  s.JournalRunInProgress->record.detail = detail != nullptr ? detail : "";
 }
 
 // The first line of a question or message: enough to tell which one it was.
@@ -53,9 +41,9 @@ std::string FirstLine(const char* text) {
 }
 
 // The run written into the block starting there, null when none was.
-WrittenRun* RunInBlock(int block) {
-  if (!Run) return nullptr;
-  for (WrittenRun& w : Run->record.writes)
+WrittenRun* RunInBlock(Session& s, int block) {
+  if (!s.JournalRunInProgress) return nullptr;
+  for (WrittenRun& w : s.JournalRunInProgress->record.writes)
     if (w.offset >= block && w.offset < block + kBlockSize) return &w;
   return nullptr;
 }
@@ -115,36 +103,36 @@ std::string Append(const JournalRecord& r) {
 }
 
 // A journal that cannot be written is told once, after the pager.
-void TellNotWritten(const std::string& error) {
-  if (error.empty() || FailureTold) return;
-  FailureTold = true;
+void TellNotWritten(Session& s, const std::string& error) {
+  if (error.empty() || s.JournalFailureTold) return;
+  s.JournalFailureTold = true;
   // The message window keeps a long path inside the screen.
   const int n = std::snprintf(nullptr, 0, kJournalNotWrittenFormat, error.c_str());
   std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
   std::snprintf(text.data(), text.size() + 1, kJournalNotWrittenFormat, error.c_str());
-  Reporter().Message(Tell::kWarning, text.c_str());
+  s.ThePerson().Message(Tell::kWarning, text.c_str());
 }
 
 }  // namespace
 
-JournalRun::JournalRun(const char* operation, const std::string& file) {
-  Run = std::make_unique<OpenRun>();
-  Run->record.operation = operation;
+JournalRun::JournalRun(Session& session, const char* operation, const std::string& file) : s(session) {
+  s.JournalRunInProgress = std::make_unique<OpenJournalRun>();
+  s.JournalRunInProgress->record.operation = operation;
   // The file as the program's load finds it ("job" is JOB.830), else as named, whichever front end
   // named it, with its whole path: one name for one file in every record.
   std::string found = files::DataFilePath(file);
   struct stat st {};
   if (found.empty() && !file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found = file;
-  Run->record.file = found.empty() ? file : found;
+  s.JournalRunInProgress->record.file = found.empty() ? file : found;
   std::error_code error;
   if (!found.empty()) {
     const std::filesystem::path whole = std::filesystem::absolute(found, error);
-    if (!error) Run->record.path = whole.lexically_normal().string();
+    if (!error) s.JournalRunInProgress->record.path = whole.lexically_normal().string();
   }
 }
 
 JournalRun::~JournalRun() {
-  std::unique_ptr<OpenRun> run = std::move(Run);
+  std::unique_ptr<OpenJournalRun> run = std::move(s.JournalRunInProgress);
   // A start record always gets its outcome.
   if (!run || (!run->read && !run->sent && !run->started)) return;
   JournalRecord& r = run->record;
@@ -161,96 +149,92 @@ JournalRun::~JournalRun() {
   std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
   const std::string error = Append(r);
-  TellNotWritten(error.empty() ? run->startError : error);
+  TellNotWritten(s, error.empty() ? run->startError : error);
 }
 
-void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe) {
-  if (!Run || Run->started) return;
-  Run->started = true;
-  Run->record.id = NewJournalId();
+void JournalAboutToSend(Session& s, const std::vector<PlannedRun>& runs, bool wipe) {
+  if (!s.JournalRunInProgress || s.JournalRunInProgress->started) return;
+  s.JournalRunInProgress->started = true;
+  s.JournalRunInProgress->record.id = NewJournalId();
   JournalRecord start;
-  start.id = Run->record.id;
+  start.id = s.JournalRunInProgress->record.id;
   start.phase = kPhaseStart;
-  start.undoes = Run->record.undoes;
+  start.undoes = s.JournalRunInProgress->record.undoes;
   start.time = JournalTimeNow();
-  start.operation = Run->record.operation;
-  start.file = Run->record.file;
-  start.port = LastOpenPath();
+  start.operation = s.JournalRunInProgress->record.operation;
+  start.file = s.JournalRunInProgress->record.file;
+  start.port = LastOpenPath(s);
   start.wiped = wipe;
-  if (Run->read) {
-    start.serial = SerialOf(Run->pager);
-    start.softwareId = Run->record.softwareId;
+  if (s.JournalRunInProgress->read) {
+    start.serial = SerialOf(s.JournalRunInProgress->pager);
+    start.softwareId = s.JournalRunInProgress->record.softwareId;
   }
   for (const PlannedRun& p : runs)
-    start.writes.push_back({p.first, {image::ReadBuffer + p.first, image::ReadBuffer + p.first + p.count},
-                            {image::PagerImage + p.first, image::PagerImage + p.first + p.count}});
+    start.writes.push_back({p.first, {s.ReadBuffer + p.first, s.ReadBuffer + p.first + p.count},
+                            {s.PagerImage + p.first, s.PagerImage + p.first + p.count}});
   // Told with the outcome, so that no message stands between the pre-read and the writes.
-  Run->startError = Append(start);
+  s.JournalRunInProgress->startError = Append(start);
 }
 
-void JournalPagerRead() {
-  if (!Run) return;
-  Run->read = true;
-  Run->pager.assign(image::ReadBuffer, image::ReadBuffer + image::kImageSize);
-  Run->record.softwareId = image::SoftwareId;
+void JournalPagerRead(Session& s) {
+  if (!s.JournalRunInProgress) return;
+  s.JournalRunInProgress->read = true;
+  s.JournalRunInProgress->pager.assign(s.ReadBuffer, s.ReadBuffer + image::kImageSize);
+  s.JournalRunInProgress->record.softwareId = s.SoftwareId;
 }
 
-void JournalWrite(int first, int count) {
-  if (!Run) return;
-  Run->sent = true;
+void JournalWrite(Session& s, int first, int count) {
+  if (!s.JournalRunInProgress) return;
+  s.JournalRunInProgress->sent = true;
   WrittenRun w;
   w.offset = first;
-  w.before.assign(image::ReadBuffer + first, image::ReadBuffer + first + count);
-  w.after.assign(image::PagerImage + first, image::PagerImage + first + count);
+  w.before.assign(s.ReadBuffer + first, s.ReadBuffer + first + count);
+  w.after.assign(s.PagerImage + first, s.PagerImage + first + count);
   w.check = kCheckUnknown;  // until it is read back
-  Run->record.writes.push_back(std::move(w));
+  s.JournalRunInProgress->record.writes.push_back(std::move(w));
 }
 
-void JournalBlockVerified(int block) {
-  if (WrittenRun* w = RunInBlock(block)) w->check = kCheckVerified;
+void JournalBlockVerified(Session& s, int block) {
+  if (WrittenRun* w = RunInBlock(s, block)) w->check = kCheckVerified;
 }
 
-void JournalBlockFailed(int block) {
-  if (!Run) return;
-  if (WrittenRun* w = RunInBlock(block)) w->check = kCheckWrong;
-  Run->record.failedBlocks.push_back(block);
-  SetResult(kResultFailed, kNotVerifiedDetail);
+void JournalBlockFailed(Session& s, int block) {
+  if (!s.JournalRunInProgress) return;
+  if (WrittenRun* w = RunInBlock(s, block)) w->check = kCheckWrong;
+  s.JournalRunInProgress->record.failedBlocks.push_back(block);
+  SetResult(s, kResultFailed, kNotVerifiedDetail);
 }
 
-void JournalBlockUnread(int block) {
-  if (!Run) return;
-  Run->record.unverifiedBlocks.push_back(block);
+void JournalBlockUnread(Session& s, int block) {
+  if (!s.JournalRunInProgress) return;
+  s.JournalRunInProgress->record.unverifiedBlocks.push_back(block);
   // A block read back wrong outweighs any number that could not be read.
-  if (Run->record.result != kResultFailed) SetResult(kResultUnverified, kNotReadBackDetail);
+  if (s.JournalRunInProgress->record.result != kResultFailed) SetResult(s, kResultUnverified, kNotReadBackDetail);
 }
 
-void JournalLinkGone(const char* reason) {
-  if (!Run) return;
+void JournalLinkGone(Session& s, const char* reason) {
+  if (!s.JournalRunInProgress) return;
   bool unknown = false;
-  for (const WrittenRun& w : Run->record.writes) unknown = unknown || w.check == kCheckUnknown;
+  for (const WrittenRun& w : s.JournalRunInProgress->record.writes) unknown = unknown || w.check == kCheckUnknown;
   // Nothing read back wrong and some not read back: unverified, as a pager pulled out would be.
-  SetResult(Run->record.failedBlocks.empty() && unknown ? kResultUnverified : kResultFailed, reason);
+  SetResult(s, s.JournalRunInProgress->record.failedBlocks.empty() && unknown ? kResultUnverified : kResultFailed, reason);
 }
 
-void JournalVerified() { SetResult(kResultVerified, nullptr); }
-void JournalFailed(const char* reason) { SetResult(kResultFailed, reason); }
-void JournalAborted(const char* question) { SetResult(kResultAborted, FirstLine(question).c_str()); }
-void JournalRefused(const char* reason) { SetResult(kResultRefused, FirstLine(reason).c_str()); }
-void JournalInterrupted() { SetResult(kResultInterrupted, nullptr); }
+void JournalVerified(Session& s) { SetResult(s, kResultVerified, nullptr); }
+void JournalFailed(Session& s, const char* reason) { SetResult(s, kResultFailed, reason); }
+void JournalAborted(Session& s, const char* question) { SetResult(s, kResultAborted, FirstLine(question).c_str()); }
+void JournalRefused(Session& s, const char* reason) { SetResult(s, kResultRefused, FirstLine(reason).c_str()); }
+void JournalInterrupted(Session& s) { SetResult(s, kResultInterrupted, nullptr); }
 
-void JournalWiped() {
-  if (!Run) return;
-  Run->sent = true;
-  Run->record.wiped = true;
+void JournalWiped(Session& s) {
+  if (!s.JournalRunInProgress) return;
+  s.JournalRunInProgress->sent = true;
+  s.JournalRunInProgress->record.wiped = true;
 }
 
-void JournalUndoes(const std::string& id) {
-  if (Run) Run->record.undoes = id;
+void JournalUndoes(Session& s, const std::string& id) {
+  if (s.JournalRunInProgress) s.JournalRunInProgress->record.undoes = id;
 }
 
-void ResetProgrammingJournal() {
-  Run.reset();
-  FailureTold = false;
-}
 
 }  // namespace zlink

@@ -7,6 +7,8 @@
 // before that frame.
 #pragma once
 #include <string>
+
+#include "link/session.h"
 #include <vector>
 
 namespace zlink {
@@ -22,10 +24,13 @@ inline constexpr const char* kNotReadBackDetail = "not read back";
 
 class JournalRun {
  public:
-  JournalRun(const char* operation, const std::string& file);
+  JournalRun(Session& session, const char* operation, const std::string& file);
   ~JournalRun();
   JournalRun(const JournalRun&) = delete;
   JournalRun& operator=(const JournalRun&) = delete;
+
+ private:
+  Session& s;
 };
 
 // A run of bytes a run is about to write: its first offset and its length.
@@ -35,28 +40,25 @@ struct PlannedRun {
 };
 
 // Notes of the run in progress; without one they do nothing.
-void JournalPagerRead();                    // the pre-read came through: the pager as it was
+void JournalPagerRead(Session& s);                    // the pre-read came through: the pager as it was
 // The first Write or Wipe frame of the run is about to go out: the start record (the runs of
 // PagerImage bytes over the ReadBuffer's about to be written, the message memory about to be
 // wiped) is appended now, so a run killed before its outcome still leaves its trace. Later calls
 // of the run do nothing.
-void JournalAboutToSend(const std::vector<PlannedRun>& runs, bool wipe);
-void JournalWrite(int first, int count);    // a Write frame of PagerImage bytes over the ReadBuffer's
-void JournalBlockVerified(int block);       // the run of the block starting there read back equal
-void JournalBlockFailed(int block);         // ... read back different
-void JournalBlockUnread(int block);         // ... could not be read back
-void JournalVerified();
+void JournalAboutToSend(Session& s, const std::vector<PlannedRun>& runs, bool wipe);
+void JournalWrite(Session& s, int first, int count);    // a Write frame of PagerImage bytes over the ReadBuffer's
+void JournalBlockVerified(Session& s, int block);       // the run of the block starting there read back equal
+void JournalBlockFailed(Session& s, int block);         // ... read back different
+void JournalBlockUnread(Session& s, int block);         // ... could not be read back
+void JournalVerified(Session& s);
 // The adaptor went away mid-run: unverified when some run was sent and not read back and none read
 // back wrong, else failed; reason is the detail.
-void JournalLinkGone(const char* reason);
-void JournalFailed(const char* reason);
-void JournalAborted(const char* question);  // the user said No
-void JournalRefused(const char* reason);
-void JournalInterrupted();
-void JournalWiped();
-void JournalUndoes(const std::string& id);  // the run puts back the record of that identifier
-
-// Start-up values: no run open, the journal's failure not yet told.
-void ResetProgrammingJournal();
+void JournalLinkGone(Session& s, const char* reason);
+void JournalFailed(Session& s, const char* reason);
+void JournalAborted(Session& s, const char* question);  // the user said No
+void JournalRefused(Session& s, const char* reason);
+void JournalInterrupted(Session& s);
+void JournalWiped(Session& s);
+void JournalUndoes(Session& s, const std::string& id);  // the run puts back the record of that identifier
 
 }  // namespace zlink

@@ -1,25 +1,25 @@
 // The five ways of reading a pager into the PagerImage, each marking the bytes it wants, reading
 // them behind the progress view and taking them into the image by its own rule.
 #pragma once
-#include "files/file_questions.h"
+#include "link/session.h"
 
 namespace zlink {
 
 // The file commands' own question: a read replaces the working data just as a load does.
-inline constexpr const char* kLoseChangesQuestion = files::FileQuestionOf(files::FileQuestion::kLoseChanges).text;
+inline constexpr const char* kLoseChangesQuestion = image::QuestionOf(image::Question::kLoseChanges).text;
 
-// Menu items of the Read sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
-void ReadEditableData(int comPortIndex);    // "read Editable data"
-void ReadOptions(int comPortIndex);         // "read Options"
-void ReadRicFunc(int comPortIndex);         // "read RIC func"
-void ReadAllButMessages(int comPortIndex);  // "read All but Messages"
-void ReadFullPager(int comPortIndex);       // "read Full ZEL"
+// Menu items of the Read sub-menu; each talks to the adaptor on the port.
+void ReadEditableData(Session& s, const Port& port);    // "read Editable data"
+void ReadOptions(Session& s, const Port& port);         // "read Options"
+void ReadRicFunc(Session& s, const Port& port);         // "read RIC func"
+void ReadAllButMessages(Session& s, const Port& port);  // "read All but Messages"
+void ReadFullPager(Session& s, const Port& port);       // "read Full ZEL"
 
 // Takes the receiver titles of the ReadBuffer into the image: a pager slot that holds a title is
 // copied up to its 0x0D (31 bytes at most); an image title the pager lacks is dropped.
-void CopyReceiverTitles();
+void CopyReceiverTitles(Session& s);
 // Pagers before software ID 0x7B have no information services: clears InfoServicesPresent's low
 // four bits when the image is an 8 KB pager's.
-void ApplyMask7BRule();
+void ApplyMask7BRule(Session& s);
 
 }  // namespace zlink

@@ -3,20 +3,23 @@
 #pragma once
 #include "image/pager_image.h"
 #include "link/block_map.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 
 namespace zlink {
 
 class RunGuard {
  public:
-  RunGuard() = default;
+  explicit RunGuard(Session& session) : s(session) {}
   ~RunGuard() {
-    Reporter().ShowProgress();
-    image::ClearTransferMask();
-    ProgressClose();
+    s.ThePerson().ShowProgress();
+    image::ClearTransferMask(s);
+    ProgressClose(s);
   }
   RunGuard(const RunGuard&) = delete;
   RunGuard& operator=(const RunGuard&) = delete;
+
+ private:
+  Session& s;
 };
 
 }  // namespace zlink

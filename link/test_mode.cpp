@@ -13,14 +13,11 @@
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 
 namespace zlink {
 namespace {
 
-using image::PagerImage;
-using image::ReadBuffer;
-using image::TransferMask;
 
 constexpr int kConfigEnd = 1024;  // only the configuration bytes go in and out of test mode
 // VIBRATE, BAUD and MEMORY: bound to the pager's hardware, so the pager keeps its own.
@@ -31,102 +28,103 @@ constexpr int kKeptOptions = 3;
 // allocation failure does.
 class SavedRecord {
  public:
-  SavedRecord() : copy_(std::make_unique<image::DataFileRecord>(image::TheDataFileRecord())) {}
+  explicit SavedRecord(Session& session) : s(session), copy_(std::make_unique<image::DataFileRecord>(s.Record)) {}
   ~SavedRecord() {
-    image::TheDataFileRecord() = *copy_;
+    s.Record = *copy_;
     // The screen follows the working configuration's language again.
-    image::SelectCharacterSet(PagerImage[image::LanguageCode]);
+    image::SelectCharacterSet(s, s.PagerImage[image::LanguageCode]);
   }
   SavedRecord(const SavedRecord&) = delete;
   SavedRecord& operator=(const SavedRecord&) = delete;
 
  private:
+  Session& s;
   std::unique_ptr<image::DataFileRecord> copy_;
 };
 
-void MarkConfiguration() {
-  image::MarkTransfer(0, kConfigEnd);
-  image::UnmarkTransfer(kConfigEnd, kImageBytes);
+void MarkConfiguration(Session& s) {
+  image::MarkTransfer(s, 0, kConfigEnd);
+  image::UnmarkTransfer(s, kConfigEnd, kImageBytes);
 }
 
 // The loaded file's identity bytes (200, 222, 223, 230-239) may be another pager's. The read cleared
 // their marks, but a run over byte 200 writes the bytes between its ends too, so the unmarked bytes
 // take this pager's own values.
-void KeepPagerIdentity() {
+void KeepPagerIdentity(Session& s) {
   for (int i = 0; i < kConfigEnd; ++i)
-    if (TransferMask[i] == 0) PagerImage[i] = ReadBuffer[i];
+    if (s.TransferMask[i] == 0) s.PagerImage[i] = s.ReadBuffer[i];
 }
 
-void UnmarkEqualConfiguration() {
+void UnmarkEqualConfiguration(Session& s) {
   for (int i = 0; i < kConfigEnd; ++i)
-    if (TransferMask[i] != 0 && PagerImage[i] == ReadBuffer[i]) TransferMask[i] = 0;
+    if (s.TransferMask[i] != 0 && s.PagerImage[i] == s.ReadBuffer[i]) s.TransferMask[i] = 0;
 }
 
-void KeepPagerHardwareOptions() {
+void KeepPagerHardwareOptions(Session& s) {
   for (int i = 0; i < kKeptOptions; ++i) {
     const image::FieldDescriptor& option = image::OptionTable[i];
-    std::uint8_t& byte = PagerImage[option.offset];
-    byte = static_cast<std::uint8_t>((byte & ~option.bits) | (ReadBuffer[option.offset] & option.bits));
+    std::uint8_t& byte = s.PagerImage[option.offset];
+    byte = static_cast<std::uint8_t>((byte & ~option.bits) | (s.ReadBuffer[option.offset] & option.bits));
   }
 }
 
 }  // namespace
 
-void TestModeProgram(int comPortIndex) {
-  files::CriticalErrorFlag = 0;
-  if (files::FileUsable(kLastPageFile) && !Reporter().Ask(Question::kTestDataNotRestored, kNotRestoredQuestion))
+void TestModeProgram(Session& s, const Port& port) {
+  s.CriticalErrorFlag = 0;
+  if (files::FileUsable(s, kLastPageFile) && !s.ThePerson().Ask(Question::kTestDataNotRestored, kNotRestoredQuestion))
     return;
-  if (!files::FileUsable(kServiceFile)) {
-    Reporter().Error(kNoServiceFileText);
+  if (!files::FileUsable(s, kServiceFile)) {
+    s.ThePerson().Error(kNoServiceFileText);
     return;
   }
   // The record is written after the working configuration is back.
-  JournalRun journal(kTestModeOp.menuText, kServiceFile);
-  RunGuard run;
-  SavedRecord saved;
-  MarkConfiguration();
-  if (!ReadPager(comPortIndex, 1)) return;
-  JournalPagerRead();
+  JournalRun journal(s, kTestModeOp.menuText, kServiceFile);
+  RunGuard run(s);
+  SavedRecord saved(s);
+  MarkConfiguration(s);
+  if (!ReadPager(s, port, 1)) return;
+  JournalPagerRead(s);
   // What is kept is the working configuration with the identity bytes just read.
-  if (const files::SaveResult kept = files::SaveDataFile(kLastPageFile, 0); !kept) {
-    Reporter().Message(Tell::kRefused, files::SaveFailureText(kept).c_str());
-    JournalFailed("LASTPAGE.830 not saved");
+  if (const files::SaveResult kept = files::SaveDataFile(s, kLastPageFile, 0); !kept) {
+    s.ThePerson().Message(Tell::kRefused, files::SaveFailureText(kept).c_str());
+    JournalFailed(s, "LASTPAGE.830 not saved");
     return;
   }
-  if (!files::LoadDataFile(kServiceFile)) {
-    JournalFailed("SERVICE.830 not loaded");
+  if (!files::LoadDataFile(s, kServiceFile)) {
+    JournalFailed(s, "SERVICE.830 not loaded");
     return;
   }
-  KeepPagerIdentity();
-  UnmarkEqualConfiguration();
-  KeepPagerHardwareOptions();
-  if (ProgramAndVerify(comPortIndex)) Reporter().Message(Tell::kDone, kTestModeSet);
+  KeepPagerIdentity(s);
+  UnmarkEqualConfiguration(s);
+  KeepPagerHardwareOptions(s);
+  if (ProgramAndVerify(s, port)) s.ThePerson().Message(Tell::kDone, kTestModeSet);
 }
 
-void RestorePager(int comPortIndex) {
-  files::CriticalErrorFlag = 0;
-  if (!files::FileUsable(kLastPageFile)) {
+void RestorePager(Session& s, const Port& port) {
+  s.CriticalErrorFlag = 0;
+  if (!files::FileUsable(s, kLastPageFile)) {
     char text[80];
     std::snprintf(text, sizeof text, kNoLastPageFormat, kLastPageFile);
-    Reporter().Error(text);
+    s.ThePerson().Error(text);
     return;
   }
-  JournalRun journal(kRestoreOp.menuText, kLastPageFile);
-  RunGuard run;
-  SavedRecord saved;
-  MarkConfiguration();
-  if (!ReadPager(comPortIndex, 1)) return;
-  JournalPagerRead();
-  if (!files::LoadDataFile(kLastPageFile)) {
-    JournalFailed("LASTPAGE.830 not loaded");
+  JournalRun journal(s, kRestoreOp.menuText, kLastPageFile);
+  RunGuard run(s);
+  SavedRecord saved(s);
+  MarkConfiguration(s);
+  if (!ReadPager(s, port, 1)) return;
+  JournalPagerRead(s);
+  if (!files::LoadDataFile(s, kLastPageFile)) {
+    JournalFailed(s, "LASTPAGE.830 not loaded");
     return;
   }
-  KeepPagerIdentity();
-  UnmarkEqualConfiguration();
+  KeepPagerIdentity(s);
+  UnmarkEqualConfiguration(s);
   // The file stays until a restore verified, so a failed one can be tried again.
-  if (ProgramAndVerify(comPortIndex)) {
+  if (ProgramAndVerify(s, port)) {
     host::RemoveFile(kLastPageFile);
-    Reporter().Message(Tell::kDone, kTestModeReset);
+    s.ThePerson().Message(Tell::kDone, kTestModeReset);
   }
 }
 

@@ -3,7 +3,7 @@
 // kept in "LASTPAGE.830" so that Restore ZEL can put it back. The working record (the image, the
 // sales specification and the comments) is the same after both operations, whatever path they took.
 #pragma once
-#include "link/run_reporter.h"
+#include "link/session.h"
 
 namespace zlink {
 
@@ -16,8 +16,8 @@ inline constexpr const char* kNoLastPageFormat = "Last ZEL file '%s' doesn't exi
 inline constexpr const char* kTestModeSet = "Test Mode Set";
 inline constexpr const char* kTestModeReset = "Test Mode Reset";
 
-// Menu items of the Prog sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
-void TestModeProgram(int comPortIndex);  // "Test Mode Program"
-void RestorePager(int comPortIndex);     // "Restore ZEL"
+// Menu items of the Prog sub-menu; each talks to the adaptor on the port.
+void TestModeProgram(Session& s, const Port& port);  // "Test Mode Program"
+void RestorePager(Session& s, const Port& port);     // "Restore ZEL"
 
 }  // namespace zlink

@@ -1,7 +1,7 @@
 // The full-screen program's side of a link run: the block map window for progress, the dialogs for
 // notices, messages, errors and questions, Esc or F10 to give up waiting.
 #pragma once
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 
 namespace screens {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "link/block_map.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "link_fixture.h"
 
 namespace linktest {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 
 namespace progtest {
 

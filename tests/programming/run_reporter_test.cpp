@@ -1,4 +1,4 @@
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 
 #include <cstdio>
 #include <cstring>

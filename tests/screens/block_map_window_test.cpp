@@ -1,7 +1,7 @@
 #include "screens/block_map_window.h"
 
 #include "link/adaptor_protocol.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "tests/link/link_fixture.h"
 
 namespace linktest {

@@ -18,7 +18,7 @@
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "tools/commands/adaptor_options.h"
 #include "tools/commands/adaptor_steps.h"
 #include "tools/commands/command.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "link/run_reporter.h"
+#include "link/person_terms.h"
 #include "tools/companion/run_progress.h"
 
 namespace companion {
