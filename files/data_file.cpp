@@ -378,6 +378,29 @@ FileResult LoadDataFile(FileSession& s, const std::string& name) {
   return result;
 }
 
+FileResult LoadWorkingData(FileSession& s, const std::string& name) {
+  const FileResult loaded = LoadDataFile(s, name);
+  if (loaded) {
+    s.CurrentFileName = name;
+    s.DataEditedFlag = 0;
+  }
+  return loaded;
+}
+
+SaveResult SaveWorkingData(FileSession& s) {
+  const SaveResult saved = SaveDataFile(s, s.CurrentFileName, 1);
+  if (saved) s.DataEditedFlag = 0;
+  return saved;
+}
+
+void TakeLoadedRecord(FileSession& s, const DataFileRecord& record, const std::string& name) {
+  s.Record = record;
+  s.DefaultDataFlag = 0;
+  image::SelectCharacterSet(s, s.PagerImage[image::LanguageCode]);
+  s.CurrentFileName = name;
+  s.DataEditedFlag = 0;
+}
+
 std::string DataFilePath(const std::string& name) {
   std::string path;
   if (NameFault(name) != 0 || Derive(name, ".830", path) != 0) return "";

@@ -61,7 +61,7 @@ struct SaveResult : FileResult {
 };
 
 // Saves the record as NAME.830 through NAME.$$$, keeping the earlier NAME.830 as NAME.BAK. With ask
-// non-zero an existing file is replaced only after the answerer (file_questions.h) says Yes to
+// non-zero an existing file is replaced only after the session's person says Yes to
 // "Overwrite file ? ". Shows nothing: the result names the step that stopped it and why
 // (SaveFailureText); ok when the file is in place.
 //
@@ -74,6 +74,15 @@ struct SaveResult : FileResult {
 // their names is removed, never followed. A NAME.830 that is a pipe or a device (also behind a
 // link) is refused with kNotRegularFile.
 SaveResult SaveDataFile(FileSession& s, const std::string& name, int ask);
+
+// The file commands' steps on the working data. A load of the named file that passes makes it the
+// current file and the data unedited; a failure changes neither. A save under the current file's
+// name (asking before it replaces a file) leaves the data unedited once the file is in place.
+FileResult LoadWorkingData(FileSession& s, const std::string& name);
+SaveResult SaveWorkingData(FileSession& s);
+// A record read elsewhere (the companion's standard input) taken as a load takes it: the working
+// data, unedited, not the defaults, the character set its language's, name the current file.
+void TakeLoadedRecord(FileSession& s, const image::DataFileRecord& record, const std::string& name);
 // The extension of the name the backup is made under before it takes the backup's name.
 inline constexpr const char* kBackupStagingExtension = ".BK$";
 // Deletes the file of that name, no extension added; the one file spelt so in any case is found

@@ -231,6 +231,11 @@ void LinkIdlePoll(Session& s) {
   }
 }
 
+void ForgetLinkChatter(Session& s) {
+  s.LinkLive = 0;
+  s.Serial.heardMs = -1;
+}
+
 void DelayMs(int ms) {
   if (ms <= 0) return;
   host::TheClock().SleepMs(ms > kMaxDelayMs ? kMaxDelayMs : ms);

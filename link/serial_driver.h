@@ -85,6 +85,10 @@ void SerialClose(Session& s);
 // sends; after 200 ms of silence clears LinkLive. Never waits itself (the key reader sleeps).
 void LinkIdlePoll(Session& s);
 
+// The program was away from the line for a while (a shell, the mail program): what the adaptor
+// sent meanwhile is not waited for, LinkLive ends.
+void ForgetLinkChatter(Session& s);
+
 // Sleeps about ms milliseconds on host::TheClock(); ms is taken in 0..327.
 void DelayMs(int ms);
 
