@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/language/language_test_blocks.h"
+#include "tests/image/language_test_blocks.h"
 
 namespace image::testing {
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files_data_fixture.h"
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
 #include "screens/screen_file_answerer.h"
+#include "tests/files/files_data_fixture.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 

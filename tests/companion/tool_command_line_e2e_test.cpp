@@ -17,7 +17,7 @@
 
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
-#include "tests/adaptor_commands/tool_output.h"
+#include "tests/companion/tool_output.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tools/companion/config_file.h"
 

@@ -25,7 +25,7 @@
 #include "image/pager_image.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
-#include "tests/adaptor_commands/tool_output.h"
+#include "tests/companion/tool_output.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/programmed_pager.h"
 #include "tools/companion/config_file.h"

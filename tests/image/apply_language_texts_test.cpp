@@ -11,7 +11,7 @@
 
 #include "image/pager_image.h"
 #include "tests/image/image_fixture.h"
-#include "tests/language/language_test_blocks.h"
+#include "tests/image/language_test_blocks.h"
 
 namespace image::testing {
 namespace {

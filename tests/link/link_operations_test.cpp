@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/programming/programming_fixture.h"
+#include "tests/link/programming_fixture.h"
 
 namespace progtest {
 namespace {

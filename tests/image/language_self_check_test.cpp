@@ -9,7 +9,7 @@
 
 #include "image/character_code.h"
 #include "image/pager_image.h"
-#include "tests/language/language_test_blocks.h"
+#include "tests/image/language_test_blocks.h"
 
 namespace image::testing {
 namespace {
