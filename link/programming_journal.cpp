@@ -97,9 +97,9 @@ void DescribePager(JournalRecord& r, std::vector<std::uint8_t>& pager) {
 }
 
 // Appends the record: empty, or why it could not be.
-std::string Append(const JournalRecord& r) {
+std::string Append(const Session& s, const JournalRecord& r) {
   std::string error;
-  return AppendJournalLine(FindJournal(), JournalLine(r), &error) ? std::string() : error;
+  return AppendJournalLine(s.Journal, JournalLine(r), &error) ? std::string() : error;
 }
 
 // A journal that cannot be written is told once, after the pager.
@@ -148,7 +148,7 @@ JournalRun::~JournalRun() {
   }
   std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
-  const std::string error = Append(r);
+  const std::string error = Append(s, r);
   TellNotWritten(s, error.empty() ? run->startError : error);
 }
 
@@ -173,7 +173,7 @@ void JournalAboutToSend(Session& s, const std::vector<PlannedRun>& runs, bool wi
     start.writes.push_back({p.first, {s.ReadBuffer + p.first, s.ReadBuffer + p.first + p.count},
                             {s.PagerImage + p.first, s.PagerImage + p.first + p.count}});
   // Told with the outcome, so that no message stands between the pre-read and the writes.
-  s.JournalRunInProgress->startError = Append(start);
+  s.JournalRunInProgress->startError = Append(s, start);
 }
 
 void JournalPagerRead(Session& s) {

@@ -16,6 +16,7 @@
 #include "files/file_session.h"
 #include "host/serial_port.h"
 #include "host/trace_file.h"
+#include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
 #include "link/person_terms.h"
 
@@ -91,6 +92,9 @@ struct Session : files::FileSession {
 
   SerialLineState Serial;
   LinkTraceState Trace;
+  // Where the runs' records go: found from the environment when the session is made; a front end
+  // may put it elsewhere or turn it off (a dry run).
+  JournalLocation Journal = FindJournal();
   std::unique_ptr<OpenJournalRun> JournalRunInProgress;
   bool JournalFailureTold = false;  // a journal that cannot be written is told once a session
 
