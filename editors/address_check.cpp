@@ -1,4 +1,5 @@
 #include "editors/address_check.h"
+#include "intl/intl_state.h"
 
 #include <cstdio>
 #include <string>
@@ -39,8 +40,8 @@ long AddressValue(std::string_view text) {
 bool FramesDiffer(long second, long fourth) { return second > 0 && fourth > 0 && second % 8 != fourth % 8; }
 
 void CheckFrameWarning() {
-  const long second = AddressValue(image::RicDigitTexts[1]);
-  const long fourth = AddressValue(image::RicDigitTexts[3]);
+  const long second = AddressValue(intl::ScreenImage().RicDigitTexts[1]);
+  const long fourth = AddressValue(intl::ScreenImage().RicDigitTexts[3]);
   const std::string text = FramesDiffer(second, fourth) ? FrameWarning : std::string(FrameWarningWidth, ' ');
   kit::WindowPrintAt(FrameWarningRow, FrameWarningColumn, ui::Attr(ui::kEditorStatus), text);
 }

@@ -1,4 +1,5 @@
 #include "editors/edit_detection.h"
+#include "intl/intl_state.h"
 
 #include <cstring>
 #include <numeric>
@@ -9,22 +10,22 @@ namespace editors {
 
 ImageCopy CopyOfImage() {
   ImageCopy copy;
-  std::memcpy(copy.data(), image::PagerImage, copy.size());
+  std::memcpy(copy.data(), intl::ScreenImage().PagerImage, copy.size());
   return copy;
 }
 
-ImageCopy ImageAfter(void (*routine)()) {
+ImageCopy ImageAfter(void (*routine)(image::ImageSession& s)) {
   const ImageCopy before = CopyOfImage();
-  const int titleCount = image::ReceiverTitleCount;
-  routine();
+  const int titleCount = intl::ScreenImage().ReceiverTitleCount;
+  routine(intl::ScreenImage());
   const ImageCopy after = CopyOfImage();
-  std::memcpy(image::PagerImage, before.data(), before.size());
-  image::ReceiverTitleCount = titleCount;
+  std::memcpy(intl::ScreenImage().PagerImage, before.data(), before.size());
+  intl::ScreenImage().ReceiverTitleCount = titleCount;
   return after;
 }
 
 std::uint32_t Checksum(const ImageCopy& copy) { return std::accumulate(copy.begin(), copy.end(), std::uint32_t{0}); }
 
-bool ImageDiffers(const ImageCopy& copy) { return std::memcmp(image::PagerImage, copy.data(), copy.size()) != 0; }
+bool ImageDiffers(const ImageCopy& copy) { return std::memcmp(intl::ScreenImage().PagerImage, copy.data(), copy.size()) != 0; }
 
 }  // namespace editors

@@ -2,6 +2,7 @@
 // are run once on the unedited texts before the form, on a copy of the image, and what the user
 // leaves behind is compared with that.
 #pragma once
+#include "image/image_session.h"
 #include <array>
 #include <cstdint>
 
@@ -15,7 +16,7 @@ using ImageCopy = std::array<std::uint8_t, image::kImageSize>;
 ImageCopy CopyOfImage();
 // What the routine makes of the image as it stands; the image and ReceiverTitleCount are put back
 // afterwards (the editor texts are not: the caller loads them again).
-ImageCopy ImageAfter(void (*routine)());
+ImageCopy ImageAfter(void (*routine)(image::ImageSession& s));
 // Sum of the bytes, as ImageChecksum sums the image.
 std::uint32_t Checksum(const ImageCopy& copy);
 // Whether the image differs from the copy.

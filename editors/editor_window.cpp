@@ -1,4 +1,5 @@
 #include "editors/editor_window.h"
+#include "intl/intl_state.h"
 
 #include <string_view>
 
@@ -79,7 +80,7 @@ image::ValueList ToggleList(int tag) {
     if (n >= 0 && n < image::RicFunctionCount) {
       const image::ValueList list = image::RicFunctionTable[n].values;
       const bool decodeOfLaterRic = n % 2 == 0 && n >= 8;
-      if (decodeOfLaterRic && list == image::DecodeList && image::ServicesAvailable())
+      if (decodeOfLaterRic && list == image::DecodeList && image::ServicesAvailable(intl::ScreenImage()))
         return image::DecodeWithServiceList;
       return list;
     }

@@ -1,4 +1,5 @@
 #include "editors/language_hook.h"
+#include "intl/intl_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,9 +73,9 @@ void LanguageHook() {
   ToggleHook();
 
   const int chosen = ui::ToggleIndex;
-  if (chosen == image::PagerImage[image::LanguageCode]) return;
-  image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(chosen);
-  image::SelectCharacterSet(chosen);
+  if (chosen == intl::ScreenImage().PagerImage[image::LanguageCode]) return;
+  intl::ScreenImage().PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(chosen);
+  image::SelectCharacterSet(intl::ScreenImage(), chosen);
 
   const int switchOnField = kit::FindFieldByTag(SwitchOnTag);
   const int serialPortField = kit::FindFieldByTag(SerialPortTag);

@@ -1,4 +1,5 @@
 #include "editors/options_editor.h"
+#include "intl/intl_state.h"
 
 #include <string>
 
@@ -70,7 +71,7 @@ kit::FormField OptionField(int n) {
   f.row = label.row;
   f.col = label.col + FieldOffset;
   f.picture = std::string(OptionLength, kit::kPictureNational);
-  f.buffer = kit::FieldBuffer(image::FieldTexts[n], image::FieldTextSize);
+  f.buffer = kit::FieldBuffer(intl::ScreenImage().FieldTexts[n], image::FieldTextSize);
   f.tag = ListTagBase + n;
   f.helpCategory = OptionHelpBase + n;
   f.entry = n == image::LanguageOption ? LanguageHook : ToggleHook;
@@ -85,16 +86,16 @@ kit::FormDef BuildForm(const char* fileName) {
   form.enter = kit::FormEnter::kNextWrap;
 
   Label({SwitchOnRow, LeftLabel}, "Switch on Message");
-  form.fields.push_back(MessageField(SwitchOnRow, image::SwitchOnText, 0, SwitchOnHelp));
+  form.fields.push_back(MessageField(SwitchOnRow, intl::ScreenImage().SwitchOnText, 0, SwitchOnHelp));
   Label({SerialPortRow, LeftLabel}, "Serial Port Message");
-  form.fields.push_back(MessageField(SerialPortRow, image::SerialPortText, 1, SerialPortHelp));
+  form.fields.push_back(MessageField(SerialPortRow, intl::ScreenImage().SerialPortText, 1, SerialPortHelp));
 
   Label({5, LeftLabel}, image::OptionTable[OverrideOption].name);
   kit::FormField override;
   override.row = 5;
   override.col = OverrideColumn;
   override.picture = "??";
-  override.buffer = kit::FieldBuffer(image::FieldTexts[OverrideOption], image::FieldTextSize);
+  override.buffer = kit::FieldBuffer(intl::ScreenImage().FieldTexts[OverrideOption], image::FieldTextSize);
   override.tag = ListTagBase + OverrideOption;
   override.helpCategory = OverrideHelp;
   override.entry = ToggleHook;
@@ -108,7 +109,7 @@ kit::FormDef BuildForm(const char* fileName) {
     f.row = label.row;
     f.col = label.col + FieldOffset;
     f.picture = "9999999";
-    f.buffer = kit::FieldBuffer(image::RicDigitTexts[k]);
+    f.buffer = kit::FieldBuffer(intl::ScreenImage().RicDigitTexts[k]);
     f.tag = FirstAddressTag + k;
     f.helpCategory = AddressHelp;
     f.validate = CheckAddressField;
@@ -128,7 +129,7 @@ kit::FormDef BuildForm(const char* fileName) {
   }
 
   Label({SerialNumberRow, LeftLabel}, "Serial No-Mask");
-  kit::WindowPrintAt(SerialNumberRow, LeftLabel + FieldOffset, ui::Attr(ui::kEditorStatus), image::SerialNumberText);
+  kit::WindowPrintAt(SerialNumberRow, LeftLabel + FieldOffset, ui::Attr(ui::kEditorStatus), intl::ScreenImage().SerialNumberText);
   Label({FileNameRow, LeftLabel}, "Filename");
   kit::WindowFillAt(FileNameRow, LeftLabel + FieldOffset, ui::Attr(ui::kPanelText), ' ', 80);
   kit::WindowPrintAt(FileNameRow, LeftLabel + FieldOffset, ui::Attr(ui::kEditorStatus), fileName ? fileName : "");
@@ -137,9 +138,9 @@ kit::FormDef BuildForm(const char* fileName) {
 
 // The closing's store on the texts as loaded: only what the user changes on the screen counts as
 // an edit, not the fix-ups every store makes (byte 65, ProgramYear, the language texts).
-void StoreUnedited() {
-  image::LoadOptionFields();
-  image::CloseOptionTexts();
+void StoreUnedited(image::ImageSession& s) {
+  image::LoadOptionFields(s);
+  image::CloseOptionTexts(s);
 }
 
 }  // namespace
@@ -154,13 +155,13 @@ kit::Key OptionsEditor(const char* fileName) {
   EditorWindow window;
   EditorMode = OptionsEditorMode;
   const ImageCopy unedited = ImageAfter(StoreUnedited);
-  image::LoadOptionFields();
+  image::LoadOptionFields(intl::ScreenImage());
 
   kit::FormDef form = BuildForm(fileName);
   const kit::Key key = RunEditorForm(form);
 
-  image::CloseOptionTexts();
-  if (ImageDiffers(unedited)) image::DataEditedFlag = 1;
+  image::CloseOptionTexts(intl::ScreenImage());
+  if (ImageDiffers(unedited)) intl::ScreenImage().DataEditedFlag = 1;
   kit::TypeAheadQueue.Clear();
   kit::EscSwitch = true;
   return key;

@@ -1,4 +1,5 @@
 #include "editors/ric_function_editor.h"
+#include "intl/intl_state.h"
 
 #include <array>
 #include <cstdio>
@@ -55,9 +56,9 @@ constexpr Headings WithoutServices = {21, " Decode  Beep                        
 
 int Row(int k) { return k + FirstRowOfFields; }
 
-char* Title(int k) { return image::TitleTexts[k / 4][k % 4]; }
+char* Title(int k) { return intl::ScreenImage().TitleTexts[k / 4][k % 4]; }
 
-bool ServiceRow(int k) { return image::IsServiceRow(k); }
+bool ServiceRow(int k) { return image::IsServiceRow(intl::ScreenImage(), k); }
 
 std::string Picture(int length) { return std::string(static_cast<std::size_t>(length), kit::kPictureAny); }
 
@@ -95,11 +96,11 @@ kit::FormDef BuildForm() {
   form.activeAttr = ui::Attr(ui::kFieldEdited);
   form.enter = kit::FormEnter::kNextWrap;
 
-  const Headings& h = image::ServicesAvailable() ? WithServices : WithoutServices;
+  const Headings& h = image::ServicesAvailable(intl::ScreenImage()) ? WithServices : WithoutServices;
   kit::WindowPrintAt(0, h.col, ui::Attr(ui::kPanelText), h.first);
   kit::WindowPrintAt(1, h.col, ui::Attr(ui::kPanelText), h.second);
 
-  image::SetServiceLengthDefaults();
+  image::SetServiceLengthDefaults(intl::ScreenImage());
   int titleTag = 0;
   for (int k = 0; k < 16; ++k) {
     const int ric = k / 4 + 1, fc = k % 4;
@@ -110,23 +111,23 @@ kit::FormDef BuildForm() {
       std::snprintf(label, sizeof label, "      Function Code %d ", fc);
     kit::WindowPrintAt(Row(k), 0, ui::Attr(ui::kPanelText), label);
 
-    kit::FormField decode = ListField(Row(k), DecodeColumn, 2, image::FieldTexts[2 * k], 2 * k, DecodeHelp);
+    kit::FormField decode = ListField(Row(k), DecodeColumn, 2, intl::ScreenImage().FieldTexts[2 * k], 2 * k, DecodeHelp);
     decode.entry = DecodeEntryHook;
     decode.exit = DecodeExitHook;
     form.fields.push_back(decode);
-    form.fields.push_back(ListField(Row(k), BeepColumn, 3, image::FieldTexts[2 * k + 1], 2 * k + 1, BeepHelp));
+    form.fields.push_back(ListField(Row(k), BeepColumn, 3, intl::ScreenImage().FieldTexts[2 * k + 1], 2 * k + 1, BeepHelp));
 
     if (ServiceRow(k)) {
       const int s = k - 4;
       const int lengthEntry = image::ServiceTextsEntry + 2 * s;
       form.fields.push_back(
-          ListField(Row(k), MaxLengthColumn, 4, image::FieldTexts[lengthEntry], lengthEntry, MaxLengthHelp));
+          ListField(Row(k), MaxLengthColumn, 4, intl::ScreenImage().FieldTexts[lengthEntry], lengthEntry, MaxLengthHelp));
       kit::WindowPrintAt(Row(k), TitleColumn, ui::Attr(ui::kPanelText), "**> ");
       form.fields.push_back(
           TitleField(Row(k), ServiceTitleColumn, ServiceTitleLength, Title(k), titleTag++, ServiceTitleHelp));
       kit::WindowPrintAt(Row(k), ServiceTitleEndColumn, ui::Attr(ui::kPanelText), " <**");
       form.fields.push_back(
-          ListField(Row(k), EnableColumn, 4, image::FieldTexts[lengthEntry + 1], lengthEntry + 1, EnableHelp));
+          ListField(Row(k), EnableColumn, 4, intl::ScreenImage().FieldTexts[lengthEntry + 1], lengthEntry + 1, EnableHelp));
     } else {
       kit::WindowPrintAt(Row(k), MaxLengthColumn, ui::Attr(ui::kPanelText), "    ");
       form.fields.push_back(
@@ -191,12 +192,12 @@ void DecodeExitHook() {
 kit::Key RicFunctionEditor() {
   EditorWindow window;
   EditorMode = RicEditorMode;
-  image::OpenRicFunctionTexts();
+  image::OpenRicFunctionTexts(intl::ScreenImage());
   // The checksum the closing gives when nothing is edited: a fresh image gains its messages' 0x03
   // and the year of this run on the way, a service length without a name the form's " 90": none
   // of them an edit of the user's.
   const std::uint32_t checksum = Checksum(ImageAfter(image::CloseRicFunctionTexts));
-  image::LoadRicFunctionFields();
+  image::LoadRicFunctionFields(intl::ScreenImage());
   const TitleCopies loaded = CopyTitles();
   RedisplayRequested = 0;
 
@@ -217,10 +218,10 @@ kit::Key RicFunctionEditor() {
   // Whichever way the form ended (a function key, Esc, a rebuild still pending), the texts are
   // stored as the rebuilt form would have shown them.
   KeepUnchangedLongTitles(loaded);
-  image::CloseRicFunctionTexts();
+  image::CloseRicFunctionTexts(intl::ScreenImage());
 
   kit::TypeAheadQueue.Clear();
-  if (image::ImageChecksum() != checksum) image::DataEditedFlag = 1;
+  if (image::ImageChecksum(intl::ScreenImage()) != checksum) intl::ScreenImage().DataEditedFlag = 1;
   kit::EscSwitch = true;
   return key;
 }

@@ -22,7 +22,7 @@ bool HintRowThere(kit::WindowGeometry& g) { return kit::GetWindowGeometry(0, g) 
 
 void ShowCharacterHint() {
   std::string hint = " Shift+F1: Language Characters (\x83\xE1";
-  switch (image::CharacterSetState) {
+  switch (ScreenImage().CharacterSetState) {
     case 1:
       hint += ") --- Shift+F2: Cyrillic Characters ";
       NationalPopupEnabled = 1;

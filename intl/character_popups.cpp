@@ -152,9 +152,9 @@ void RemoveLanguageCharactersKey() { kit::RemoveGlobalKey(kit::kShiftF1); }
 
 void LanguageCharactersPopup() {
   PickerScope scope;
-  const int language = image::PagerImage[image::LanguageCode];
+  const int language = ScreenImage().PagerImage[image::LanguageCode];
   const int help = 130 + 2 * language;
-  const auto& glyphs = image::CharacterSetState == 0 ? image::LatinGlyphs : image::CyrillicHebrewGlyphs;
+  const auto& glyphs = ScreenImage().CharacterSetState == 0 ? image::LatinGlyphs : image::CyrillicHebrewGlyphs;
   const auto& characters = image::LanguageBlockOf(language).nationalCharacters;
 
   kit::MenuDef menu = PickerMenu(24, 56);
@@ -175,7 +175,7 @@ void AlphabetPopup() {
   PickerScope scope;
   const AlphabetLayout* layout = nullptr;
   for (const AlphabetLayout& a : kAlphabets)
-    if (a.state == image::CharacterSetState) layout = &a;
+    if (a.state == ScreenImage().CharacterSetState) layout = &a;
   if (layout == nullptr) return;
 
   const int count = static_cast<int>(layout->letters.size());
@@ -186,7 +186,7 @@ void AlphabetPopup() {
     AddItem(menu, i, layout->letters[static_cast<std::size_t>(i)], kAlphabetTag + i, layout->helpCategory);
   menu.initialTag = kAlphabetTag + LastAlphabetChoice;
   const std::string_view title =
-      (image::PagerImage[image::LanguageCode] & 0x7F) == kCyrillicLanguage ? "Cyrillic Characters" : "Hebrew Characters";
+      (ScreenImage().PagerImage[image::LanguageCode] & 0x7F) == kCyrillicLanguage ? "Cyrillic Characters" : "Hebrew Characters";
   const int width = layout->titleWidth;
   menu.onOpen = [title, width] {
     constexpr std::string_view kEnd = "Esc to End";

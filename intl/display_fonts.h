@@ -8,7 +8,10 @@ namespace intl {
 // the terminal's table at once and redraws the whole screen; with it 0 the table stays Latin for
 // the run. Shows the table of the character set in force (Latin with national characters off).
 void StartDisplayFonts(int intlCharsOn);
-// Exit routine: the Latin table back and the character set hook removed. Safe to call twice.
+// The character set of the shown session changed (its person tells the screen): the terminal's
+// table follows it while the fonts follow the character set.
+void FollowCharacterSet(int state);
+// Exit routine: the Latin table back and the character set no longer followed. Safe to call twice.
 void RestoreDisplayFont();
 
 }  // namespace intl

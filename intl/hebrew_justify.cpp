@@ -1,4 +1,5 @@
 #include "intl/hebrew_justify.h"
+#include "intl/intl_state.h"
 
 #include "image/pager_image.h"
 #include "intl/character_hint.h"
@@ -30,7 +31,7 @@ std::string JustifiedHebrew(std::string_view text) {
 }
 
 void JustifyHebrewText() {
-  if ((image::PagerImage[image::LanguageCode] & 0x7F) == kHebrewLanguage) {
+  if ((ScreenImage().PagerImage[image::LanguageCode] & 0x7F) == kHebrewLanguage) {
     const int index = kit::CurrentFieldIndex();
     const kit::FormField* field = kit::CurrentField();
     if (index >= 0 && field != nullptr) {

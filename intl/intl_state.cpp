@@ -8,6 +8,20 @@ namespace intl {
 int NationalPopupEnabled = 0;
 int LastAlphabetChoice = 0;
 
+namespace {
+
+image::ImageSession* followed = nullptr;
+
+}  // namespace
+
+void SetScreenImage(image::ImageSession* s) { followed = s; }
+
+image::ImageSession& ScreenImage() {
+  // A hook that runs before the program named its session works on an empty one.
+  static image::ImageSession none;
+  return followed != nullptr ? *followed : none;
+}
+
 void ResetIntlState() {
   NationalPopupEnabled = 0;
   LastAlphabetChoice = 0;

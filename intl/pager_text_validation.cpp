@@ -1,4 +1,5 @@
 #include "intl/pager_text_validation.h"
+#include "intl/intl_state.h"
 
 #include "image/character_code.h"
 #include "kit/form.h"
@@ -10,7 +11,7 @@ namespace intl {
 
 int FirstRefusedCharacter(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (image::PcToPager(static_cast<std::uint8_t>(text[i])) == image::NoEquivalent) return static_cast<int>(i);
+    if (image::PcToPager(ScreenImage(), static_cast<std::uint8_t>(text[i])) == image::NoEquivalent) return static_cast<int>(i);
   return -1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "files/lose_changes.h"
 #include "image/pager_image.h"
@@ -11,41 +10,39 @@
 
 namespace screens {
 
-using files::CurrentFileName;
 
 void ShowFileMessage(const std::string& text) {
   if (!text.empty()) ui::ShowMessage("%s", text.c_str());
 }
 
-void LoadFileCommand() {
-  if (files::ConfirmLoseChanges()) return;
-  const std::string before = CurrentFileName;
-  if (!AskFileName("Load file")) return;
-  if (const files::FileResult loaded = files::LoadDataFile(CurrentFileName); !loaded) {
+void LoadFileCommand(files::FileSession& s) {
+  if (files::ConfirmLoseChanges(s)) return;
+  const std::string before = s.CurrentFileName;
+  if (!AskFileName(s, "Load file")) return;
+  if (const files::FileResult loaded = files::LoadWorkingData(s, s.CurrentFileName); !loaded) {
     // The working data stays, and with it the name of the file it came from.
-    CurrentFileName = before;
+    s.CurrentFileName = before;
     ShowFileMessage(files::LoadFailureText(loaded));
   }
 }
 
-int SaveFileCommand() {
-  if (!AskFileName("Save file")) return 0;
-  const files::SaveResult saved = files::SaveDataFile(CurrentFileName, 1);
+int SaveFileCommand(files::FileSession& s) {
+  if (!AskFileName(s, "Save file")) return 0;
+  const files::SaveResult saved = files::SaveWorkingData(s);
   if (!saved) {
     ShowFileMessage(files::SaveFailureText(saved));
     return 0;
   }
-  image::DataEditedFlag = 0;
   return 1;
 }
 
-void DeleteFileCommand() {
-  if (!AskFileName("Delete file")) return;
-  if (const files::FileResult deleted = files::DeleteDataFile(CurrentFileName); !deleted) {
+void DeleteFileCommand(files::FileSession& s) {
+  if (!AskFileName(s, "Delete file")) return;
+  if (const files::FileResult deleted = files::DeleteDataFile(s.CurrentFileName); !deleted) {
     ShowFileMessage(files::DeleteFailureText(deleted));
     return;
   }
-  CurrentFileName.clear();
+  s.CurrentFileName.clear();
 }
 
 }  // namespace screens

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "kit/file_picker.h"
 #include "kit/form.h"
@@ -16,7 +15,6 @@
 
 namespace screens {
 
-using files::CurrentFileName;
 
 namespace {
 
@@ -55,7 +53,7 @@ bool Typable(const std::string& name) {
 
 }  // namespace
 
-int AskFileName(const char* title) {
+int AskFileName(files::FileSession& s, const char* title) {
   {
     kit::ScreenStateGuard state;
     kit::SetGlobalKeysEnabled(false);
@@ -71,15 +69,15 @@ int AskFileName(const char* title) {
 
     // A name longer than the field cannot be shown whole; rather than cut it into another name
     // the field starts empty.
-    if (CurrentFileName.size() > static_cast<std::size_t>(kFileNameFieldLength))
-      CurrentFileName.clear();
+    if (s.CurrentFileName.size() > static_cast<std::size_t>(kFileNameFieldLength))
+      s.CurrentFileName.clear();
 
     kit::FormDef form;
     kit::FormField field;
     field.row = kFieldRow;
     field.col = kFieldCol;
     field.picture = std::string(kFileNameFieldLength, kit::kPicturePrintable);
-    field.buffer = kit::FieldBuffer(CurrentFileName);
+    field.buffer = kit::FieldBuffer(s.CurrentFileName);
     field.helpCategory = kFileNameHelp;
     field.trimTrailingBlanks = true;
     form.fields.push_back(std::move(field));
@@ -90,9 +88,9 @@ int AskFileName(const char* title) {
     kit::EscSwitch = true;
     const int result = kit::RunForm(form);
     if (result < 0) ui::FatalWindowError();
-    if (result == 0) CurrentFileName.clear();
+    if (result == 0) s.CurrentFileName.clear();
   }
-  return CurrentFileName.empty() ? 0 : 1;
+  return s.CurrentFileName.empty() ? 0 : 1;
 }
 
 void PickFileName() {

@@ -1,6 +1,7 @@
 // The window in which the user types a file name into files::CurrentFileName, or picks one from
 // the directory with F9.
 #pragma once
+#include "files/file_session.h"
 
 namespace screens {
 
@@ -12,7 +13,7 @@ inline constexpr const char* kFileNameTooLong = "File name too long";
 // The name window titled title; Esc clears the name. Non-zero when a name is there afterwards. The
 // program's global keys are put aside meanwhile, except that F10 still runs the action of the
 // global F10 (the DOS shell) and then goes on to the form.
-int AskFileName(const char* title);
+int AskFileName(files::FileSession& s, const char* title);
 // The F9 directory picker over "*.830"; the chosen name is typed into the name field through the
 // kit's TypeAheadQueue (Home, then its characters). Does nothing when the picker is open already.
 void PickFileName();

@@ -65,7 +65,7 @@ void DrawFrame() {
   kit::WindowPrintAt(1, 63, heading, "ASCII");
 }
 
-void DrawPage(int start) {
+void DrawPage(files::FileSession& s, int start) {
   const int heading = ui::Attr(ui::kHexHeading);
   const int text = ui::Attr(ui::kPanelText);
   for (int rowStart = start; rowStart < start + kHexPageBytes; rowStart += 16) {
@@ -74,12 +74,12 @@ void DrawPage(int start) {
     std::snprintf(address, sizeof address, "%04X", rowStart);
     kit::WindowPrintAt(row, 2, heading, address);
     char hex[files::kHexRowTextSize + 1];
-    files::HexRowText(&image::PagerImage[rowStart], hex);
+    files::HexRowText(&s.PagerImage[rowStart], hex);
     hex[files::kHexRowTextSize] = '\0';
     kit::WindowPrintAt(row, kHexByteCol, text, hex);
     // The language's own letters, as the pager shows them.
     for (int c = 0; c < 16; ++c) {
-      std::uint8_t pc = image::PagerToPc(static_cast<std::uint8_t>(image::PagerImage[rowStart + c] & 0x7F));
+      std::uint8_t pc = image::PagerToPc(s, static_cast<std::uint8_t>(s.PagerImage[rowStart + c] & 0x7F));
       if (pc == image::NoEquivalent) pc = '.';
       kit::WindowFillAt(row, kHexCharCol + c, text, pc, 1);
     }
@@ -88,13 +88,13 @@ void DrawPage(int start) {
 
 }  // namespace
 
-int HexDisplaySize() { return image::LargeMemory() ? image::kImageSize : 2048; }
+int HexDisplaySize(files::FileSession& s) { return image::LargeMemory(s) ? image::kImageSize : 2048; }
 
-void HexDisplay() {
+void HexDisplay(files::FileSession& s) {
   kit::ScreenStateGuard state;
   ShellKeyAside shellKey;
   kit::SetCursorVisible(false);
-  const int size = HexDisplaySize();
+  const int size = HexDisplaySize(s);
 
   const kit::WindowHandle window = kit::OpenWindow(kHexTop, kHexLeft, kHexBottom, kHexRight, kit::kBoxNone,
                                                    ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
@@ -104,11 +104,11 @@ void HexDisplay() {
 
   int start = 0;
   for (;;) {
-    DrawPage(start);
+    DrawPage(s, start);
     const kit::Key key = kit::GetKey();
     if (key == kit::kEsc) break;
     if (key == kit::kF5) {
-      PrintHexDump();
+      PrintHexDump(s);
     } else if (key == kit::kPgUp) {
       start -= kHexPageBytes;
       if (start < 0) start = size - kHexPageBytes;

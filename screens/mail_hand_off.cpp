@@ -11,8 +11,8 @@
 
 namespace screens {
 
-void MailHandOff() {
-  if (const files::SaveResult saved = files::WriteMailFile(); !saved) {
+void MailHandOff(files::FileSession& s) {
+  if (const files::SaveResult saved = files::WriteMailFile(s); !saved) {
     ShowFileMessage(files::SaveFailureText(saved));
     return;
   }
@@ -27,7 +27,7 @@ void MailHandOff() {
   ShowFileMessage(files::MailRunFailureText(result, startError));
 
   if (result >= 0)
-    if (const files::FileResult loaded = files::ReadMailFileBack(); !loaded)
+    if (const files::FileResult loaded = files::ReadMailFileBack(s); !loaded)
       ShowFileMessage(files::LoadFailureText(loaded));
   files::RemoveMailFile();
 }

@@ -56,7 +56,7 @@ void CentreText(int row, const char* text, int attr) {
 
 }  // namespace
 
-void PrintSheet() {
+void PrintSheet(files::FileSession& s) {
   kit::ScreenStateGuard state;
   kit::SetGlobalKeysEnabled(false);
   kit::EscSwitch = false;
@@ -70,7 +70,7 @@ void PrintSheet() {
   CentreText(0, kCommentsTitle, ui::Attr(ui::kPanelBorder));
   ui::ShowKeyLine(kKeyLineRow, kPrintKeyLine);
 
-  image::PrintComments& c = image::TheDataFileRecord().printComments;
+  image::PrintComments& c = s.Record.printComments;
   const CommentField fields[] = {
       Field(4, "Operator Name:", c.operatorName, 20),
       Field(7, "Date:", c.date, 10),
@@ -102,19 +102,19 @@ void PrintSheet() {
   kit::FormEnding ending;
   if (kit::RunForm(form, &ending) < 0) ui::FatalWindowError();
   // Printed while the form's window still stands, as the sheet is printed from it.
-  if (ending.key == kit::kF5) PrintThroughPrinter(files::ComposeSheet);
+  if (ending.key == kit::kF5) PrintThroughPrinter(s, files::ComposeSheet);
 }
 
-void PrintHexDump() { PrintThroughPrinter(files::ComposeHexDump); }
+void PrintHexDump(files::FileSession& s) { PrintThroughPrinter(s, files::ComposeHexDump); }
 
-void PrintThroughPrinter(files::ComposeRoutine compose) {
-  files::PrinterStream stream;
+void PrintThroughPrinter(files::FileSession& s, files::ComposeRoutine compose) {
+  files::PrinterStream stream(s);
   if (const files::FileResult opened = stream.Open(); !opened) {
-    ShowFileMessage(files::PrinterStream::OpenFailureText(opened));
+    ShowFileMessage(stream.OpenFailureText(opened));
     return;
   }
   ui::ShowNotice("Printing");
-  compose(stream);
+  compose(s, stream);
   const std::string told = stream.Close();
   ui::CloseNotice();
   ShowFileMessage(told);
