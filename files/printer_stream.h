@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/data_file.h"
+#include "files/disk_error_handler.h"
 #include "files/print_text.h"
 #include "host/printer.h"
 
@@ -20,7 +21,7 @@ inline constexpr const char* kPrinterWriteFailed = "Printer error on %s\n%s";
 
 class PrinterStream final : public PrintTarget {
  public:
-  explicit PrinterStream(FileSession& session) : s(session) {}
+  explicit PrinterStream(FileSession& session) : s(session), faults_(session) {}
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
@@ -40,6 +41,7 @@ class PrinterStream final : public PrintTarget {
   bool Stopped() const { return s.CriticalErrorFlag != 0 || error_ != 0; }
 
   FileSession& s;  // its CriticalErrorFlag and faults
+  SessionFaults faults_;  // a fault met while printing goes to the session
   host::Printer printer_;
   std::string pending_;
   int error_ = 0;  // an error that was no fault (nothing asked about it)

@@ -6,6 +6,7 @@
 #include "link/serial_driver.h"
 #include "shell/menus.h"
 #include "ui/colour_table.h"
+#include "shell/program_state.h"
 
 namespace shell {
 namespace {
@@ -26,7 +27,7 @@ void DosShell() {
   kit::HandTerminalOver(ui::Attr(ui::kScreenClear), "Type EXIT to return....\n", [&] {
     if (!program.empty()) host::RunProgramInteractive(program);
   });
-  zlink::LinkLive = 0;
+  zlink::ForgetLinkChatter(ProgramSession());
 }
 
 }  // namespace shell

@@ -1,6 +1,5 @@
 #include <cerrno>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "files/dos_name_match.h"
 #include "files/lose_changes.h"
@@ -12,6 +11,7 @@
 #include "shell/program_run.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
+#include "shell/program_state.h"
 
 namespace shell {
 namespace {
@@ -27,12 +27,13 @@ constexpr const char* kMainKeyLine =
 }  // namespace
 
 void LoadStartupFile() {
-  if (!files::CurrentFileName.empty()) {
-    if (const files::FileResult loaded = files::LoadDataFile(files::CurrentFileName); !loaded)
+  zlink::Session& s = ProgramSession();
+  if (!s.CurrentFileName.empty()) {
+    if (const files::FileResult loaded = files::LoadDataFile(s, s.CurrentFileName); !loaded)
       screens::ShowFileMessage(files::LoadFailureText(loaded));
     return;
   }
-  if (files::FileUsable(files::ExistingDosName(kDefaultFileName))) files::LoadDataFile(kDefaultFileName);  // a failure is not reported
+  if (files::FileUsable(s, files::ExistingDosName(kDefaultFileName))) files::LoadDataFile(s, kDefaultFileName);  // a failure is not reported
 }
 
 void MainLoop() {
@@ -42,7 +43,7 @@ void MainLoop() {
     kit::SetCursorVisible(false);
     kit::EscSwitch = false;
     if (RunMainMenu() < 0) ui::FatalWindowError();
-  } while (files::ConfirmLoseChanges() != 0);
+  } while (files::ConfirmLoseChanges(ProgramSession()) != 0);
 }
 
 }  // namespace shell

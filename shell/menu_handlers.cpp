@@ -7,7 +7,6 @@
 
 #include "editors/options_editor.h"
 #include "editors/ric_function_editor.h"
-#include "files/current_file_name.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
 #include "screens/file_commands.h"
@@ -16,28 +15,30 @@
 #include "screens/printout.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
+#include "shell/program_state.h"
 
 namespace shell::handlers {
-void LoadFileCommand() { screens::LoadFileCommand(); }
-void SaveFileCommand() { screens::SaveFileCommand(); }
-void PrintSheet() { screens::PrintSheet(); }
+void LoadFileCommand() { screens::LoadFileCommand(ProgramSession()); }
+void SaveFileCommand() { screens::SaveFileCommand(ProgramSession()); }
+void PrintSheet() { screens::PrintSheet(ProgramSession()); }
 
 void OptionsEditor() {
-  RunEditorScreen([] { return editors::OptionsEditor(files::CurrentFileName.c_str()); });
+  RunEditorScreen([] { return editors::OptionsEditor(ProgramSession().CurrentFileName.c_str()); });
 }
 void RicFunctionEditor() { RunEditorScreen(editors::RicFunctionEditor); }
-void HexDisplay() { screens::HexDisplay(); }
+void HexDisplay() { screens::HexDisplay(ProgramSession()); }
 
 void RunLinkOperation(const zlink::LinkOperation& op) {
-  const zlink::TracedOperation traced(op.menuText, op.numbered);
-  op.run(Settings.ComPortIndex);
+  zlink::Session& s = ProgramSession();
+  const zlink::TracedOperation traced(s, op.menuText, op.numbered);
+  op.run(s, Settings.ComPortIndex);
 }
 
-void DeleteFileCommand() { screens::DeleteFileCommand(); }
+void DeleteFileCommand() { screens::DeleteFileCommand(ProgramSession()); }
 // Bytes the adaptor may have sent meanwhile are not waited for.
 void MailHandOff() {
-  screens::MailHandOff();
-  zlink::LinkLive = 0;
+  screens::MailHandOff(ProgramSession());
+  zlink::ForgetLinkChatter(ProgramSession());
 }
 
 }  // namespace shell::handlers

@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
+#include "shell/program_state.h"
 
 namespace shell {
 namespace {
@@ -186,8 +187,8 @@ int NextComPort() {
   Settings.SettingsChanged = 1;
   kit::MarkMenuItemRedraw(kComPortTag);
   ComPortItemText();
-  zlink::LinkLive = 0;
-  return zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);
+  // SerialOpen ends LinkLive: the chatter of the old port is not waited for.
+  return zlink::SerialOpen(ProgramSession(), Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);
 }
 
 }  // namespace shell

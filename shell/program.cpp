@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "files/disk_error_handler.h"
 #include "image/pager_image.h"
 #include "intl/display_fonts.h"
 #include "kit/help.h"
@@ -11,11 +12,11 @@
 #include "kit/window.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
-#include "screens/screen_reporter.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
+#include "shell/program_state.h"
 
 namespace shell {
 namespace {
@@ -82,8 +83,8 @@ void RunExitStep(Routine routine, int& code) {
 void RunExitRoutines(int& code) {
   g_exiting = true;
   if (g_run.exitRoutinesRegistered) RunExitStep(ExitHandler, code);
-  if (g_run.portOpened) RunExitStep([] { zlink::SerialClose(); }, code);
-  zlink::StopLinkTrace();
+  if (g_run.portOpened) RunExitStep([] { zlink::SerialClose(ProgramSession()); }, code);
+  zlink::StopLinkTrace(ProgramSession());
   // The font restore: the terminal keeps its own fonts; only the table the screen is shown through
   // goes back to Latin.
   intl::RestoreDisplayFont();
@@ -98,7 +99,7 @@ void RunExitRoutines(int& code) {
   }
   if (const std::string& err = ui::ExitMessage(ui::ExitStream::kError); !err.empty()) std::fputs(err.c_str(), stderr);
   ui::ClearExitMessages();
-  image::FreeImageBuffers();
+  image::FreeImageBuffers(ProgramSession());
 }
 
 void RunWholeProgram(int argc, char** argv) {
@@ -117,7 +118,7 @@ bool ExitRoutinesDone() { return g_exitHandlerRan; }
 
 void ProgramIdle() {
   if (ui::TerminationRequested() && !g_exiting) ui::EndProgram(128 + ui::TerminationSignal());
-  if (g_run.linkIdleInstalled) zlink::LinkIdlePoll();
+  if (g_run.linkIdleInstalled) zlink::LinkIdlePoll(ProgramSession());
 }
 
 void StartKit() {
@@ -130,15 +131,15 @@ void StartKit() {
   g_run.kitStarted = true;
   // Only a live link needs the routine called while nothing happens; the termination signals
   // wake the wait themselves.
-  kit::SetIdleRoutine(ProgramIdle, [] { return g_run.linkIdleInstalled && zlink::LinkLive != 0; });
+  kit::SetIdleRoutine(ProgramIdle, [] { return g_run.linkIdleInstalled && ProgramSession().LinkLive != 0; });
   // A prompt that reads the keyboard directly gives up once the program is told to end.
   kit::SetDirectReadCancel([] { return ui::TerminationRequested(); });
-  // The link's runs show themselves on this screen.
-  screens::InstallScreenReporter();
 }
 
 int RunProgram(int argc, char** argv, kit::Terminal* terminal) {
   SignalHandlers signals;
+  // Every critical fault of the run goes to the program's session and its prompt.
+  const files::SessionFaults faults(ProgramSession());
   ui::NoteTerminationSignal(0);
   g_exiting = false;
   g_exitHandlerRan = false;

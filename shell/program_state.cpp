@@ -1,13 +1,11 @@
 #include "shell/program_state.h"
 
+#include <memory>
+
 #include "editors/editor_state.h"
-#include "files/data_file.h"
-#include "image/pager_image.h"
 #include "intl/intl_state.h"
 #include "kit/terminal.h"
-#include "link/link_state.h"
-#include "screens/screen_file_answerer.h"
-#include "screens/screen_reporter.h"
+#include "screens/screen_person.h"
 #include "shell/menus.h"
 #include "shell/program_run.h"
 #include "shell/settings.h"
@@ -15,16 +13,32 @@
 #include "ui/dialogs.h"
 
 namespace shell {
+namespace {
+
+screens::ScreenPerson person;
+std::unique_ptr<zlink::Session> session;
+int allocationFault = 0;
+
+void NewSession() {
+  session = std::make_unique<zlink::Session>();
+  session->SetPerson(&person);
+  intl::SetScreenImage(session.get());
+}
+
+}  // namespace
+
+zlink::Session& ProgramSession() {
+  if (!session) NewSession();
+  return *session;
+}
 
 // Every module with program-wide state, lowest layer first.
 void ResetProgramState() {
   kit::ResetKitState();
   ui::ResetColourTable();
   ui::ResetDialogState();
-  image::ResetImageState();
-  files::ResetFilesState();
+  NewSession();
   intl::ResetIntlState();
-  zlink::ResetLinkState();
   screens::ResetRunScreens();
   screens::ResetFileScreens();
   editors::ResetEditorsState();
@@ -32,5 +46,8 @@ void ResetProgramState() {
   ResetMenuState();
   ResetRunState();
 }
+
+void SetStartupAllocationFault(int allocation) { allocationFault = allocation; }
+int StartupAllocationFault() { return allocationFault; }
 
 }  // namespace shell

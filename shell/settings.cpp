@@ -5,6 +5,7 @@
 
 #include "files/data_file.h"
 #include "ui/dialogs.h"
+#include "shell/program_state.h"
 
 namespace shell {
 
@@ -13,10 +14,11 @@ int IntlCharsOn = 0;
 
 void ReadSettings() {
   Settings.IntlCharsMode = kIntlCharsTest;
-  if (!files::CriticalErrorFlag) {
+  zlink::Session& s = ProgramSession();
+  if (!s.CriticalErrorFlag) {
     // A missing file keeps the defaults, and so does anything that is no file (a FIFO, a device:
     // never waited on); a short one comes back all zero.
-    files::ReadWholeFile(kSettingsFileName, &Settings, sizeof Settings);
+    files::ReadWholeFile(s, kSettingsFileName, &Settings, sizeof Settings);
   }
   Settings.SettingsChanged = 0;
 }
@@ -25,11 +27,12 @@ void WriteSettings() {
   std::memcpy(Settings.header, kSettingsHeader, sizeof Settings.header);
   // A disk fault met earlier in the run (even one retried with success) leaves the flag set; it
   // belongs to that operation, not to this write, which would otherwise lose the settings.
-  files::CriticalErrorFlag = 0;
+  zlink::Session& s = ProgramSession();
+  s.CriticalErrorFlag = 0;
   // Made afresh under the temporary name and renamed into place, as a save does: never through a
   // link or into a FIFO that stands under either name.
   if (const files::FileResult written =
-          files::ReplaceWholeFile(kSettingsFileName, kSettingsTemporaryName, &Settings, sizeof Settings);
+          files::ReplaceWholeFile(s, kSettingsFileName, kSettingsTemporaryName, &Settings, sizeof Settings);
       !written)
     ui::ShowMessage("Write error\n%s", files::ReasonText(written.reason).c_str());
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/current_file_name.h"
 #include "image/pager_image.h"
 #include "intl/display_fonts.h"
 #include "kit/key_reader.h"
@@ -13,12 +12,12 @@
 #include "kit/window.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
-#include "screens/screen_file_answerer.h"
 #include "shell/command_line.h"
 #include "shell/help_definition.h"
 #include "shell/long_options.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
+#include "shell/program_state.h"
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -50,7 +49,7 @@ void WriteOut(const char* text) {
 }
 
 void AllocateBuffers() {
-  switch (image::AllocateImageBuffers()) {
+  switch (image::AllocateImageBuffers(ProgramSession(), StartupAllocationFault())) {
     case image::BufferAllocation::Ok:
       return;
     case image::BufferAllocation::NoReadBuffer:
@@ -123,12 +122,12 @@ void StartUp(int argc, char** argv) {
   StartKit();
   run.savedCursor = kit::GetCursorPos();
   ReadSettings();
-  const std::string traceProblem = zlink::StartLinkTrace();  // before the port, so its open is traced
+  const std::string traceProblem = zlink::StartLinkTrace(ProgramSession(), std::getenv(zlink::kTraceVariable));  // before the port, so its open is traced
   run.portOpened = true;
-  zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
+  zlink::SerialOpen(ProgramSession(), Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);  // result not needed here
 
   CommandLineResult words = ApplyCommandLine(argc, argv, Settings);
-  if (!words.fileName.empty()) files::CurrentFileName = words.fileName;
+  if (!words.fileName.empty()) ProgramSession().CurrentFileName = words.fileName;
 
   // A terminal without colours stands where the monochrome text mode stood; NO_COLOR asks for it
   // for this run only (nothing is saved), unless -c asks for colour.
@@ -148,7 +147,6 @@ void StartUp(int argc, char** argv) {
   OpenBackdrop();
   kit::SetKeySubstitution(kit::kCtrlY, kit::kCtrlU);
   QueueStartupKeys(words.startupKeys);
-  screens::InstallFileScreens();
   kit::SetCursorVisible(false);
 
   if (words.notice) {
@@ -159,8 +157,8 @@ void StartUp(int argc, char** argv) {
     ui::SetExitMessage("zel830: " + traceProblem + "\n", ui::ExitStream::kError);
   }
 
-  image::InitialiseImage();
-  image::FinaliseImage();
+  image::InitialiseImage(ProgramSession());
+  image::FinaliseImage(ProgramSession());
 }
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
+#include "shell/program_state.h"
 
 namespace shell {
 namespace {
@@ -62,7 +63,7 @@ void WelcomeScreen() {
     if (key == kit::kF2) {
       Settings.ComPortIndex = static_cast<std::uint8_t>((Settings.ComPortIndex + 1) % 4);
       Settings.SettingsChanged = 1;
-      zlink::SerialOpen(Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);
+      zlink::SerialOpen(ProgramSession(), Settings.ComPortIndex, zlink::kLinkBaud, zlink::kLcr8N2Break);
       WriteWelcomeKeyLine();
     }
   }

@@ -1,6 +1,5 @@
 #include "tools/companion/adaptor_session.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,7 +13,7 @@
 
 namespace companion {
 
-bool ChoosePort(const std::string& port, int* comPortIndex, std::string* problem) {
+bool ChoosePort(const std::string& port, zlink::Port* chosen, std::string* problem) {
   if (port.empty()) {
     *problem = "--port needs a device or COM1 to COM4";
     return false;
@@ -26,41 +25,44 @@ bool ChoosePort(const std::string& port, int* comPortIndex, std::string* problem
                     : std::isdigit(static_cast<unsigned char>(port[i])) != 0;
   if (comName) {
     if (port.size() == 4 && port[3] >= '1' && port[3] <= '4') {
-      *comPortIndex = port[3] - '1';
+      *chosen = zlink::Port{port[3] - '1'};
       return true;
     }
     *problem = "--port " + port + ": no such port; COM1 to COM4, or a device's path (see 'zel830-tool ports')";
     return false;
   }
-  // The link opens ports by their COM number; a device named here stands in for COM1.
-  setenv("ZEL830_COM1", port.c_str(), 1);
-  *comPortIndex = 0;
+  // A device named here stands in for COM1.
+  *chosen = zlink::Port{0, port};
   return true;
 }
 
-AdaptorSession::AdaptorSession(int comPortIndex, bool json, std::set<std::string> accepted, int waitMs)
-    : port_(comPortIndex),
-      device_(zlink::ComPortPath(comPortIndex)),
+AdaptorSession::AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs,
+                               bool dryRun)
+    : port_(port),
+      device_(zlink::PortPath(port)),
       progress_(RunProgress::StyleFor(json, STDERR_FILENO), stderr, stdout),
-      reporter_(progress_, std::move(accepted), device_.empty() ? "COM" + std::to_string(comPortIndex + 1) : device_,
-                waitMs),
-      before_(zlink::InstallReporter(&reporter_)) {
-  CommandLineReporter::CatchInterrupts();
+      person_("zel830-tool", stderr, progress_, std::move(accepted),
+              device_.empty() ? "COM" + std::to_string(port.index + 1) : device_, waitMs),
+      faults_(session_) {
+  session_.SetPerson(&person_);
+  if (dryRun) session_.Journal.off = true;
+  CommandLinePerson::CatchInterrupts();
   // A failed allocation leaves null buffers, which the first run would meet: told and ended here.
-  if (image::AllocateImageBuffers() != image::BufferAllocation::Ok) {
+  if (session_.TransferMask == nullptr || session_.ReadBuffer == nullptr || session_.PresetValues == nullptr) {
     std::fputs("zel830-tool: no memory for the image buffers\n", stderr);
     std::exit(kRunFailed);
   }
-  if (const std::string problem = zlink::StartLinkTrace(); !problem.empty()) progress_.Notice(problem);
-  image::InitialiseImage();
-  image::FinaliseImage();
+  if (const std::string problem = zlink::StartLinkTrace(session_, std::getenv(zlink::kTraceVariable));
+      !problem.empty())
+    progress_.Notice(problem);
+  image::InitialiseImage(session_);
+  image::FinaliseImage(session_);
 }
 
 AdaptorSession::~AdaptorSession() {
-  zlink::SerialClose();
-  zlink::StopLinkTrace();
-  zlink::InstallReporter(before_);
-  image::FreeImageBuffers();
+  zlink::SerialClose(session_);
+  zlink::StopLinkTrace(session_);
+  session_.SetPerson(nullptr);
 }
 
 }  // namespace companion

@@ -1,42 +1,49 @@
 // What every adaptor command sets up before its run and puts back after it, as the full-screen
-// program does at its start and end: the port (COMn through its mapping, or a device named on the
-// command line), the link trace, the start-up image, the reporter; the port closed at the end.
+// program does at its start and end: the link's session with the port (COMn through its mapping,
+// or a device named on the command line), the link trace, the start-up image and the command
+// line's person; the port closed at the end.
 #pragma once
 #include <set>
 #include <string>
 
-#include "tools/companion/command_line_reporter.h"
+#include "files/disk_error_handler.h"
+#include "link/session.h"
+#include "tools/companion/command_line_person.h"
 #include "tools/companion/run_progress.h"
 
 namespace companion {
 
 // --port: "COM1".."COM4" (any case) for that mapping, anything else but another "COMn" a device
-// path. Sets *comPortIndex, and for a path maps it to COM1 for this process. false with *problem
-// for an empty value or another COM number ("COM9": a device is named by its path).
-bool ChoosePort(const std::string& port, int* comPortIndex, std::string* problem);
+// path, which the link is handed as COM1's device. false with *problem for an empty value or
+// another COM number ("COM9": a device is named by its path).
+bool ChoosePort(const std::string& port, zlink::Port* chosen, std::string* problem);
 
 class AdaptorSession {
  public:
   // The image as the program has it at start-up, the link trace (a trace that cannot be opened is
-  // told and the run goes on), interrupts caught.
-  AdaptorSession(int comPortIndex, bool json, std::set<std::string> accepted, int waitMs);
-  // The port closed (DTR off), the trace written out, the reporter taken back.
+  // told and the run goes on), interrupts caught, the person installed and this thread's disk
+  // faults answered by it. dryRun: the session's runs leave nothing in the journal.
+  AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs, bool dryRun = false);
+  // The port closed (DTR off), the trace written out.
   ~AdaptorSession();
   AdaptorSession(const AdaptorSession&) = delete;
   AdaptorSession& operator=(const AdaptorSession&) = delete;
 
-  int Port() const { return port_; }
+  // The link's session the command's runs work on.
+  zlink::Session& Link() { return session_; }
+  const zlink::Port& Port() const { return port_; }
   RunProgress& Progress() { return progress_; }
-  CommandLineReporter& Reporter() { return reporter_; }
+  CommandLinePerson& Person() { return person_; }
   // The device of the port, for messages.
   const std::string& Device() const { return device_; }
 
  private:
-  int port_;
+  zlink::Session session_;
+  zlink::Port port_;
   std::string device_;
   RunProgress progress_;
-  CommandLineReporter reporter_;
-  zlink::RunReporter* before_;
+  CommandLinePerson person_;
+  files::SessionFaults faults_;
 };
 
 }  // namespace companion

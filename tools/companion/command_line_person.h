@@ -1,9 +1,12 @@
-// The link's reporter on the command line: progress, notices and errors through RunProgress; each
-// question answered Yes only when its name was given to --accept; Ctrl+C (or SIGTERM) and a pager
-// that does not answer within the wait give up as Esc does on the screen. What the run told it
-// decides the exit status.
+// The person at the bench as the command line has them. Nobody is there to say Yes: a question of
+// a run is answered Yes only when its name was given to --accept, told through the run's progress;
+// any other question (a file step's) is answered No and every critical disk fault Abort, each told
+// on one line of standard error with what was asked or why the call failed. Progress, notices and
+// errors of a run go through RunProgress; Ctrl+C (or SIGTERM) and a pager that does not answer
+// within the wait give up as Esc does on the screen. What the run told decides the exit status.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,24 +16,29 @@
 
 namespace companion {
 
-class CommandLineReporter final : public zlink::RunReporter {
+class CommandLinePerson final : public zlink::Person {
  public:
-  // device: the port's path, named in every error; waitMs: how long a missing pager is waited for
-  // (-1 without limit).
-  CommandLineReporter(RunProgress& progress, std::set<std::string> accepted, std::string device, int waitMs);
+  // A command without a run: program is the name the lines start with, out where they go.
+  CommandLinePerson(const char* program, std::FILE* out) : program_(program), out_(out) {}
+  // A command at the adaptor. device: the port's path, named in every error; waitMs: how long a
+  // missing pager is waited for (-1 without limit).
+  CommandLinePerson(const char* program, std::FILE* out, RunProgress& progress, std::set<std::string> accepted,
+                    std::string device, int waitMs);
 
   void ProgressOpen(zlink::RunPhase phase) override;
   void ProgressPhase(zlink::RunPhase phase, int blocks) override;
   void ProgressBlock(int block, int state) override;
   void ProgressClose() override;
-  bool ProgressIsOpen() const override { return open_; }
   void Notice(const char* text) override;
   void CloseNotice() override;
   void Acknowledge(const char* text) override;
   void Message(zlink::Tell kind, const char* text) override;
   void Error(const char* text) override;
   void Refusal(const char* text) override;
+  // A run's question through --accept; any other "PROGRAM: Overwrite file ? No".
   bool Ask(zlink::Question question, const char* text) override;
+  // "PROGRAM: Write Fault error on out.830: No space left on device (aborted)"
+  host::FaultAnswer AnswerFault(const host::DiskFault& fault) override;
   bool AbortRequested() override;
   bool EndRequested() override;
 
@@ -58,11 +66,15 @@ class CommandLineReporter final : public zlink::RunReporter {
  private:
   // The text with the device in front, unless it names it already.
   std::string Named(const std::string& text) const;
+  // A question nobody at the command line can say Yes to, told on its line.
+  bool AnswerNo(const char* text);
 
-  RunProgress& progress_;
+  const char* program_;
+  std::FILE* out_;
+  RunProgress* progress_ = nullptr;  // null without a run
   std::set<std::string> accepted_;
   std::string device_;
-  int waitMs_;
+  int waitMs_ = -1;
   std::int64_t noticeSinceMs_ = -1;  // when the insert notice went up, -1 none
   bool open_ = false;
   zlink::RunPhase phase_ = zlink::RunPhase::kReading;  // the phase shown, when phaseShown_
