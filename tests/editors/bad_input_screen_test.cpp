@@ -15,7 +15,6 @@
 namespace editors_test {
 namespace {
 
-using image::PagerImage;
 
 // A bit of every kind: text, national characters, moving and editing keys, toggling, function
 // keys that end a form, help, the pickers' keys, and answers to the questions the editors ask.
@@ -43,15 +42,15 @@ std::vector<kit::Key> Closing() {
 
 // The parts of the image the editors have no business with: the message stores.
 void FillMessageStores(std::uint8_t value) {
-  std::memset(PagerImage + 0x400, value, 0x200);
-  std::memset(PagerImage + 0x800, value, 0x1F20 - 0x800);
+  std::memset(S().PagerImage + 0x400, value, 0x200);
+  std::memset(S().PagerImage + 0x800, value, 0x1F20 - 0x800);
 }
 
 bool MessageStoresHold(std::uint8_t value) {
   for (int i = 0x400; i < 0x600; ++i)
-    if (PagerImage[i] != value) return false;
+    if (S().PagerImage[i] != value) return false;
   for (int i = 0x800; i < 0x1F20; ++i)
-    if (PagerImage[i] != value) return false;
+    if (S().PagerImage[i] != value) return false;
   return true;
 }
 
@@ -65,7 +64,7 @@ bool Terminated(const char (&text)[N]) {
 void ExpectWellFormedReceiverSlots() {
   for (int ric = 1; ric <= 4; ++ric) {
     for (int fc = 0; fc < 4; ++fc) {
-      const std::uint8_t* slot = PagerImage + image::ReceiverTitleSlot(ric, fc);
+      const std::uint8_t* slot = S().PagerImage + image::ReceiverTitleSlot(ric, fc);
       int end = 1;
       while (end < 32 && slot[end] != 0x0D && slot[end] != 0) ++end;
       for (int i = end + 1; i < 32; ++i) EXPECT_EQ(slot[i], 0) << ric << "/" << fc << " byte " << i;
@@ -114,12 +113,12 @@ TEST_P(EditorFuzzTest, AnyKeysTypedAheadLeaveTheBuffersAndSlotsWhole) {
   EXPECT_GT(screens, 1) << "the function keys among the keys close the screen";
   EXPECT_TRUE(MessageStoresHold(0x5A));
   ExpectWellFormedReceiverSlots();
-  for (const auto& text : image::FieldTexts) EXPECT_TRUE(Terminated(text));
-  for (const auto& ric : image::TitleTexts)
+  for (const auto& text : S().FieldTexts) EXPECT_TRUE(Terminated(text));
+  for (const auto& ric : S().TitleTexts)
     for (const auto& title : ric) EXPECT_TRUE(Terminated(title));
-  for (const auto& digits : image::RicDigitTexts) EXPECT_TRUE(Terminated(digits));
-  EXPECT_TRUE(Terminated(image::SwitchOnText));
-  EXPECT_TRUE(Terminated(image::SerialPortText));
+  for (const auto& digits : S().RicDigitTexts) EXPECT_TRUE(Terminated(digits));
+  EXPECT_TRUE(Terminated(S().SwitchOnText));
+  EXPECT_TRUE(Terminated(S().SerialPortText));
   EXPECT_EQ(kit::ActiveWindow(), 0);  // every window closed again
   EXPECT_EQ(kit::TypeAheadQueue.Count(), 0);
 }
@@ -133,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorFuzzTest,
 using NonsenseTest = EditorTest;
 
 TEST_F(NonsenseTest, OptionValuesOutsideTheirListsShowEmptyAndTheToggleStartsAtTheFirstEntry) {
-  PagerImage[29] = static_cast<std::uint8_t>((PagerImage[29] & 0x0F) | 0xB0);  // OOR Timeout 11
-  PagerImage[31] = static_cast<std::uint8_t>((PagerImage[31] & 0x3F) | 0x80);  // Out of Range 2
-  PagerImage[image::LanguageCode] = 40;
+  S().PagerImage[29] = static_cast<std::uint8_t>((S().PagerImage[29] & 0x0F) | 0xB0);  // OOR Timeout 11
+  S().PagerImage[31] = static_cast<std::uint8_t>((S().PagerImage[31] & 0x3F) | 0x80);  // Out of Range 2
+  S().PagerImage[image::LanguageCode] = 40;
   // Messages without their 0x03, one with bytes carrying the last-character bit.
-  std::memset(PagerImage + image::SwitchOnMessage, 'W', 24);
+  std::memset(S().PagerImage + image::SwitchOnMessage, 'W', 24);
   const std::uint8_t port[4] = {'A', 'B' | 0x80, 'C', 'D'};
-  std::memcpy(PagerImage + image::SerialPortMessage, port, 4);
+  std::memcpy(S().PagerImage + image::SerialPortMessage, port, 4);
   RunOptions({Repeat(kit::kTab, 9), {kit::kSpace}, {kit::kEsc}});
   const Snapshot& s = Wait(0);
   EXPECT_EQ(At(s, 9, 21, 15), std::string(15, ' ')) << s.Dump();   // Out of Range
@@ -150,14 +149,14 @@ TEST_F(NonsenseTest, OptionValuesOutsideTheirListsShowEmptyAndTheToggleStartsAtT
   // The OOR Timeout toggle: the empty first entry, then the first value with a name.
   EXPECT_EQ(At(Wait(1), 10, 21, 15), std::string(15, ' ')) << Wait(1).Dump();
   EXPECT_EQ(At(Wait(2), 10, 21, 15), "32 secs        ") << Wait(2).Dump();
-  EXPECT_EQ(PagerImage[29] >> 4, 1);
+  EXPECT_EQ(S().PagerImage[29] >> 4, 1);
 }
 
 TEST_F(NonsenseTest, AddressNibblesAboveNineShowAsTheyAreAndAreKeptUnlessEdited) {
-  PagerImage[0] = 0x1A;  // RIC 1's last digit nibble 0xA
+  S().PagerImage[0] = 0x1A;  // RIC 1's last digit nibble 0xA
   RunOptions({{kit::kEsc}});
   EXPECT_EQ(At(Wait(0), 6, 21, 7), "001151:") << Wait(0).Dump();
-  EXPECT_EQ(PagerImage[0], 0x1A);
+  EXPECT_EQ(S().PagerImage[0], 0x1A);
 }
 
 }  // namespace

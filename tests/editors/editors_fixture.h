@@ -18,6 +18,8 @@
 
 namespace editors_test {
 
+using shell_test::S;
+
 using shell_test::Keys;
 using shell_test::Pause;
 using shell_test::Snapshot;
@@ -44,8 +46,8 @@ class EditorTest : public shell_test::ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     kit::Init(term_);
-    image::InitialiseImage();
-    image::FinaliseImage();
+    image::InitialiseImage(S());
+    image::FinaliseImage(S());
   }
   void TearDown() override {
     kit::Shutdown();

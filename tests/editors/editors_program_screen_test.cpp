@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "host/printer.h"
 #include "image/data_file_record.h"
@@ -21,14 +20,13 @@
 namespace editors_test {
 namespace {
 
-using image::PagerImage;
 using shell_test::Bytes;
 
 constexpr int kRecordImage = 13;  // where the image starts in a .830 file
 
 // The record as a .830 file holds it, with its checksum.
 Bytes RecordBytes() {
-  image::DataFileRecord& record = image::TheDataFileRecord();
+  image::DataFileRecord& record = S().Record;
   std::memcpy(record.signature, "ZEL830", 7);
   record.version = 1;
   record.length[0] = image::kRecordSize & 0xFF;
@@ -58,16 +56,16 @@ TEST_F(EditorsInProgramTest, TheEditMenuOpensBothEditorsAndEscComesBackToIt) {
   EXPECT_FALSE(Wait(4).Shows("RIC 1 Function Code 0"));
   EXPECT_TRUE(Wait(5).Shows("Switch on Message")) << Wait(5).Dump();
   EXPECT_TRUE(Wait(6).Shows("ZEL options"));
-  EXPECT_EQ(image::DataEditedFlag, 0);
+  EXPECT_EQ(S().DataEditedFlag, 0);
 }
 
 TEST_F(EditorsInProgramTest, F3InsideAnEditorLoadsAFileAndTheEditorShowsIt) {
-  image::InitialiseImage();
-  image::FinaliseImage();
-  PagerImage[16] = static_cast<std::uint8_t>((PagerImage[16] & ~0x0C) | 0x0C);  // RIC 1 FC 1 "A"
+  image::InitialiseImage(S());
+  image::FinaliseImage(S());
+  S().PagerImage[16] = static_cast<std::uint8_t>((S().PagerImage[16] & ~0x0C) | 0x0C);  // RIC 1 FC 1 "A"
   const int slot = image::ReceiverTitleSlot(1, 0);
-  PagerImage[slot] = 0x60;
-  std::memcpy(PagerImage + slot + 1, "HELLO\r", 6);
+  S().PagerImage[slot] = 0x60;
+  std::memcpy(S().PagerImage + slot + 1, "HELLO\r", 6);
   test_common::WriteBytes("JOB.830", RecordBytes());
   shell::ResetProgramState();
 
@@ -80,13 +78,13 @@ TEST_F(EditorsInProgramTest, F3InsideAnEditorLoadsAFileAndTheEditorShowsIt) {
   const Snapshot& reopened = Wait(5);
   EXPECT_EQ(At(reopened, 3, 24, 2), "A ") << reopened.Dump();
   EXPECT_EQ(At(reopened, 2, 43, 6), "HELLO ");
-  EXPECT_EQ(files::CurrentFileName, "job");
+  EXPECT_EQ(S().CurrentFileName, "job");
 }
 
 TEST_F(EditorsInProgramTest, F3InsideTheOptionsEditorShowsTheLoadedFileAndItsName) {
-  image::InitialiseImage();
-  PagerImage[0] = 0x21;  // RIC 1 = 0011521
-  image::FinaliseImage();
+  image::InitialiseImage(S());
+  S().PagerImage[0] = 0x21;  // RIC 1 = 0011521
+  image::FinaliseImage(S());
   test_common::WriteBytes("JOB.830", RecordBytes());
   shell::ResetProgramState();
 
@@ -198,7 +196,7 @@ TEST_F(EditorsInProgramTest, SavedFileHoldsTheEditedFieldsAsThePagerStoresThem) 
             Bytes(german.languageTableBytes.begin(), german.languageTableBytes.end()));
   const image::DisplayTextRecord& text = (*german.mainList)[image::SingleByteCount];
   EXPECT_EQ(Bytes(img + text.offset, img + text.offset + text.length), Bytes(text.text.begin(), text.text.begin() + text.length));
-  EXPECT_EQ(image::DataEditedFlag, 0);  // saved
+  EXPECT_EQ(S().DataEditedFlag, 0);  // saved
 }
 
 // F5 inside either editor reaches the printout: the comments form opens over the editor, F5 in
@@ -242,7 +240,7 @@ TEST_P(EditorPrintTest, F5OpensTheCommentsFormAndItsF5PrintsTheSheet) {
   EXPECT_NE(text.find("\r\nOperator Name:       Sam\r\n"), std::string::npos) << text;
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\f');
-  EXPECT_STREQ(image::TheDataFileRecord().printComments.operatorName, "Sam");
+  EXPECT_STREQ(S().Record.printComments.operatorName, "Sam");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorPrintTest,

@@ -14,7 +14,6 @@
 namespace editors_test {
 namespace {
 
-using image::PagerImage;
 
 constexpr int kTitleCol = 43;
 constexpr int kMessageCol = 21;
@@ -22,9 +21,9 @@ constexpr int kPickerItemsRow = 20;  // screen row of the pickers' items
 constexpr int kCyrillic = 18, kHebrew = 22;
 
 void UseLanguage(int code) {
-  PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
-  image::FinaliseImage();
-  image::SelectCharacterSet(code);
+  S().PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
+  image::FinaliseImage(S());
+  image::SelectCharacterSet(S(), code);
 }
 
 using NationalTest = EditorTest;
@@ -40,9 +39,9 @@ TEST_F(NationalTest, ShiftF1InATitleOffersTheGlyphsAndWritesTheOneChosen) {
   EXPECT_EQ(static_cast<std::uint8_t>(At(after, 2, kTitleCol, 1)[0]), 0xA0) << after.Dump();
   EXPECT_TRUE(CursorAt(after, 2, kTitleCol + 1));
   const int slot = image::ReceiverTitleSlot(1, 0);
-  EXPECT_EQ(PagerImage[slot], 0x60);
-  EXPECT_EQ(PagerImage[slot + 1], 0x12);  // the pager's special glyph 2
-  EXPECT_EQ(PagerImage[slot + 2], 0x0D);
+  EXPECT_EQ(S().PagerImage[slot], 0x60);
+  EXPECT_EQ(S().PagerImage[slot + 1], 0x12);  // the pager's special glyph 2
+  EXPECT_EQ(S().PagerImage[slot + 2], 0x0D);
 }
 
 TEST_F(NationalTest, ShiftF2InACyrillicMessageEntersLetterAfterLetterUntilEsc) {
@@ -64,9 +63,9 @@ TEST_F(NationalTest, ShiftF2InACyrillicMessageEntersLetterAfterLetterUntilEsc) {
   EXPECT_FALSE(ended.Shows("Esc to End")) << ended.Dump();
   EXPECT_EQ(At(ended, 3, kMessageCol, 2), "\x84\x84");
   EXPECT_TRUE(CursorAt(ended, 3, kMessageCol + 2));
-  EXPECT_EQ(PagerImage[image::SwitchOnMessage], 0x64);
-  EXPECT_EQ(PagerImage[image::SwitchOnMessage + 1], 0x64);
-  EXPECT_EQ(PagerImage[image::SwitchOnMessage + 2], 0x03);
+  EXPECT_EQ(S().PagerImage[image::SwitchOnMessage], 0x64);
+  EXPECT_EQ(S().PagerImage[image::SwitchOnMessage + 1], 0x64);
+  EXPECT_EQ(S().PagerImage[image::SwitchOnMessage + 2], 0x03);
 }
 
 TEST_F(NationalTest, ShiftF2DoesNothingUnderALatinLanguage) {
@@ -93,11 +92,11 @@ TEST_P(HebrewTest, AHebrewTextIsRightAlignedALatinOneIsNot) {
   if (c.ricEditor) {
     RunRic({Then(Repeat(kit::kTab, 2), Then(Typed(c.typed), {kit::kTab})), {kit::kEsc}});
     EXPECT_EQ(At(Wait(1), 2, kTitleCol, width), c.shown) << Wait(1).Dump();
-    EXPECT_STREQ(image::TitleTexts[0][0], kit::TrimRight(c.shown).c_str());
+    EXPECT_STREQ(S().TitleTexts[0][0], kit::TrimRight(c.shown).c_str());
   } else {
     RunOptions({Then(Then(Typed(c.typed), {kit::kCtrlU}), {kit::kTab}), {kit::kEsc}});
     EXPECT_EQ(At(Wait(1), 3, kMessageCol, width), c.shown) << Wait(1).Dump();
-    EXPECT_STREQ(image::SwitchOnText, kit::TrimRight(c.shown).c_str());
+    EXPECT_STREQ(S().SwitchOnText, kit::TrimRight(c.shown).c_str());
   }
 }
 
@@ -118,8 +117,8 @@ TEST_F(NationalTest, ACharacterWithoutPagerCodeIsRefusedWithTheCursorOnIt) {
   ASSERT_EQ(waits_.size(), 3u);
   EXPECT_TRUE(Wait(1).Shows("Invalid character used. Check Language setting.")) << Wait(1).Dump();
   EXPECT_TRUE(CursorAt(Wait(2), 2, kTitleCol + 2)) << Wait(2).cursor.row << "," << Wait(2).cursor.col;
-  EXPECT_STREQ(image::TitleTexts[0][0], "ABDC");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PagerImage + image::ReceiverTitleSlot(1, 0) + 1), 4), "ABDC");
+  EXPECT_STREQ(S().TitleTexts[0][0], "ABDC");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(S().PagerImage + image::ReceiverTitleSlot(1, 0) + 1), 4), "ABDC");
 }
 
 }  // namespace

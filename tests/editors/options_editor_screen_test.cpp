@@ -16,7 +16,6 @@
 namespace editors_test {
 namespace {
 
-using image::PagerImage;
 
 constexpr int kLeftField = 21, kRightField = 58;
 constexpr int kToFirstAddress = 3;   // Tabs from the switch-on message
@@ -28,15 +27,15 @@ std::string Padded(const std::string& text, int width) { return text + Blanks(wi
 
 std::string Ric(int ric) {
   char digits[8];
-  image::DecodeRic(ric, digits);
+  image::DecodeRic(S(), ric, digits);
   return digits;
 }
 
 using OptionsEditorTest = EditorTest;
 
 TEST_F(OptionsEditorTest, LayoutShowsEveryFieldAndTheStatusRows) {
-  image::SoftwareId = 0x7B;
-  std::memcpy(PagerImage + image::SerialNumber, "12345678A9", 10);
+  S().SoftwareId = 0x7B;
+  std::memcpy(S().PagerImage + image::SerialNumber, "12345678A9", 10);
   EXPECT_EQ(RunOptions({{kit::kEsc}}, "JOB.830"), kit::kCtrlEnter);
   const Snapshot& s = Wait(0);
   EXPECT_EQ(At(s, 0, 1, 27), Padded("VIBRATE", 20) + "Yes    ") << s.Dump();
@@ -70,7 +69,7 @@ TEST_F(OptionsEditorTest, TheOverrideFieldShowsTheCheckMark) {
   EXPECT_EQ(static_cast<std::uint8_t>(At(Wait(2), 5, 31, 1)[0]), 0xFB);
   EXPECT_EQ(At(Wait(3), 5, 31, 2), "  ");
   EXPECT_EQ(static_cast<std::uint8_t>(At(Wait(4), 5, 31, 1)[0]), 0xFB);
-  EXPECT_EQ(PagerImage[6] & 0x80, 0x80);
+  EXPECT_EQ(S().PagerImage[6] & 0x80, 0x80);
 }
 
 struct AddressCase {
@@ -173,11 +172,11 @@ TEST_P(LanguageTest, AsksOnlyAboutMessagesThatDifferFromTheNewDefaults) {
   if (c.question != nullptr) {
     EXPECT_TRUE(Wait(3).Shows(c.question));
   }
-  EXPECT_EQ(PagerImage[image::LanguageCode], c.language);
+  EXPECT_EQ(S().PagerImage[image::LanguageCode], c.language);
   if (c.question != nullptr) {
     // Yes: the differing messages take the new language's defaults.
-    EXPECT_EQ(Padded(image::SwitchOnText, 24), editors::SwitchOnDefault(c.language));
-    EXPECT_EQ(Padded(image::SerialPortText, 24), editors::SerialPortDefault(c.language));
+    EXPECT_EQ(Padded(S().SwitchOnText, 24), editors::SwitchOnDefault(c.language));
+    EXPECT_EQ(Padded(S().SerialPortText, 24), editors::SerialPortDefault(c.language));
   }
 }
 
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionsEditorTest, CyrillicWithoutResetMarksLatinMessagesIllegalUntilTheFieldIsEntered) {
   int stateAtQuestion = -1;
   atWait_ = [&](int i) {
-    if (i == 3) stateAtQuestion = image::CharacterSetState;
+    if (i == 3) stateAtQuestion = S().CharacterSetState;
   };
   RunOptions({Repeat(kit::kTab, kToLanguage), Repeat(kit::kSpace, kSpacesToCyrillic), {kit::kTab}, Typed("n"),
               {kit::kPgUp}, {kit::kEsc}, {kit::kEnter}, {kit::kHome, kit::kCtrlU, kit::kEsc}});
@@ -218,8 +217,8 @@ TEST_F(OptionsEditorTest, CyrillicWithoutResetMarksLatinMessagesIllegalUntilTheF
   // put on the first of them.
   EXPECT_TRUE(Wait(6).Shows("Invalid character used. Check Language setting.")) << Wait(6).Dump();
   EXPECT_TRUE(CursorAt(Wait(7), 3, kLeftField + 1)) << Wait(7).cursor.row << "," << Wait(7).cursor.col;
-  EXPECT_EQ(PagerImage[image::LanguageCode], 18);
-  EXPECT_STREQ(image::SwitchOnText, "");
+  EXPECT_EQ(S().PagerImage[image::LanguageCode], 18);
+  EXPECT_STREQ(S().SwitchOnText, "");
 }
 
 // Leaving the editor counts as an edit when what is stored differs from what storing the
@@ -236,14 +235,14 @@ class EditedFlagTest : public EditorTest, public ::testing::WithParamInterface<E
 TEST_P(EditedFlagTest, OnlyWhatTheUserChangedCounts) {
   const EditedCase& c = GetParam();
   if (c.oldImage) {
-    PagerImage[image::ProgramYear] = 0x97;
-    PagerImage[image::MemoryByte] = 0x7F;
+    S().PagerImage[image::ProgramYear] = 0x97;
+    S().PagerImage[image::MemoryByte] = 0x7F;
   }
   RunOptions(c.steps);
-  EXPECT_EQ(image::DataEditedFlag, c.edited);
+  EXPECT_EQ(S().DataEditedFlag, c.edited);
   if (c.oldImage) {  // the store did rewrite both: the flag is not blind to the image changing
-    EXPECT_EQ(PagerImage[image::ProgramYear], 0xC6);
-    EXPECT_EQ(PagerImage[image::MemoryByte], 0xFF);
+    EXPECT_EQ(S().PagerImage[image::ProgramYear], 0xC6);
+    EXPECT_EQ(S().PagerImage[image::MemoryByte], 0xFF);
   }
 }
 
@@ -331,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
 // F1 in the language-characters picker opened from an editor's title shows the language's own
 // characters text; Esc then leaves the help, the picker and the editor in turn.
 TEST_F(EditorHelpPickerTest, F1InThePickerShowsTheLanguagesCharacters) {
-  image::PagerImage[image::LanguageCode] = 4;  // German
-  image::FinaliseImage();
-  image::SelectCharacterSet(4);
+  S().PagerImage[image::LanguageCode] = 4;  // German
+  image::FinaliseImage(S());
+  image::SelectCharacterSet(S(), 4);
   RunRic({Then(Repeat(kit::kTab, 2), {kit::kShiftF1}), {kit::kF1}, {kit::kEsc}, {kit::kEsc}, {kit::kEsc}});
   ASSERT_EQ(waits_.size(), 5u);
   EXPECT_TRUE(Wait(2).Shows("GERMAN - NATIONAL CHARACTERS")) << Wait(2).Dump();

@@ -12,7 +12,6 @@
 namespace editors_test {
 namespace {
 
-using image::PagerImage;
 
 constexpr int kDecodeCol = 24, kBeepCol = 30, kMaxLengthCol = 36, kTitleCol = 43, kEnableCol = 70;
 
@@ -22,10 +21,10 @@ constexpr int RowOf(int ric, int fc) { return 4 * (ric - 1) + fc + 2; }
 // Makes RIC r, FC f (r >= 2) carry an information service, as a pager read stores it.
 void SetServiceRow(int ric, int fc, std::uint8_t maxLength) {
   const int s = 4 * (ric - 2) + fc;
-  PagerImage[16 + ric - 1] |= static_cast<std::uint8_t>(3 << (2 * fc));
-  PagerImage[994 + (s + 4) / 8] |= static_cast<std::uint8_t>(1 << ((s + 4) % 8));
-  PagerImage[994] |= 0x01;
-  PagerImage[996 + s] = maxLength;
+  S().PagerImage[16 + ric - 1] |= static_cast<std::uint8_t>(3 << (2 * fc));
+  S().PagerImage[994 + (s + 4) / 8] |= static_cast<std::uint8_t>(1 << ((s + 4) % 8));
+  S().PagerImage[994] |= 0x01;
+  S().PagerImage[996 + s] = maxLength;
 }
 
 using RicEditorTest = EditorTest;
@@ -58,18 +57,18 @@ TEST_F(RicEditorTest, LayoutWithServicesOpensOnTheFirstDecodeToggle) {
 }
 
 TEST_F(RicEditorTest, SmallMemoryHasNoServiceColumnsAndLeavingClearsEveryServiceFlag) {
-  PagerImage[image::MemoryByte] = 0x3F;
+  S().PagerImage[image::MemoryByte] = 0x3F;
   SetServiceRow(2, 1, 6);
-  PagerImage[995] = 0xFF;
+  S().PagerImage[995] = 0xFF;
   EXPECT_EQ(RunRic({{kit::kEsc}}), kit::kCtrlEnter);
   const Snapshot& s = Wait(0);
   EXPECT_EQ(At(s, 0, 21, 56), " Decode  Beep                                           ") << s.Dump();
   EXPECT_EQ(At(s, 1, 21, 56), "Function Type           Receiver Stored Message         ");
   EXPECT_EQ(At(s, RowOf(2, 1), kDecodeCol, 2), "A ");  // a service row shows as what it is stored as
   EXPECT_FALSE(s.Shows("**>"));
-  EXPECT_EQ(PagerImage[994], 0);
-  EXPECT_EQ(PagerImage[995], 0);
-  EXPECT_EQ(PagerImage[image::MemoryByte], 0x3F);
+  EXPECT_EQ(S().PagerImage[994], 0);
+  EXPECT_EQ(S().PagerImage[995], 0);
+  EXPECT_EQ(S().PagerImage[image::MemoryByte], 0x3F);
 }
 
 // The values a list field offers, space bar after space bar.
@@ -85,7 +84,7 @@ class RicToggleTest : public EditorTest, public ::testing::WithParamInterface<To
 
 TEST_P(RicToggleTest, OffersTheListOfTheField) {
   const ToggleCase& c = GetParam();
-  if (c.smallMemory) PagerImage[image::MemoryByte] = 0x3F;
+  if (c.smallMemory) S().PagerImage[image::MemoryByte] = 0x3F;
   std::vector<Keys> steps{c.to};
   for (std::size_t i = 0; i < c.shown.size(); ++i) steps.push_back({kit::kSpace});
   steps.push_back({kit::kEsc});
@@ -160,13 +159,13 @@ TEST_F(RicEditorTest, ServiceChosenOnScreenIsStoredWithItsFlagsAndTitle) {
                     // beep, then the maximum length " 90" -> "180", then the information title
                     Keys{kit::kTab, kit::kSpace}, Then({kit::kTab}, Typed("NEWS DESK")), {kit::kEsc}}),
             kit::kCtrlEnter);
-  EXPECT_EQ((PagerImage[17] >> 2) & 3, 3);             // stored as "A"
-  EXPECT_EQ(PagerImage[994] & 0x0F, 1);                // InfoServicesPresent
-  EXPECT_EQ(PagerImage[994] & 0x20, 0x20);             // the service flag of service 1
-  EXPECT_EQ(PagerImage[997], 6);                       // "180"
+  EXPECT_EQ((S().PagerImage[17] >> 2) & 3, 3);             // stored as "A"
+  EXPECT_EQ(S().PagerImage[994] & 0x0F, 1);                // InfoServicesPresent
+  EXPECT_EQ(S().PagerImage[994] & 0x20, 0x20);             // the service flag of service 1
+  EXPECT_EQ(S().PagerImage[997], 6);                       // "180"
   const std::uint8_t slot[16] = {'N', 'E', 'W', 'S', ' ', 'D', 'E', 'S', 'K', 0x0D, ' ', ' ', ' ', ' ', ' ', ' '};
-  EXPECT_EQ(std::memcmp(PagerImage + image::ServiceTitleSlot(2, 1), slot, 16), 0);
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(std::memcmp(S().PagerImage + image::ServiceTitleSlot(2, 1), slot, 16), 0);
+  EXPECT_EQ(S().DataEditedFlag, 1);
 }
 
 // DataEditedFlag follows ImageChecksum: what it cannot see is no edit.
@@ -181,7 +180,7 @@ class RicChecksumTest : public EditorTest, public ::testing::WithParamInterface<
 TEST_P(RicChecksumTest, SetsTheEditFlagWhenTheChecksumMoved) {
   const ChecksumCase& c = GetParam();
   RunRic(c.steps);
-  EXPECT_EQ(image::DataEditedFlag, c.edited);
+  EXPECT_EQ(S().DataEditedFlag, c.edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RicEditorTest, TitlesAreStoredWithTheirMarkAndEnd) {
   EXPECT_EQ(RunRic({Then({kit::kTab, kit::kTab}, Typed("Fire Crew")), {kit::kEsc}}), kit::kCtrlEnter);
   const int slot = image::ReceiverTitleSlot(1, 0);
-  EXPECT_EQ(PagerImage[slot], 0x60);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PagerImage + slot + 1), 9), "Fire Crew");
-  EXPECT_EQ(PagerImage[slot + 10], 0x0D);
-  for (int i = 11; i < 32; ++i) EXPECT_EQ(PagerImage[slot + i], 0) << i;
-  EXPECT_EQ(image::ReceiverTitleCount, 1);
+  EXPECT_EQ(S().PagerImage[slot], 0x60);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(S().PagerImage + slot + 1), 9), "Fire Crew");
+  EXPECT_EQ(S().PagerImage[slot + 10], 0x0D);
+  for (int i = 11; i < 32; ++i) EXPECT_EQ(S().PagerImage[slot + i], 0) << i;
+  EXPECT_EQ(S().ReceiverTitleCount, 1);
 }
 
 // Titles a pager holds longer than the field (31 characters) or without their 0x0D.
@@ -210,24 +209,24 @@ TEST_F(RicEditorTest, ALongTitleLeftAsShownKeepsItsWholeTextAndAnEditedOneIsWhat
   const std::string whole = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";  // 31 characters, no 0x0D
   for (int fc = 0; fc < 2; ++fc) {
     const int slot = image::ReceiverTitleSlot(1, fc);
-    PagerImage[slot] = 0x60;
-    std::memcpy(PagerImage + slot + 1, whole.data(), 31);
+    S().PagerImage[slot] = 0x60;
+    std::memcpy(S().PagerImage + slot + 1, whole.data(), 31);
   }
   RunRic({Then({kit::kTab, kit::kTab, kit::kDown}, Typed("x")), {kit::kEsc}});
   const Snapshot& s = Wait(0);
   EXPECT_EQ(At(s, RowOf(1, 0), kTitleCol, 24), whole.substr(0, 24)) << s.Dump();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PagerImage + image::ReceiverTitleSlot(1, 0) + 1), 31), whole);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(S().PagerImage + image::ReceiverTitleSlot(1, 0) + 1), 31), whole);
   const int edited = image::ReceiverTitleSlot(1, 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PagerImage + edited + 1), 24), "x" + whole.substr(1, 23));
-  EXPECT_EQ(PagerImage[edited + 25], 0x0D);
-  EXPECT_EQ(PagerImage[edited + 26], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(S().PagerImage + edited + 1), 24), "x" + whole.substr(1, 23));
+  EXPECT_EQ(S().PagerImage[edited + 25], 0x0D);
+  EXPECT_EQ(S().PagerImage[edited + 26], 0);
 }
 
 TEST_F(RicEditorTest, AServiceLengthOutsideItsListShowsTheShortestOne) {
   SetServiceRow(3, 2, 20);
   RunRic({{kit::kEsc}});
   EXPECT_EQ(At(Wait(0), RowOf(3, 2), kMaxLengthCol, 4), " 90 ") << Wait(0).Dump();
-  EXPECT_EQ(PagerImage[996 + 6], 3);
+  EXPECT_EQ(S().PagerImage[996 + 6], 3);
 }
 
 }  // namespace
@@ -247,11 +246,11 @@ struct ClosingKey {
 class RicLeftBeforeRebuildTest : public RicEditorTest, public ::testing::WithParamInterface<ClosingKey> {};
 
 TEST_P(RicLeftBeforeRebuildTest, StoresTheShortestLengthOfTheNewServiceRow) {
-  ASSERT_EQ(PagerImage[997], 0);  // the start-up image's length of service 1: a code without a name
+  ASSERT_EQ(S().PagerImage[997], 0);  // the start-up image's length of service 1: a code without a name
   RunRic({Repeat(kit::kDown, 5), Then(Repeat(kit::kSpace, 3), {GetParam().key}), {kit::kEsc}});
-  EXPECT_EQ(PagerImage[994] & 0x20, 0x20);  // RIC 2 FC 1 carries its service
-  EXPECT_EQ(PagerImage[997], 3);            // " 90"
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(S().PagerImage[994] & 0x20, 0x20);  // RIC 2 FC 1 carries its service
+  EXPECT_EQ(S().PagerImage[997], 3);            // " 90"
+  EXPECT_EQ(S().DataEditedFlag, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosingKeys, RicLeftBeforeRebuildTest,
@@ -278,10 +277,10 @@ TEST_P(RicNamelessLengthTest, IsNormalisedAndCountsAsAnEditOnlyWhenTheUserEdited
   SetServiceRow(3, 1, 16);
   SetServiceRow(4, 3, 255);
   RunRic(c.steps);
-  EXPECT_EQ(PagerImage[996 + 0], 3);
-  EXPECT_EQ(PagerImage[996 + 5], 3);
-  EXPECT_EQ(PagerImage[996 + 11], 3);
-  EXPECT_EQ(image::DataEditedFlag, c.edited);
+  EXPECT_EQ(S().PagerImage[996 + 0], 3);
+  EXPECT_EQ(S().PagerImage[996 + 5], 3);
+  EXPECT_EQ(S().PagerImage[996 + 11], 3);
+  EXPECT_EQ(S().DataEditedFlag, c.edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,7 +47,7 @@ TEST_F(IntlTest, CharacterSetChangeRedrawsTheWholeScreenAtOnce) {
   for (const SwitchCase& c : cases) {
     const int presents = term_.PresentCount();
     const kit::CodePage before = term_.FrameCodePage();
-    image::SelectCharacterSet(c.language);  // no refresh of our own: the switch shows by itself
+    image::SelectCharacterSet(S(), c.language);  // no refresh of our own: the switch shows by itself
     EXPECT_EQ(term_.FrameCodePage(), c.page) << c.language;
     EXPECT_EQ(SampleUtf8(term_), c.sample) << c.language;
     EXPECT_EQ(term_.PresentCount(), presents + (c.page != before ? 1 : 0)) << "shown again only on a change";
@@ -58,23 +58,23 @@ TEST_F(IntlTest, NationalCharactersOffKeepTheLatinTableForTheRun) {
   intl::StartDisplayFonts(0);
   DrawSample();
   for (int language : {18, 22, 0, 18}) {
-    image::SelectCharacterSet(language);
+    image::SelectCharacterSet(S(), language);
     kit::Refresh();
     EXPECT_EQ(term_.FrameCodePage(), kit::CodePage::kLatin) << language;
     EXPECT_EQ(SampleUtf8(term_), "\u2502\u00C7\u00E1A") << language;
   }
-  EXPECT_EQ(image::CharacterSetState, 1);  // the conversions still follow the language
+  EXPECT_EQ(S().CharacterSetState, 1);  // the conversions still follow the language
 }
 
 TEST_F(IntlTest, StartShowsTheCharacterSetAlreadyInForceAndTheRestoreGoesBackToLatin) {
-  image::SelectCharacterSet(22);
+  image::SelectCharacterSet(S(), 22);
   intl::StartDisplayFonts(1);
   DrawSample();
   EXPECT_EQ(term_.FrameCodePage(), kit::CodePage::kHebrew);
   intl::RestoreDisplayFont();
   kit::Refresh();
   EXPECT_EQ(term_.FrameCodePage(), kit::CodePage::kLatin);
-  image::SelectCharacterSet(18);  // no longer followed
+  image::SelectCharacterSet(S(), 18);  // no longer followed
   kit::Refresh();
   EXPECT_EQ(term_.FrameCodePage(), kit::CodePage::kLatin);
   intl::RestoreDisplayFont();  // twice is harmless

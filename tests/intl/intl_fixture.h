@@ -11,6 +11,7 @@
 
 #include "host/clock.h"
 #include "image/pager_image.h"
+#include "intl/display_fonts.h"
 #include "intl/character_hint.h"
 #include "intl/hebrew_justify.h"
 #include "intl/intl_state.h"
@@ -76,6 +77,12 @@ inline constexpr int FieldScreenCol(int i) { return kWindowLeft + kFieldCol + i;
 inline constexpr int kHintScreenRow = kWindowTop + 19;
 inline constexpr int kNationalHelp = 55;
 
+// Nobody answers, but the display font follows the character set, as on the program's screen.
+class FontFollowingPerson : public image::QuietPerson {
+ public:
+  void CharacterSetChanged(int state) override { intl::FollowCharacterSet(state); }
+};
+
 class IntlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +90,8 @@ class IntlTest : public ::testing::Test {
     kit::ResetKitState();
     ui::ResetColourTable();
     ui::ResetDialogState();
-    image::ResetImageState();
+    session_.SetPerson(&person_);
+    intl::SetScreenImage(&session_);
     intl::ResetIntlState();
     kit::Init(term_);
     term_.SetOnScriptEmpty([this](kit::HeadlessTerminal& t) { OnWait(t); });
@@ -91,15 +99,20 @@ class IntlTest : public ::testing::Test {
   void TearDown() override {
     kit::Shutdown();
     intl::ResetIntlState();
-    image::ResetImageState();
+    intl::SetScreenImage(nullptr);
     kit::ResetKitState();
     host::SetClock(nullptr);
   }
 
+  // The session the hooks under test work on.
+  image::ImageSession& S() { return session_; }
+  FontFollowingPerson person_;
+  image::ImageSession session_;
+
   // The image's language, followed by the character set as a read or a load does.
   void UseLanguage(int code) {
-    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
-    image::SelectCharacterSet(code);
+    S().PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
+    image::SelectCharacterSet(S(), code);
   }
 
   // Runs the form with the national field holding text (length characters) and the steps typed

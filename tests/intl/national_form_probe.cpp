@@ -12,6 +12,7 @@
 #include "intl/hebrew_justify.h"
 #include "intl/national_key_reader.h"
 #include "intl/pager_text_validation.h"
+#include "intl/intl_state.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
 #include "kit/ncurses_terminal.h"
@@ -25,10 +26,12 @@ int main(int argc, char** argv) {
     auto terminal = kit::OpenNcursesTerminal();
     if (!terminal) return 1;
     kit::Init(*terminal);
-    image::ResetImageState();
+    image::ImageSession session;
+    intl::SetScreenImage(&session);
     intl::StartDisplayFonts(national ? 1 : 0);
-    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(language);
-    image::SelectCharacterSet(language);
+    session.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(language);
+    image::SelectCharacterSet(session, language);
+    intl::FollowCharacterSet(session.CharacterSetState);
 
     kit::OpenWindow(0, 0, 24, 79, kit::kBoxSingle, ui::Attr(ui::kPanelBorder), ui::Attr(ui::kPanelText));
     kit::WindowLine(19, ui::Attr(ui::kBackdropBorder));
@@ -65,7 +68,6 @@ int main(int argc, char** argv) {
     kit::CloseAllWindows();
     intl::RestoreDisplayFont();
     kit::Shutdown();
-    image::FreeImageBuffers();
   }
   std::puts("PROBE DONE");
   return 0;

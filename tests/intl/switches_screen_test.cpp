@@ -13,6 +13,8 @@
 namespace intl_test {
 namespace {
 
+using shell_test::S;
+
 struct SwitchCase {
   const char* name;
   const char* intlSwitch;
@@ -25,9 +27,9 @@ class IntlSwitchTest : public shell_test::ShellTest, public ::testing::WithParam
 
 TEST_P(IntlSwitchTest, DecideWhetherTheScreenFollowsTheLoadedLanguage) {
   const SwitchCase& c = GetParam();
-  image::InitialiseImage();
-  image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
-  ASSERT_EQ(files::SaveDataFile("LANG", 0).reason, 0);
+  image::InitialiseImage(S());
+  S().PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+  ASSERT_EQ(files::SaveDataFile(S(), "LANG", 0).reason, 0);
   term_.SetCanShowUnicode(c.terminalShowsUtf8);
   std::vector<kit::CodePage> pages;
   atWait_ = [&](int) { pages.push_back(term_.FrameCodePage()); };
@@ -35,10 +37,10 @@ TEST_P(IntlSwitchTest, DecideWhetherTheScreenFollowsTheLoadedLanguage) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0], kit::CodePage::kLatin);  // the welcome screen comes before the load
   EXPECT_EQ(pages[1], c.menuPage);
-  EXPECT_EQ(image::CharacterSetState, c.language == 18 ? 1 : 2);  // the conversions follow in every case
+  EXPECT_EQ(S().CharacterSetState, c.language == 18 ? 1 : 2);  // the conversions follow in every case
   // After the end: Latin, and a later change of language no longer reaches the screen.
   EXPECT_EQ(kit::CurrentCodePage(), kit::CodePage::kLatin);
-  image::SelectCharacterSet(c.language == 18 ? 22 : 18);
+  image::SelectCharacterSet(S(), c.language == 18 ? 22 : 18);
   EXPECT_EQ(kit::CurrentCodePage(), kit::CodePage::kLatin);
 }
 
@@ -55,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 using IntlEndTest = shell_test::ShellTest;
 
 TEST_F(IntlEndTest, TerminationSignalLeavesTheLatinTableAsWell) {
-  image::InitialiseImage();
-  image::PagerImage[image::LanguageCode] = 18;
-  ASSERT_EQ(files::SaveDataFile("CYR", 0).reason, 0);
+  image::InitialiseImage(S());
+  S().PagerImage[image::LanguageCode] = 18;
+  ASSERT_EQ(files::SaveDataFile(S(), "CYR", 0).reason, 0);
   kit::CodePage menuPage = kit::CodePage::kLatin;
   atWait_ = [&](int wait) {
     if (wait != 1) return;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "host/clock.h"
 #include "host/disk_faults.h"
@@ -29,6 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+zlink::Session& S() { return shell::ProgramSession(); }
 using test_common::Bytes;
 using test_common::ReadBytes;
 using test_common::WriteBytes;
@@ -50,12 +51,11 @@ class FileWindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::SetClock(&clock_);
-    image::SetYearSource(test_common::FixedYear);
     shell::ResetProgramState();
+    S().Year = test_common::FixedYear;
   }
   void TearDown() override {
     shell::ResetProgramState();
-    image::SetYearSource(nullptr);
     host::SetClock(nullptr);
   }
 
@@ -133,7 +133,7 @@ TEST_F(FileWindowScreenTest, F3LoadsTheTypedNameAndReportsAMissingOne) {
   EXPECT_EQ(Field(Before(3)), Padded("job"));  // the name stays in the field
   EXPECT_NE(Before(4).find("Error reading file"), std::string::npos) << Before(4);
   EXPECT_NE(Before(4).find("No such file or directory"), std::string::npos) << Before(4);
-  EXPECT_EQ(image::PagerImage[100], 0x42);  // the failed load left the loaded data
+  EXPECT_EQ(S().PagerImage[100], 0x42);  // the failed load left the loaded data
 }
 
 TEST_F(FileWindowScreenTest, F4SavesAndAsksBeforeOverwriting) {
@@ -146,7 +146,7 @@ TEST_F(FileWindowScreenTest, F4SavesAndAsksBeforeOverwriting) {
   EXPECT_NE(Before(4).find("Overwrite file ? "), std::string::npos) << Before(4);
   EXPECT_NE(Before(7).find("Overwrite file ? "), std::string::npos) << Before(7);
   const Bytes saved = ReadBytes("NEW.830");
-  const auto* record = reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord());
+  const auto* record = reinterpret_cast<const std::uint8_t*>(&S().Record);
   EXPECT_EQ(saved, Bytes(record, record + image::kRecordSize));
   EXPECT_EQ(ReadBytes("NEW.BAK"), saved);  // only the Yes replaced it
   EXPECT_FALSE(fs::exists("NEW.$$$"));
@@ -176,8 +176,8 @@ TEST_F(FileWindowScreenTest, F9PicksAFileFromTheDirectory) {
   ASSERT_LT(cwd.size() + 13, 64u) << "the scratch directory's path leaves no room for the test";
   EXPECT_EQ(Field(Before(5)), Padded(cwd + "/sub/DEEP.830")) << Before(5);  // the full path
   EXPECT_EQ(Field(Before(9)), Padded(cwd + "/a.830")) << Before(9);  // nothing left of the longer name
-  EXPECT_EQ(files::CurrentFileName, cwd + "/a.830");
-  EXPECT_EQ(image::PagerImage[100], 0x11);
+  EXPECT_EQ(S().CurrentFileName, cwd + "/a.830");
+  EXPECT_EQ(S().PagerImage[100], 0x11);
 }
 
 // A full path longer than the field goes in as the path from the current directory.
@@ -191,8 +191,8 @@ TEST_F(FileWindowScreenTest, F9GivesTheRelativeNameWhereTheFullPathIsLongerThanT
   EXPECT_EQ(code, 0);
   ASSERT_EQ(screens_.size(), 6u);
   EXPECT_EQ(Field(Before(4)), Padded(dir + "/L.830")) << Before(4);
-  EXPECT_EQ(files::CurrentFileName, dir + "/L.830");
-  EXPECT_EQ(image::PagerImage[100], 0x44);
+  EXPECT_EQ(S().CurrentFileName, dir + "/L.830");
+  EXPECT_EQ(S().PagerImage[100], 0x44);
 }
 
 // A load that fails keeps the working data and the name of the file it came from: the editor's
@@ -222,8 +222,8 @@ TEST_F(FileWindowScreenTest, EscLeavesTheWindowWithNoNameAndDoesNothing) {
   ASSERT_EQ(screens_.size(), 5u);
   EXPECT_EQ(Field(Before(1)), Padded("job")) << Before(1);  // the name from the command line
   EXPECT_EQ(Field(Before(3)), Padded("")) << Before(3);
-  EXPECT_EQ(files::CurrentFileName, "");
-  EXPECT_EQ(image::PagerImage[100], 0x42);
+  EXPECT_EQ(S().CurrentFileName, "");
+  EXPECT_EQ(S().PagerImage[100], 0x42);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
@@ -295,7 +295,7 @@ TEST_F(FileWindowScreenTest, LoadAndSaveFindTheOneFileOfTheNameInAnyCase) {
     const int code = Run({Keys({kit::kF3}), Text("pager2", kit::kEnter), Keys({kit::kF4}), Keys({kit::kEnter}),
                           Text("Y")});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(image::PagerImage[100], 0x42);
+    EXPECT_EQ(S().PagerImage[100], 0x42);
     EXPECT_NE(Before(4).find("Overwrite file ? "), std::string::npos) << Before(4);
     std::vector<std::string> names;
     for (const fs::directory_entry& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
@@ -309,7 +309,7 @@ TEST_F(FileWindowScreenTest, LoadAndSaveFindTheOneFileOfTheNameInAnyCase) {
 TEST_F(FileWindowScreenTest, TwoFilesThatDifferOnlyInCaseAreReportedNotPicked) {
   WriteBytes("pager2.830", Record(0x11));
   WriteBytes("PAGER2.830", Record(0x22));
-  image::PagerImage[100] = 0x33;
+  S().PagerImage[100] = 0x33;
   const int code = Run({Keys({kit::kF3}), Text("pager2", kit::kEnter), Keys({kit::kEnter}), Keys({kit::kF4}),
                         Text("Pager2", kit::kEnter), Keys({kit::kEnter}), Keys({kit::kF4}), Text("fresh7", kit::kEnter)});
   EXPECT_EQ(code, 0);
@@ -326,7 +326,7 @@ TEST_F(FileWindowScreenTest, TwoFilesThatDifferOnlyInCaseAreReportedNotPicked) {
 TEST_F(FileWindowScreenTest, TheFileNamedOnTheCommandLineIsFoundInAnyCase) {
   WriteBytes("Job7.830", Record(0x42));
   EXPECT_EQ(Run({}, {"JOB7"}), 0);
-  EXPECT_EQ(image::PagerImage[100], 0x42);
+  EXPECT_EQ(S().PagerImage[100], 0x42);
   WriteBytes("job7.830", Record(0x43));
   screens_.clear();
   EXPECT_EQ(Run({Keys({kit::kEnter})}, {"job7"}), 0);

@@ -27,6 +27,7 @@
 #include "kit/help_file.h"
 #include "link/program_operations.h"
 #include "link/test_mode.h"
+#include "screens/screen_person.h"
 #include "shell/help_definition.h"
 #include "shell/menus.h"
 
@@ -43,10 +44,10 @@ constexpr Place kPushedAndPrompts[] = {
     {2, "welcome screen"},
     {12, "\"Overwrite file ? \""},
     {52, "\"Data has been edited\\nLose Changes ? \""},
-    {zlink::kTestModeHelp, "\"Last 'Test ZEL' data has not been restored\\nOverwrite this data ? \""},
-    {zlink::kContinueHelp, "hardware options, message wipe, program Full ZEL and message reset questions"},
-    {zlink::kDefaultDataHelp, "\"Using default data:\\nIs this an Intrinsically Safe ZEL (No/Yes) ?\""},
-    {zlink::kSafetyConflictHelp, "\"Intrinsically Safe conflict: ...\""},
+    {screens::HelpCategoryOf(image::Question::kTestDataNotRestored), "\"Last 'Test ZEL' data has not been restored\\nOverwrite this data ? \""},
+    {screens::HelpCategoryOf(image::Question::kHardwareOptions), "hardware options, message wipe, program Full ZEL and message reset questions"},
+    {screens::HelpCategoryOf(image::Question::kIntrinsicallySafe), "\"Using default data:\\nIs this an Intrinsically Safe ZEL (No/Yes) ?\""},
+    {screens::HelpCategoryOf(image::Question::kSafetyConflict), "\"Intrinsically Safe conflict: ...\""},
     {100, "options editor: the \"Re-Set ... to Default\" questions after a language change"},
 };
 

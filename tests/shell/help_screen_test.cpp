@@ -35,7 +35,7 @@ TEST_F(HelpScreenTest, TheBarOnQuitShowsItsHelpAndEscReturnsToTheMenu) {
 
 TEST_F(HelpScreenTest, ThePromptShowsItsOwnHelpAndTheMenuItsItemsAfterwards) {
   atWait_ = [](int wait) {
-    if (wait == 1) image::DataEditedFlag = 1;
+    if (wait == 1) S().DataEditedFlag = 1;
   };
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kEnd, kit::kEnter}, {kit::kF1}, {kit::kEsc}, Typed("n"),
                          {kit::kF1}, {kit::kEsc}, {kit::kEnd, kit::kEnter}, {kit::kEnter}}),

@@ -153,7 +153,7 @@ TEST_F(MenuTest, HelpFollowsTheBar) {
 
 TEST_F(MenuTest, QuitWithEditedDataAsksAndNoReturnsToAFreshMenu) {
   atWait_ = [](int wait) {
-    if (wait == 1) image::DataEditedFlag = 1;
+    if (wait == 1) S().DataEditedFlag = 1;
   };
   EXPECT_EQ(Run({"-n"}, {{kit::kF10}, {kit::kEnd, kit::kEnter}, {kit::KeyForChar('x'), kit::kEsc, kit::kTab},
                          Typed("n"), Typed("q"), {kit::kEnter}}),
@@ -177,7 +177,7 @@ TEST_F(MenuTest, QuitWithEditedDataAsksAndNoReturnsToAFreshMenu) {
   EXPECT_FALSE(Wait(4).cursorShown);
   // Enter takes the default Yes.
   EXPECT_TRUE(Wait(5).Shows("Lose Changes ? "));
-  EXPECT_EQ(image::DataEditedFlag, 0);
+  EXPECT_EQ(S().DataEditedFlag, 0);
 }
 
 // The DOS shell: the program named by COMSPEC, else SHELL, on the terminal handed back.

@@ -52,11 +52,11 @@ TEST_F(ComPortTest, NextComPortWrapsAndMarksTheChange) {
   for (int from = 0; from < 4; ++from) {
     shell::Settings.ComPortIndex = static_cast<std::uint8_t>(from);
     shell::Settings.SettingsChanged = 0;
-    zlink::LinkLive = 1;
+    S().LinkLive = 1;
     EXPECT_EQ(shell::NextComPort(), 0) << "no device: the open fails";
     EXPECT_EQ(shell::Settings.ComPortIndex, next[from]);
     EXPECT_EQ(shell::Settings.SettingsChanged, 1);
-    EXPECT_EQ(zlink::LinkLive, 0);
+    EXPECT_EQ(S().LinkLive, 0);
     EXPECT_STREQ(shell::UtilMenu[3].text, shown[from]);  // the item's text, with no menu running
   }
 }
@@ -67,10 +67,10 @@ TEST_F(ComPortTest, NextComPortOpensTheNewPort) {
   setenv("ZEL830_COM3", device.c_str(), 1);
   shell::Settings.ComPortIndex = 1;
   shell::NextComPort();
-  EXPECT_EQ(zlink::LastOpenStatus(), host::OpenStatus::kNotSerial);
+  EXPECT_EQ(zlink::LastOpenStatus(S()), host::OpenStatus::kNotSerial);
   shell::NextComPort();
-  EXPECT_EQ(zlink::LastOpenStatus(), host::OpenStatus::kMissing);
-  zlink::SerialClose();
+  EXPECT_EQ(zlink::LastOpenStatus(S()), host::OpenStatus::kMissing);
+  zlink::SerialClose(S());
 }
 
 class EditorKeysTest : public ShellTest {

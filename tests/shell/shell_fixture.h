@@ -38,6 +38,9 @@ inline Bytes SettingsBytes(std::uint8_t port, std::uint8_t mono, std::uint8_t bi
   return b;
 }
 
+// The session the program under test works on.
+inline zlink::Session& S() { return shell::ProgramSession(); }
+
 class ShellTest : public test_common::ScreenStepsTest {
  protected:
   void SetUp() override {
@@ -46,10 +49,9 @@ class ShellTest : public test_common::ScreenStepsTest {
     unsetenv("COMSPEC");
     ScreenStepsTest::SetUp();
     shell::ResetProgramState();
-    image::SetYearSource(test_common::FixedYear);
+    S().Year = test_common::FixedYear;
   }
   void TearDown() override {
-    image::SetYearSource(nullptr);
     ScreenStepsTest::TearDown();
   }
 

@@ -87,7 +87,7 @@ class ProgramEndTest : public ShellTest, public ::testing::WithParamInterface<En
 
 TEST_P(ProgramEndTest, ExitCodeAndOutput) {
   const EndCase& c = GetParam();
-  image::SetImageAllocationFault(c.allocationFault);
+  shell::SetStartupAllocationFault(c.allocationFault);
   std::vector<std::string> words{"zel830"};
   words.insert(words.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
@@ -98,7 +98,7 @@ TEST_P(ProgramEndTest, ExitCodeAndOutput) {
   const int code = shell::RunProgram(static_cast<int>(words.size()), argv.data(), &term_);
   const std::string err = testing::internal::GetCapturedStderr();
   const std::string out = testing::internal::GetCapturedStdout();
-  image::SetImageAllocationFault(0);
+  shell::SetStartupAllocationFault(0);
   EXPECT_EQ(code, c.code);
   EXPECT_EQ(out, kTitle + "\n" + c.output);
   EXPECT_EQ(err, c.errors);
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, DiskFaultMetEarlierDoesNotStopTheSettingsBeingWritten) {
   atWait_ = [](int wait) {
-    if (wait == 1) files::CriticalErrorFlag = 1;  // as left by a fault answered in the session
+    if (wait == 1) S().CriticalErrorFlag = 1;  // as left by a fault answered in the session
   };
   EXPECT_EQ(Run({"-n", "-m"}, {{kit::kF10}, Typed("q")}), ui::kExitNormal);
   EXPECT_LT(WaitShowing("Write error"), 0);
@@ -347,15 +347,15 @@ class StartupFileTest : public ShellTest {
  protected:
   // A valid file whose image holds a mark of its own; the working data back to the start.
   static void SaveMarked(const std::string& name, std::uint8_t mark) {
-    image::TheDataFileRecord().image[5000] = mark;
-    ASSERT_EQ(files::SaveDataFile(name, 0).reason, 0);
+    S().Record.image[5000] = mark;
+    ASSERT_EQ(files::SaveDataFile(S(), name, 0).reason, 0);
     shell::ResetProgramState();
   }
   // The mark in the working data when the main menu came up.
   int MarkAtMainMenu(std::initializer_list<std::string> args) {
     int mark = -1;
     atWait_ = [&mark](int wait) {
-      if (wait == 1) mark = image::TheDataFileRecord().image[5000];
+      if (wait == 1) mark = S().Record.image[5000];
     };
     EXPECT_EQ(Run(args, {{kit::kF10}, Typed("q")}), ui::kExitNormal);
     return mark;
