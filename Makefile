@@ -5,11 +5,12 @@ BUILD ?= build
 SANBUILD ?= build-san
 CLANGBUILD ?= build-clang
 FUZZBUILD ?= build-fuzz
+TSANBUILD ?= build-tsan
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build test test-plain test-san test-clang test-clang-if-installed fuzz demo bench \
+.PHONY: all deps configure build test test-plain test-san test-clang test-clang-if-installed test-tsan fuzz demo bench \
         install uninstall clean
 
 all: build
@@ -27,11 +28,12 @@ build: configure
 # screen tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more built by
 # clang (its warnings are errors too) where clang is installed. The three run side by side: the
 # end-to-end tests spend their time waiting on the 1200-baud line, so the sanitizer and clang builds
-# (at a lower priority, so that the plain build comes first) take the cores meanwhile. Each part's
-# output is printed whole when it ends; any failure fails make test, once the other parts are done.
+# (at a lower priority, so that the plain build comes first) take the cores meanwhile, and so does
+# the ThreadSanitizer build of the test that runs two sessions on two threads. Each part's output is
+# printed whole when it ends; any failure fails make test, once the other parts are done.
 test: deps
-	@echo "make test: the plain build with every test, the sanitizer build and the clang build side by side"
-	@$(MAKE) --no-print-directory -k -j3 --output-sync=target test-plain test-san test-clang-if-installed \
+	@echo "make test: the plain build with every test, the sanitizer, clang and thread sanitizer builds side by side"
+	@$(MAKE) --no-print-directory -k -j4 --output-sync=target test-plain test-san test-clang-if-installed test-tsan \
 	  LOW_PRIORITY="nice -n 10"
 
 # Builds inside the parallel make above get their own -j, not make's job slots.
@@ -59,6 +61,14 @@ test-clang:
 	$(LOW_PRIORITY) $(CMAKE_BUILD) $(CLANGBUILD) -j $(JOBS)
 	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|screen'
 	@echo "== $(CLANGBUILD): the unit and screen tests passed built by clang"
+
+# Two sessions programming at once on two threads, each against its own simulator, built with
+# ThreadSanitizer: any report of a data race fails the test.
+test-tsan:
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TSAN=ON
+	$(LOW_PRIORITY) $(CMAKE_BUILD) $(TSANBUILD) -j $(JOBS) --target two_sessions_test zel830-sim
+	cd $(TSANBUILD) && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -R '^TwoSessions\.'
+	@echo "== $(TSANBUILD): two sessions on two threads without a data race"
 
 # Every fuzz target of tests/fuzz for FUZZ_SECONDS each, built by clang with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer; a finding stops with its input kept.

@@ -19,8 +19,8 @@ std::string MapText(int row, int col, int len) {
 using BlockMapTest = LinkTest;
 
 TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
-  zlink::BlockState[5] = 3;
-  zlink::ProgressOpen(zlink::RunPhase::kReading);
+  s.BlockState[5] = 3;
+  zlink::ProgressOpen(s, zlink::RunPhase::kReading);
   EXPECT_FALSE(kit::CursorVisible());
   kit::WindowGeometry g;
   ASSERT_EQ(kit::GetWindowGeometry(0, g), 1);
@@ -49,8 +49,8 @@ TEST_F(BlockMapTest, OpenDrawsTheFrameHeadingsAndLabels) {
     EXPECT_EQ(MapCell(row, 1).attr, 0x1E);
     EXPECT_EQ(MapCell(row, 5).attr, 0x1E);
   }
-  for (std::int16_t s : zlink::BlockState) ASSERT_EQ(s, -1);
-  zlink::ProgressClose();
+  for (std::int16_t state : s.BlockState) ASSERT_EQ(state, -1);
+  zlink::ProgressClose(s);
 }
 
 TEST_F(BlockMapTest, ABlockOnlyRises) {
@@ -62,62 +62,62 @@ TEST_F(BlockMapTest, ABlockOnlyRises) {
       {{0}, 0, 0xB0},     {{1}, 1, 0xB1},    {{2}, 2, 0xB2},       {{3}, 3, 0xFB}, {{4}, 4, 'X'},
       {{3, 1}, 3, 0xFB},  {{1, 2}, 2, 0xB2}, {{1, 4, 3}, 4, 'X'},  {{2, 2}, 2, 0xB2},
   };
-  zlink::ProgressOpen(zlink::RunPhase::kReading);
+  zlink::ProgressOpen(s, zlink::RunPhase::kReading);
   int block = 0;
   for (const Case& c : cases) {
     // Blocks spread over the map: the first and last offsets of a block name the same cell.
     const int offset = block * 16 + (block % 2 ? 15 : 0);
-    for (int m : c.marks) zlink::ProgressMark(m, offset);
-    EXPECT_EQ(zlink::BlockState[block], c.state) << block;
+    for (int m : c.marks) zlink::ProgressMark(s, m, offset);
+    EXPECT_EQ(s.BlockState[block], c.state) << block;
     const kit::Cell cell = MapCell(screens::BlockCellRow(block), screens::BlockCellCol(block));
     EXPECT_EQ(cell.ch, c.ch) << block;
     EXPECT_EQ(cell.attr, 0x1E);
     block += 61;
   }
-  zlink::ProgressMark(1, 8191);
+  zlink::ProgressMark(s, 1, 8191);
   EXPECT_EQ(kit::ScreenCell(19, 56).ch, 0xB1);  // block 511: last row, last column
-  EXPECT_EQ(zlink::BlockState[511], 1);
-  zlink::ProgressClose();
+  EXPECT_EQ(s.BlockState[511], 1);
+  zlink::ProgressClose(s);
 }
 
 // A mark goes to the terminal in the mark pause of the next frame, not between the frames where
 // its drawing would add to the transfer's time.
 TEST_F(BlockMapTest, AMarkReachesTheTerminalInTheNextFramesPause) {
-  ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1);
-  zlink::Reporter().ProgressOpen(zlink::RunPhase::kReading);
+  ASSERT_EQ(zlink::SerialOpen(s, 0, 1200, 0x47), 1);
+  s.ThePerson().ProgressOpen(zlink::RunPhase::kReading);
   kit::Refresh();
   const int shown = terminal_.PresentCount();
-  zlink::Reporter().ProgressBlock(2, zlink::kBlockFailed);
+  s.ThePerson().ProgressBlock(2, zlink::kBlockFailed);
   EXPECT_EQ(MapCell(screens::BlockCellRow(2), screens::BlockCellCol(2)).ch, 'X');
   EXPECT_EQ(terminal_.PresentCount(), shown);
-  ASSERT_EQ(zlink::ReadBlock(image::ReadBuffer, 0, 16), 1);
+  ASSERT_EQ(zlink::ReadBlock(s, s.ReadBuffer, 0, 16), 1);
   EXPECT_EQ(terminal_.PresentCount(), shown + 1);
-  zlink::Reporter().ProgressClose();
+  s.ThePerson().ProgressClose();
 }
 
 TEST_F(BlockMapTest, CloseRestoresTheScreenAndTheCursor) {
   kit::SetCursorVisible(true);
   const kit::ScreenCopy before = kit::SaveScreen();
-  zlink::ProgressOpen(zlink::RunPhase::kReading);
-  zlink::ProgressMark(1, 0);
-  zlink::ProgressClose();
+  zlink::ProgressOpen(s, zlink::RunPhase::kReading);
+  zlink::ProgressMark(s, 1, 0);
+  zlink::ProgressClose(s);
   EXPECT_TRUE(kit::SaveScreen() == before);
   EXPECT_TRUE(kit::CursorVisible());
   EXPECT_EQ(kit::ActiveWindow(), 0);
-  zlink::ProgressClose();  // nothing left to close
+  zlink::ProgressClose(s);  // nothing left to close
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 
 TEST_F(BlockMapTest, MarksGoToTheMapUnderANoticeAndTheNoticeStaysOnTop) {
-  zlink::ProgressOpen(zlink::RunPhase::kReading);
+  zlink::ProgressOpen(s, zlink::RunPhase::kReading);
   ui::ShowNotice("Insert ZEL into adaptor");
   const kit::WindowHandle notice = ui::NoticeWindow();
   ASSERT_NE(notice, 0);
-  zlink::ProgressMark(1, 0);
+  zlink::ProgressMark(s, 1, 0);
   EXPECT_EQ(kit::ActiveWindow(), notice);
   ui::CloseNotice();
   EXPECT_EQ(MapCell(1, 2).ch, 0xB1);
-  zlink::ProgressClose();
+  zlink::ProgressClose(s);
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 

@@ -51,13 +51,13 @@ TEST_F(DiskErrorTest, AbortFailsTheSaveWithFileNotFound) {
     kit::PutCell(22, 5, 'Z', 0x1E);
     host::InjectFault({c.op, c.place, c.error, 1});
     AnswerPromptWith('A');
-    const files::SaveResult saved = files::SaveDataFile("job", c.ask);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", c.ask);
     EXPECT_EQ(saved.reason, ENOENT) << c.prompt;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
     EXPECT_EQ(promptAttr_, 0x07);
     EXPECT_GE(term_.BellCount(), 2);
-    EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, c.op != host::FileOp::kStat, false) + 1);
+    EXPECT_EQ(s.CriticalErrorFlag, host::ClassifyFault(c.error, c.op != host::FileOp::kStat, false) + 1);
     EXPECT_EQ(files::SaveFailureText(saved), std::string("Write error\n") + std::strerror(ENOENT) + "\n");
     EXPECT_FALSE(Shown({"Overwrite file"}));
     EXPECT_FALSE(Exists("JOB.$$$"));
@@ -83,12 +83,12 @@ TEST_F(DiskErrorTest, RetryRepeatsTheCallAndTheSaveStillEndsAsFailed) {
     screens_.clear();
     host::InjectFault({c.op, "JOB.$$$", c.error, 1});
     AnswerPromptWith('r');
-    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
     EXPECT_EQ(saved.reason, c.error) << c.fault;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.fault, "Abort or Retry ? "));
     EXPECT_EQ(host::InjectedFaultsLeft(), 0);
-    EXPECT_EQ(files::CriticalErrorFlag, host::ClassifyFault(c.error, true, false) + 1) << c.fault;
+    EXPECT_EQ(s.CriticalErrorFlag, host::ClassifyFault(c.error, true, false) + 1) << c.fault;
     // The reason is the fault's, whatever the prompt's key reading left in errno.
     EXPECT_EQ(files::SaveFailureText(saved), std::string("Write error\n") + std::strerror(c.error) + "\n");
     // The repeated call went through; after a fault the temporary file stays.
@@ -114,7 +114,7 @@ TEST_F(DiskErrorTest, AFaultWhileTheBackupIsMadeKeepsTheOldFile) {
     screens_.clear();
     host::InjectFault({c.op, "JOB.BK$", EIO, 1});
     AnswerPromptWith(c.answer);
-    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
     EXPECT_EQ(saved.reason, c.reason) << c.prompt;
     ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
     EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
@@ -144,19 +144,19 @@ TEST_F(DiskErrorTest, FaultsOnLoadLeaveTheWorkingData) {
   };
   WriteBytes("JOB.830", Bytes(image::kRecordSize, 0));
   for (const auto& c : cases) {
-    std::memset(&image::TheDataFileRecord(), 0x5A, image::kRecordSize);
+    std::memset(&s.Record, 0x5A, image::kRecordSize);
     const Bytes before = RecordBytes();
     promptRows_.clear();
     host::InjectFault({c.op, "JOB.830", c.injected, 1});
     AnswerPromptWith(c.answer);
-    EXPECT_EQ(files::LoadDataFile("job").reason, c.reason) << c.injected;
+    EXPECT_EQ(files::LoadDataFile(s, "job").reason, c.reason) << c.injected;
     if (c.prompt == nullptr) {
       EXPECT_TRUE(promptRows_.empty()) << AllShown();
-      EXPECT_EQ(files::CriticalErrorFlag, 0);
+      EXPECT_EQ(s.CriticalErrorFlag, 0);
     } else {
       ASSERT_EQ(promptRows_.size(), 2u) << AllShown();
       EXPECT_EQ(promptRows_[0], PromptRows(c.prompt, "Abort or Retry ? "));
-      EXPECT_EQ(files::CriticalErrorFlag, host::kFaultReadFault + 1);
+      EXPECT_EQ(s.CriticalErrorFlag, host::kFaultReadFault + 1);
     }
     EXPECT_EQ(RecordBytes(), before);
   }
@@ -173,7 +173,7 @@ TEST_F(DiskErrorTest, PromptCutShortWhenTheProgramIsToldToEndAborts) {
     t.PushPause(10);
   };
   host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EIO, 1});
-  EXPECT_EQ(files::SaveDataFile("job", 0).reason, ENOENT);
+  EXPECT_EQ(files::SaveDataFile(s, "job", 0).reason, ENOENT);
   EXPECT_EQ(promptRows_.size(), 1u) << AllShown();
   EXPECT_FALSE(Exists("JOB.830"));
   EXPECT_FALSE(Exists("JOB.$$$"));

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "files/current_file_name.h"
 #include "files_fixture.h"
 #include "image/pager_image.h"
 #include "screens/file_commands.h"
@@ -39,7 +38,7 @@ TEST_F(FileCommandsScreenTest, ASaveThatStopsShowsTheStepAndTheReason) {
     WriteBytes("JOB.830", Bytes{1});
     if (c.backupDirectory) fs::create_directory("JOB.BAK");
     if (c.fault.error != 0) host::InjectFault(c.fault);
-    image::DataEditedFlag = 1;
+    s.DataEditedFlag = 1;
     screens_.clear();
     // The name, then Enter (Yes) to the overwrite question, then Esc for a message.
     respond_ = [first = true](kit::HeadlessTerminal& t, const std::string& screen) mutable {
@@ -52,17 +51,17 @@ TEST_F(FileCommandsScreenTest, ASaveThatStopsShowsTheStepAndTheReason) {
         t.PushKey(kit::kEsc);
       }
     };
-    const int saved = screens::SaveFileCommand();
+    const int saved = screens::SaveFileCommand(s);
     EXPECT_TRUE(Shown({"Overwrite file ? "})) << c.what << AllShown();
     if (c.heading == nullptr) {
       EXPECT_EQ(saved, 1) << c.what;
-      EXPECT_EQ(image::DataEditedFlag, 0) << c.what;
+      EXPECT_EQ(s.DataEditedFlag, 0) << c.what;
       EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << c.what;
       for (const char* heading : {"Write error", "Backup error", "Rename error"})
         EXPECT_FALSE(Shown({heading})) << c.what << AllShown();
     } else {
       EXPECT_EQ(saved, 0) << c.what;
-      EXPECT_EQ(image::DataEditedFlag, 1) << c.what;
+      EXPECT_EQ(s.DataEditedFlag, 1) << c.what;
       EXPECT_TRUE(Shown({c.heading, std::strerror(c.error)})) << c.what << AllShown();
     }
     EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
@@ -72,20 +71,20 @@ TEST_F(FileCommandsScreenTest, ASaveThatStopsShowsTheStepAndTheReason) {
 TEST_F(FileCommandsScreenTest, AFailedLoadOrDeleteIsShownWithItsReason) {
   WriteBytes("BAD.830", Bytes(100, 1));
   TypeName("bad");
-  screens::LoadFileCommand();
+  screens::LoadFileCommand(s);
   EXPECT_TRUE(Shown({"Error reading file", "Not a valid file"})) << AllShown();
 
   screens_.clear();
   TypeName("gone");
-  screens::DeleteFileCommand();
+  screens::DeleteFileCommand(s);
   EXPECT_TRUE(Shown({"Can't delete", std::strerror(ENOENT)})) << AllShown();
-  EXPECT_EQ(files::CurrentFileName, "gone");
+  EXPECT_EQ(s.CurrentFileName, "gone");
 
   screens_.clear();
   TypeName("BAD.830");
-  screens::DeleteFileCommand();
+  screens::DeleteFileCommand(s);
   EXPECT_FALSE(Exists("BAD.830"));
-  EXPECT_EQ(files::CurrentFileName, "");
+  EXPECT_EQ(s.CurrentFileName, "");
   EXPECT_FALSE(Shown({"Can't delete"})) << AllShown();
 }
 

@@ -13,7 +13,8 @@
 
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
-#include "screens/screen_file_answerer.h"
+#include "intl/intl_state.h"
+#include "screens/screen_person.h"
 #include "tests/files/files_data_fixture.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -29,7 +30,9 @@ class FilesTest : public FilesDataTest {
     ui::ResetDialogState();
     screens::ResetFileScreens();
     kit::Init(term_);
-    screens::InstallFileScreens();
+    // The screen's dialogs and prompts answer, as in the program.
+    s.SetPerson(&screenPerson_);
+    intl::SetScreenImage(&s);
     term_.SetOnScriptEmpty([this](kit::HeadlessTerminal& t) {
       std::string screen;
       for (int r = 0; r < kit::kScreenRows; ++r) screen += t.RowBytes(r) + "\n";
@@ -39,21 +42,25 @@ class FilesTest : public FilesDataTest {
   }
   void TearDown() override {
     kit::Shutdown();
+    intl::SetScreenImage(nullptr);
+    s.SetPerson(nullptr);
     FilesDataTest::TearDown();
   }
 
+  screens::ScreenPerson screenPerson_;
+
   // Whether one waiting screen showed every one of the lines.
   bool Shown(std::initializer_list<std::string> lines) const {
-    for (const std::string& s : screens_) {
+    for (const std::string& screen : screens_) {
       bool all = true;
-      for (const std::string& l : lines) all = all && s.find(l) != std::string::npos;
+      for (const std::string& l : lines) all = all && screen.find(l) != std::string::npos;
       if (all) return true;
     }
     return false;
   }
   std::string AllShown() const {
     std::string all;
-    for (const std::string& s : screens_) all += s + "----\n";
+    for (const std::string& screen : screens_) all += screen + "----\n";
     return all;
   }
 

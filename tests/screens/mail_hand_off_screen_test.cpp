@@ -8,7 +8,6 @@
 #include <string>
 
 #include "files/data_file.h"
-#include "files/current_file_name.h"
 #include "files_fixture.h"
 #include "image/pager_image.h"
 #include "screens/mail_hand_off.h"
@@ -20,11 +19,11 @@ class MailHandOffTest : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    image::InitialiseImage();
-    image::FinaliseImage();
-    std::strcpy(image::TheDataFileRecord().printComments.operatorName, "Sam");
-    files::CurrentFileName = "JOB.830";
-    image::DataEditedFlag = 1;
+    image::InitialiseImage(s);
+    image::FinaliseImage(s);
+    std::strcpy(s.Record.printComments.operatorName, "Sam");
+    s.CurrentFileName = "JOB.830";
+    s.DataEditedFlag = 1;
   }
   // MAILPOST.EXE here, running the stand-in with the mode and what the hand-off passes it.
   static void MailProgram(const std::string& mode) {
@@ -33,19 +32,19 @@ class MailHandOffTest : public FilesTest {
   }
   // The working data: image, sales specification and comments (a save writes the signature,
   // length and checksum around them).
-  static Bytes WorkingData() {
+  Bytes WorkingData() const {
     const Bytes all = RecordBytes();
     return Bytes(all.begin() + 13, all.begin() + 8679);
   }
   // Runs the hand-off; messages are answered by their time-out.
   void HandOff() {
     before_ = WorkingData();
-    screens::MailHandOff();
+    screens::MailHandOff(s);
   }
   void ExpectWorkingDataKept() {
     EXPECT_TRUE(WorkingData() == before_);
-    EXPECT_EQ(files::CurrentFileName, "JOB.830");
-    EXPECT_EQ(image::DataEditedFlag, 1);
+    EXPECT_EQ(s.CurrentFileName, "JOB.830");
+    EXPECT_EQ(s.DataEditedFlag, 1);
   }
   Bytes before_;
 };
@@ -53,11 +52,11 @@ class MailHandOffTest : public FilesTest {
 TEST_F(MailHandOffTest, WhatTheProgramWritesBecomesTheWorkingDataAndTheFileGoes) {
   MailProgram("rewrite 100 0x5A");
   WriteBytes("MAILPOST.830", Bytes{'o', 'l', 'd'});  // left over from an earlier run
-  image::DefaultDataFlag = 1;
-  ASSERT_NE(image::PagerImage[100], 0x5A);
+  s.DefaultDataFlag = 1;
+  ASSERT_NE(s.PagerImage[100], 0x5A);
   HandOff();
 
-  EXPECT_EQ(image::PagerImage[100], 0x5A);
+  EXPECT_EQ(s.PagerImage[100], 0x5A);
   Bytes want = before_;
   want[100] = 0x5A;
   EXPECT_TRUE(WorkingData() == want);
@@ -69,9 +68,9 @@ TEST_F(MailHandOffTest, WhatTheProgramWritesBecomesTheWorkingDataAndTheFileGoes)
   EXPECT_FALSE(Exists("MAILPOST.830"));
   EXPECT_FALSE(Exists("MAILPOST.BAK"));
   EXPECT_FALSE(Exists("MAILPOST.$$$"));
-  EXPECT_EQ(image::DefaultDataFlag, 0);
-  EXPECT_EQ(files::CurrentFileName, "JOB.830");
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(s.DefaultDataFlag, 0);
+  EXPECT_EQ(s.CurrentFileName, "JOB.830");
+  EXPECT_EQ(s.DataEditedFlag, 1);
   EXPECT_TRUE(screens_.empty()) << AllShown();  // nothing to tell
   EXPECT_EQ(term_.SuspendCount(), 1);
   EXPECT_EQ(term_.SuspendedClearAttr(), ui::Attr(ui::kScreenClear));

@@ -41,8 +41,8 @@ class PrintoutScreenTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     intl::ResetIntlState();
-    image::InitialiseImage();
-    image::FinaliseImage();
+    image::InitialiseImage(s);
+    image::FinaliseImage(s);
     prn_ = scratch_.Path() + "/printer.out";
     setenv(host::kPrinterVariable, prn_.c_str(), 1);
   }
@@ -50,7 +50,7 @@ class PrintoutScreenTest : public FilesTest {
     unsetenv(host::kPrinterVariable);
     FilesTest::TearDown();
   }
-  image::PrintComments& Comments() { return image::TheDataFileRecord().printComments; }
+  image::PrintComments& Comments() { return s.Record.printComments; }
   std::string prn_;
 };
 
@@ -58,7 +58,7 @@ TEST_F(PrintoutScreenTest, TheFormShowsItsLabelsAndFieldsAndEscKeepsTheTextWitho
   std::strcpy(Comments().comments[1], "kept from the file");
   TypeAtWaits({Join({Typed("Sam"), {kTab}, Typed("24-12-26"), {kTab}, Typed("REF7"), {kTab}, Typed("first"), {kEsc}})});
   const kit::ScreenCopy before = kit::SaveScreen();
-  screens::PrintSheet();
+  screens::PrintSheet(s);
 
   ASSERT_FALSE(screens_.empty());
   const std::string& form = screens_.front();
@@ -99,7 +99,7 @@ TEST_F(PrintoutScreenTest, FieldColoursAndLengths) {
     for (const Probe& p : probes) EXPECT_EQ(t.AttrAt(p.row, p.col), ui::Attr(p.role)) << p.row << "," << p.col;
     t.PushKey(kEsc);
   };
-  screens::PrintSheet();
+  screens::PrintSheet(s);
   EXPECT_TRUE(probed);
 }
 
@@ -107,7 +107,7 @@ TEST_F(PrintoutScreenTest, AFortyCharacterCommentWithNationalCharactersKeepsFort
   const std::string typed = "\x8E\x99\x9A\xE1 Pr\x81" "fung der Anlage im Werk Nord 1234567890ABCDE";
   ASSERT_GT(typed.size(), 40u);
   TypeAtWaits({Join({{kTab, kTab, kTab}, Typed(typed), {kEsc}})});
-  screens::PrintSheet();
+  screens::PrintSheet(s);
   EXPECT_EQ(std::string(Comments().comments[0]), typed.substr(0, 40));
 }
 
@@ -115,9 +115,9 @@ TEST_F(PrintoutScreenTest, F5PrintsTheSheetByteForByteAndEachPrintoutIsAppended)
   std::strcpy(Comments().operatorName, "Sam");
   for (int run = 0; run < 2; ++run) {
     TypeAtWaits({{kF5}});
-    screens::PrintSheet();
+    screens::PrintSheet(s);
   }
-  const std::string sheet = CrLf(files::SheetText());
+  const std::string sheet = CrLf(files::SheetText(s));
   EXPECT_EQ(sheet.substr(0, 86),
             "Quorvanta K930S ZEL830 Programmer V01.13 20-03-97\r\n\r\nOperator Name:       Sam\r\n\r\n=====");
   EXPECT_EQ(FileText(prn_), sheet + sheet);
@@ -130,7 +130,7 @@ TEST_F(PrintoutScreenTest, KeysOtherThanF5EndTheFormWithoutPrinting) {
   for (const Keys& keys : {Keys{kEsc}, Keys{kit::kF2}, Keys{kit::kF6}, Keys{kit::kF10}, Keys{kit::kCtrlEnter},
                            enterThroughEveryField}) {
     TypeAtWaits({keys});
-    screens::PrintSheet();
+    screens::PrintSheet(s);
     EXPECT_FALSE(Exists(prn_)) << keys.size();
     EXPECT_EQ(kit::ActiveWindow(), 0);
   }
@@ -151,10 +151,10 @@ TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysWhy) {
       screens_.clear();
       if (dump) {
         TypeAtWaits({{kEsc}});
-        screens::PrintHexDump();
+        screens::PrintHexDump(s);
       } else {
         TypeAtWaits({{kF5}, {kEsc}});
-        screens::PrintSheet();
+        screens::PrintSheet(s);
       }
       EXPECT_TRUE(Shown({"Printer not available:", c.printer + ": " + std::strerror(c.error)}))
           << c.printer << AllShown();
@@ -170,21 +170,21 @@ TEST_F(PrintoutScreenTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysWhy) {
 TEST_F(PrintoutScreenTest, AbortAtTheFaultPromptEndsThePrintoutQuietly) {
   host::InjectFault({host::FileOp::kWrite, prn_, EIO, 1});
   TypeAtWaits({{kF5}, {kit::KeyForChar('a')}});
-  screens::PrintSheet();
+  screens::PrintSheet(s);
   EXPECT_TRUE(Shown({"Write Fault error on " + prn_, "Abort or Retry ? "})) << AllShown();
   EXPECT_EQ(FileText(prn_), "");
   EXPECT_FALSE(Shown({"Printer"})) << AllShown();
-  EXPECT_NE(files::CriticalErrorFlag, 0);
+  EXPECT_NE(s.CriticalErrorFlag, 0);
   EXPECT_EQ(ui::NoticeWindow(), 0);
 }
 
 TEST_F(PrintoutScreenTest, ARetriedFaultSendsTheBlockAgainAndThenNothingMore) {
-  image::PagerImage[image::MemoryByte] = 0xFF;  // the 8 KB dump: many blocks
+  s.PagerImage[image::MemoryByte] = 0xFF;  // the 8 KB dump: many blocks
   host::InjectFault({host::FileOp::kWrite, prn_, EIO, 1});
   TypeAtWaits({{kit::KeyForChar('r')}});
-  screens::PrintHexDump();
+  screens::PrintHexDump(s);
   EXPECT_TRUE(Shown({"Write Fault error on " + prn_, "Abort or Retry ? "})) << AllShown();
-  const std::string dump = CrLf(files::HexDumpText());
+  const std::string dump = CrLf(files::HexDumpText(s));
   const std::string printed = FileText(prn_);
   EXPECT_GT(printed.size(), 4096u);
   EXPECT_LT(printed.size(), dump.size() / 2);
@@ -195,7 +195,7 @@ TEST_F(PrintoutScreenTest, ARetriedFaultSendsTheBlockAgainAndThenNothingMore) {
 TEST_F(PrintoutScreenTest, ACommandThatFailsIsToldWithItsStatus) {
   setenv(host::kPrinterVariable, "|cat > /dev/null; exit 3", 1);
   TypeAtWaits({{kF5}, {kEsc}});
-  screens::PrintSheet();
+  screens::PrintSheet(s);
   EXPECT_TRUE(Shown({"Printer command failed:", "cat > /dev/null; exit 3", "exit status 3"})) << AllShown();
   EXPECT_EQ(ui::NoticeWindow(), 0);
 }
