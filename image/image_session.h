@@ -27,9 +27,9 @@ inline constexpr int kTransferBufferSize = kImageSize + 1;
 using YearSource = int (*)();
 
 struct ImageSession {
-  // A new session: the whole record zero, the buffers allocated with the mask and presets clear
-  // (BuffersAllocated tells whether memory was there), the flags as at start, the texts empty,
-  // the quiet person.
+  // A new session: the whole record zero, the buffers allocated and clear (null where memory ran
+  // out; the program's start-up allocates them again and says so), the flags as at start, the
+  // texts empty, the quiet person.
   ImageSession();
   ~ImageSession();
   ImageSession(const ImageSession&) = delete;

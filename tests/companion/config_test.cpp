@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
-#include "tests/image/image_fixture.h"
+#include "image/image_session.h"
+#include "tests/common/fixed_year.h"
 #include "tools/companion/config_check.h"
 #include "tools/companion/config_diff.h"
 #include "tools/companion/config_file.h"
@@ -22,49 +24,53 @@
 namespace {
 
 using image::DataFileRecord;
-using image::PagerImage;
 
-class ConfigTest : public image::testing::ImageTest {
+class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ImageTest::SetUp();
-    BuildDefaults();
+  void SetUp() override { NewSession(); }
+  // A new session with the program's start-up image (built-in defaults, finalised), in a fixed year.
+  void NewSession() {
+    session_ = std::make_unique<image::ImageSession>();
+    S().Year = test_common::FixedYear;
+    image::InitialiseImage(S());
+    image::FinaliseImage(S());
   }
+  image::ImageSession& S() { return *session_; }
   // The working record with its fixed fields as a save completes them.
-  static DataFileRecord Record() {
-    DataFileRecord r = image::TheDataFileRecord();
+  DataFileRecord Record() {
+    DataFileRecord r = S().Record;
     companion::CompleteRecord(r);
     return r;
   }
-  static std::vector<std::string> Findings() {
+  std::vector<std::string> Findings() {
     std::vector<std::string> out;
-    for (const companion::Finding& f : companion::CheckConfig()) out.push_back(f.field + ": " + f.message);
+    for (const companion::Finding& f : companion::CheckConfig(S())) out.push_back(f.field + ": " + f.message);
     return out;
   }
-  static void SetTitle(int ric, int fc, const char* title) {
+  static void SetTitle(image::ImageSession& s, int ric, int fc, const char* title) {
     const int slot = image::ReceiverTitleSlot(ric, fc);
-    std::memset(PagerImage + slot, 0, image::ReceiverTitleSlotSize);
-    PagerImage[slot] = image::TitleStoredMark;
-    std::memcpy(PagerImage + slot + 1, title, std::strlen(title));
-    PagerImage[slot + 1 + std::strlen(title)] = image::EndOfLine;
+    std::memset(s.PagerImage + slot, 0, image::ReceiverTitleSlotSize);
+    s.PagerImage[slot] = image::TitleStoredMark;
+    std::memcpy(s.PagerImage + slot + 1, title, std::strlen(title));
+    s.PagerImage[slot + 1 + std::strlen(title)] = image::EndOfLine;
   }
-  static void MakeService(int ric, int fc, std::uint8_t maxLength, const char* title) {
-    const int s = 4 * (ric - 2) + fc;
-    image::SetField(image::InfoServicesPresent, 0x0F, 1);
-    image::SetField(image::ServiceFlagTable[s], 1);
-    image::SetField(image::RicFunctionTable[2 * (4 * (ric - 1) + fc)], 3);
-    PagerImage[image::ServiceMaxLength + s] = maxLength;
+  static void MakeService(image::ImageSession& s, int ric, int fc, std::uint8_t maxLength, const char* title) {
+    const int service = 4 * (ric - 2) + fc;
+    image::SetField(s, image::InfoServicesPresent, 0x0F, 1);
+    image::SetField(s, image::ServiceFlagTable[service], 1);
+    image::SetField(s, image::RicFunctionTable[2 * (4 * (ric - 1) + fc)], 3);
+    s.PagerImage[image::ServiceMaxLength + service] = maxLength;
     const int slot = image::ServiceTitleSlot(ric, fc);
-    std::memset(PagerImage + slot, ' ', image::ServiceTitleSlotSize);
-    std::memcpy(PagerImage + slot, title, std::strlen(title));
-    if (std::strlen(title) < 16) PagerImage[slot + std::strlen(title)] = image::EndOfLine;
+    std::memset(s.PagerImage + slot, ' ', image::ServiceTitleSlotSize);
+    std::memcpy(s.PagerImage + slot, title, std::strlen(title));
+    if (std::strlen(title) < 16) s.PagerImage[slot + std::strlen(title)] = image::EndOfLine;
   }
   // Export of the record, imported again.
-  static DataFileRecord RoundTrip(const DataFileRecord& r, std::vector<std::string>* problems) {
-    companion::UseRecord(r);
-    const std::string json = companion::ExportConfig();
+  DataFileRecord RoundTrip(const DataFileRecord& r, std::vector<std::string>* problems) {
+    companion::UseRecord(S(), r);
+    const std::string json = companion::ExportConfig(S());
     DataFileRecord back{};
-    EXPECT_TRUE(companion::ImportConfig(json, &back, problems)) << (problems->empty() ? "" : (*problems)[0]);
+    EXPECT_TRUE(companion::ImportConfig(S(), json, &back, problems)) << (problems->empty() ? "" : (*problems)[0]);
     companion::CompleteRecord(back);
     return back;
   }
@@ -74,6 +80,8 @@ class ConfigTest : public image::testing::ImageTest {
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
   }
+
+  std::unique_ptr<image::ImageSession> session_;
 };
 
 TEST_F(ConfigTest, TheDefaultConfigurationHasNothingToReport) { EXPECT_TRUE(Findings().empty()); }
@@ -81,55 +89,54 @@ TEST_F(ConfigTest, TheDefaultConfigurationHasNothingToReport) { EXPECT_TRUE(Find
 TEST_F(ConfigTest, EachWarningNamesItsField) {
   const struct {
     const char* name;
-    void (*setup)();
+    void (*setup)(image::ImageSession& s);
     const char* finding;
   } cases[] = {
-      {"address too high", [] { image::EncodeRic(3, "2097152"); },
+      {"address too high", [](image::ImageSession& s) { image::EncodeRic(s, 3, "2097152"); },
        "3rd Address: 2097152 is refused: Invalid address used"},
-      {"address too low", [] { image::EncodeRic(1, "0000007"); }, "1st Address: 0000007 is refused: Invalid address used"},
-      {"idle codeword", [] { image::EncodeRic(4, "2007664"); }, "4th Address: 2007664 is refused: Invalid address used"},
-      {"sync codeword", [] { image::EncodeRic(2, "2045063"); }, "2nd Address: 2045063 is refused: Invalid address used"},
-      {"not digits", [] { PagerImage[0] = 0x0A; }, "1st Address: 001150: is not seven decimal digits"},
-      {"frames", [] {
-         image::EncodeRic(2, "0001230");
-         image::EncodeRic(4, "0001231");
+      {"address too low", [](image::ImageSession& s) { image::EncodeRic(s, 1, "0000007"); }, "1st Address: 0000007 is refused: Invalid address used"},
+      {"idle codeword", [](image::ImageSession& s) { image::EncodeRic(s, 4, "2007664"); }, "4th Address: 2007664 is refused: Invalid address used"},
+      {"sync codeword", [](image::ImageSession& s) { image::EncodeRic(s, 2, "2045063"); }, "2nd Address: 2045063 is refused: Invalid address used"},
+      {"not digits", [](image::ImageSession& s) { s.PagerImage[0] = 0x0A; }, "1st Address: 001150: is not seven decimal digits"},
+      {"frames", [](image::ImageSession& s) {
+         image::EncodeRic(s, 2, "0001230");
+         image::EncodeRic(s, 4, "0001231");
        },
        "2nd Address: Addresses 2 & 4 should be in same frame!"},
-      {"weak codeword", [] { image::EncodeRic(1, "0000008"); },
+      {"weak codeword", [](image::ImageSession& s) { image::EncodeRic(s, 1, "0000008"); },
        "1st Address: weak codeword: the pager may not receive this address reliably"},
-      {"message", [] { PagerImage[image::SwitchOnMessage + 2] = 0x07; },
+      {"message", [](image::ImageSession& s) { s.PagerImage[image::SwitchOnMessage + 2] = 0x07; },
        "Switch on Message: character 3 (code 0x07) cannot be shown in English"},
-      {"title", [] { SetTitle(2, 1, "AB\x01"); },
+      {"title", [](image::ImageSession& s) { SetTitle(s, 2, 1, "AB\x01"); },
        "RIC 2 Function Code 1 title: character 3 (code 0x01) cannot be shown in English"},
-      {"services on 2 KB", [] {
-         image::SetField(image::ServiceFlagTable[0], 1);
-         PagerImage[image::MemoryByte] = 0x3F;
+      {"services on 2 KB", [](image::ImageSession& s) {
+         image::SetField(s, image::ServiceFlagTable[0], 1);
+         s.PagerImage[image::MemoryByte] = 0x3F;
        },
        "MEMORY: information services are set on a 2 KB pager (1k), which cannot hold them"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    image::ResetImageState();
-    BuildDefaults();
-    c.setup();
-    const std::uint8_t before = PagerImage[image::WeakCodewordByte];
+    NewSession();
+    c.setup(S());
+    const std::uint8_t before = S().PagerImage[image::WeakCodewordByte];
     EXPECT_EQ(Findings(), (std::vector<std::string>{c.finding}));
-    EXPECT_EQ(PagerImage[image::WeakCodewordByte], before) << "the check changes nothing";
+    EXPECT_EQ(S().PagerImage[image::WeakCodewordByte], before) << "the check changes nothing";
   }
 }
 
 TEST_F(ConfigTest, AFileAgainstItselfHasNoDifference) {
-  SetTitle(1, 0, "FIRE ALARM");
+  SetTitle(S(), 1, 0, "FIRE ALARM");
   const DataFileRecord r = Record();
   EXPECT_TRUE(companion::DiffConfigs(r, r).empty());
 }
 
 TEST_F(ConfigTest, OneOptionOneTitleAndOneByteAreExactlyThreeDifferences) {
-  SetTitle(1, 0, "FIRE ALARM");
+  SetTitle(S(), 1, 0, "FIRE ALARM");
   const DataFileRecord a = Record();
-  image::SetField(image::OptionTable[5], 3);  // Out of Range: Visual + Audio
-  SetTitle(1, 0, "FIRE DRILL");
-  PagerImage[0x1234] = 0x5A;
+  image::SetField(S(), image::OptionTable[5], 3);  // Out of Range: Visual + Audio
+  SetTitle(S(), 1, 0, "FIRE DRILL");
+  S().PagerImage[0x1234] = 0x5A;
   const DataFileRecord b = Record();
   EXPECT_EQ(companion::DiffConfigs(a, b),
             (std::vector<std::string>{"Out of Range: None -> Visual + Audio",
@@ -139,9 +146,9 @@ TEST_F(ConfigTest, OneOptionOneTitleAndOneByteAreExactlyThreeDifferences) {
 
 TEST_F(ConfigTest, TheDiffNamesAddressesMessagesServicesCommentsAndRecordBytes) {
   const DataFileRecord a = Record();
-  image::EncodeRic(2, "0001230");
-  std::memcpy(PagerImage + image::SwitchOnMessage, "Hello", 5);
-  MakeService(3, 2, 6, "NEWS");
+  image::EncodeRic(S(), 2, "0001230");
+  std::memcpy(S().PagerImage + image::SwitchOnMessage, "Hello", 5);
+  MakeService(S(), 3, 2, 6, "NEWS");
   DataFileRecord b = Record();
   std::strcpy(b.printComments.operatorName, "Sam");
   b.reserved[2] = 7;
@@ -162,45 +169,44 @@ TEST_F(ConfigTest, TheDiffNamesAddressesMessagesServicesCommentsAndRecordBytes) 
 TEST_F(ConfigTest, ExportThenImportGivesBackEveryByte) {
   const struct {
     const char* name;
-    void (*setup)();
+    void (*setup)(image::ImageSession& s);
   } cases[] = {
-      {"defaults", [] {}},
+      {"defaults", [](image::ImageSession&) {}},
       {"titles and comments",
-       [] {
-         SetTitle(1, 0, "FIRE ALARM");
-         SetTitle(4, 3, "THIRTY-ONE CHARACTERS OF TITLE!");
-         std::strcpy(image::TheDataFileRecord().printComments.comments[2], "third line \x84\x94");
-         std::strcpy(image::TheDataFileRecord().salesSpecification.customerName, "Quorvanta Ltd");
-         image::TheDataFileRecord().reserved[0] = 0xEE;
+       [](image::ImageSession& s) {
+         SetTitle(s, 1, 0, "FIRE ALARM");
+         SetTitle(s, 4, 3, "THIRTY-ONE CHARACTERS OF TITLE!");
+         std::strcpy(s.Record.printComments.comments[2], "third line \x84\x94");
+         std::strcpy(s.Record.salesSpecification.customerName, "Quorvanta Ltd");
+         s.Record.reserved[0] = 0xEE;
        }},
       {"services",
-       [] {
-         MakeService(2, 1, 3, "NEWS");
-         MakeService(4, 3, 15, "SIXTEEN CHARS 16");
+       [](image::ImageSession& s) {
+         MakeService(s, 2, 1, 3, "NEWS");
+         MakeService(s, 4, 3, 15, "SIXTEEN CHARS 16");
        }},
-      {"2 KB pager", [] { PagerImage[image::MemoryByte] = 0x3F; }},
-      {"garbage after a title's end", [] {
-         SetTitle(2, 0, "AB");
-         PagerImage[image::ReceiverTitleSlot(2, 0) + 10] = 0x77;
+      {"2 KB pager", [](image::ImageSession& s) { s.PagerImage[image::MemoryByte] = 0x3F; }},
+      {"garbage after a title's end", [](image::ImageSession& s) {
+         SetTitle(s, 2, 0, "AB");
+         s.PagerImage[image::ReceiverTitleSlot(2, 0) + 10] = 0x77;
        }},
       // Bytes the loader takes whose texts no editor field could be given: exported as they
       // decode, and left alone when the export comes back unchanged.
-      {"an address digit beyond 9", [] { PagerImage[7] = 0xD4; }},  // 3rd Address "00000=4"
-      {"a language code outside the list", [] { PagerImage[image::LanguageCode] = 200; }},
-      {"option values without a name", [] {
-         image::SetField(image::OptionTable[7], 2);  // OOR Timeout
-         image::SetField(image::RicFunctionTable[0], 0);  // RIC 1 FC 0 decode "D", which it cannot be
+      {"an address digit beyond 9", [](image::ImageSession& s) { s.PagerImage[7] = 0xD4; }},  // 3rd Address "00000=4"
+      {"a language code outside the list", [](image::ImageSession& s) { s.PagerImage[image::LanguageCode] = 200; }},
+      {"option values without a name", [](image::ImageSession& s) {
+         image::SetField(s, image::OptionTable[7], 2);  // OOR Timeout
+         image::SetField(s, image::RicFunctionTable[0], 0);  // RIC 1 FC 0 decode "D", which it cannot be
        }},
-      {"service lengths without a name", [] {
-         MakeService(2, 0, 0, "ZERO");
-         MakeService(3, 1, 200, "TWO HUNDRED");
+      {"service lengths without a name", [](image::ImageSession& s) {
+         MakeService(s, 2, 0, 0, "ZERO");
+         MakeService(s, 3, 1, 200, "TWO HUNDRED");
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    image::ResetImageState();
-    BuildDefaults();
-    c.setup();
+    NewSession();
+    c.setup(S());
     const DataFileRecord r = Record();
     std::vector<std::string> problems;
     const DataFileRecord back = RoundTrip(r, &problems);
@@ -209,11 +215,10 @@ TEST_F(ConfigTest, ExportThenImportGivesBackEveryByte) {
   for (int code = 0; code < image::LanguageListCount; ++code) {
     if (image::LanguageName(code)[0] == '\0') continue;
     SCOPED_TRACE(image::LanguageName(code));
-    image::ResetImageState();
-    BuildDefaults();
-    PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
-    image::FinaliseImage();
-    SetTitle(1, 1, "WARD\x7B\x60");  // national positions
+    NewSession();
+    S().PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(code);
+    image::FinaliseImage(S());
+    SetTitle(S(), 1, 1, "WARD\x7B\x60");  // national positions
     const DataFileRecord r = Record();
     std::vector<std::string> problems;
     const DataFileRecord back = RoundTrip(r, &problems);
@@ -235,35 +240,35 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
       {R"("Language Status": "English")", R"("Language Status": "german")", image::LanguageOption, "German"},
       {R"("2nd Address Silent Override": "No")", R"("2nd Address Silent Override": "Yes")", 4, "\xFB"},
   };
-  SetTitle(1, 0, "FIRE ALARM");
+  SetTitle(S(), 1, 0, "FIRE ALARM");
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
-  const std::string json = companion::ExportConfig();
+  companion::UseRecord(S(), start);
+  const std::string json = companion::ExportConfig(S());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     DataFileRecord imported{};
     std::vector<std::string> problems;
-    ASSERT_TRUE(companion::ImportConfig(Replace(json, c.from, c.to), &imported, &problems)) << problems[0];
+    ASSERT_TRUE(companion::ImportConfig(S(), Replace(json, c.from, c.to), &imported, &problems)) << problems[0];
     companion::CompleteRecord(imported);
 
-    companion::UseRecord(start);
-    image::LoadOptionFields();
+    companion::UseRecord(S(), start);
+    image::LoadOptionFields(S());
     if (c.option == image::LanguageOption) {
-      PagerImage[image::LanguageCode] = 4;
-      image::SelectCharacterSet(4);
+      S().PagerImage[image::LanguageCode] = 4;
+      image::SelectCharacterSet(S(), 4);
     }
-    std::strcpy(image::FieldTexts[c.option], c.text);
-    image::StoreOptionFields();
-    companion::CompleteRecord(image::TheDataFileRecord());
-    EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
+    std::strcpy(S().FieldTexts[c.option], c.text);
+    image::StoreOptionFields(S());
+    companion::CompleteRecord(S().Record);
+    EXPECT_EQ(std::memcmp(&imported, &S().Record, sizeof imported), 0);
     EXPECT_NE(std::memcmp(&imported, &start, sizeof imported), 0);
   }
 }
 
 TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
-  const std::string json = companion::ExportConfig();
+  companion::UseRecord(S(), start);
+  const std::string json = companion::ExportConfig(S());
   const std::string from = R"("RIC 2 Function Code 1": {
       "beep": "2",
       "decode": "T",
@@ -274,37 +279,37 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
       "title": "NEWS")";
   DataFileRecord imported{};
   std::vector<std::string> problems;
-  ASSERT_TRUE(companion::ImportConfig(Replace(json, from, to), &imported, &problems)) << problems[0];
+  ASSERT_TRUE(companion::ImportConfig(S(), Replace(json, from, to), &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(start);
-  image::LoadRicFunctionFields();
-  image::StoreRicFunctionFields();
-  std::strcpy(image::FieldTexts[2 * 5], "S");
-  std::strcpy(image::FieldTexts[2 * 5 + 1], "12");
-  std::strcpy(image::FieldTexts[image::ServiceTextsEntry + 2 * 1], " 90");
-  std::strcpy(image::TitleTexts[1][1], "NEWS");
-  image::StoreRicFunctionFields();
-  image::LoadOptionFields();
-  image::FinaliseImage();
-  image::StoreOptionFields();
-  companion::CompleteRecord(image::TheDataFileRecord());
-  EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
-  companion::UseRecord(imported);
-  EXPECT_EQ(companion::DecodeConfig().functions[5],
+  companion::UseRecord(S(), start);
+  image::LoadRicFunctionFields(S());
+  image::StoreRicFunctionFields(S());
+  std::strcpy(S().FieldTexts[2 * 5], "S");
+  std::strcpy(S().FieldTexts[2 * 5 + 1], "12");
+  std::strcpy(S().FieldTexts[image::ServiceTextsEntry + 2 * 1], " 90");
+  std::strcpy(S().TitleTexts[1][1], "NEWS");
+  image::StoreRicFunctionFields(S());
+  image::LoadOptionFields(S());
+  image::FinaliseImage(S());
+  image::StoreOptionFields(S());
+  companion::CompleteRecord(S().Record);
+  EXPECT_EQ(std::memcmp(&imported, &S().Record, sizeof imported), 0);
+  companion::UseRecord(S(), imported);
+  EXPECT_EQ(companion::DecodeConfig(S()).functions[5],
             (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
 }
 
 // Any function edited stores every row as the RIC function editor's closing does: a service row
 // whose length has no name gets the " 90" the editor shows for it, as leaving the editor gives.
 TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes) {
-  MakeService(3, 1, 200, "TWO HUNDRED");
+  MakeService(S(), 3, 1, 200, "TWO HUNDRED");
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
-  const std::string json = companion::ExportConfig();
+  companion::UseRecord(S(), start);
+  const std::string json = companion::ExportConfig(S());
   DataFileRecord imported{};
   std::vector<std::string> problems;
-  ASSERT_TRUE(companion::ImportConfig(Replace(json, R"("beep": "1")", R"("beep": "7")"), &imported, &problems))
+  ASSERT_TRUE(companion::ImportConfig(S(), Replace(json, R"("beep": "1")", R"("beep": "7")"), &imported, &problems))
       << problems[0];
   EXPECT_EQ(imported.image[image::ServiceMaxLength + 5], 3);
   EXPECT_EQ(start.image[image::ServiceMaxLength + 5], 200);
@@ -314,8 +319,8 @@ TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes)
 // change, then the RIC function editor's title.
 TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
-  std::string json = companion::ExportConfig();
+  companion::UseRecord(S(), start);
+  std::string json = companion::ExportConfig(S());
   json = Replace(json, R"("Language Status": "English")", R"("Language Status": "German")");
   json = Replace(json, R"("RIC 1 Function Code 1": {
       "beep": "2",
@@ -326,36 +331,36 @@ TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
       "title": "Bäckerei")");
   DataFileRecord imported{};
   std::vector<std::string> problems;
-  ASSERT_TRUE(companion::ImportConfig(json, &imported, &problems)) << problems[0];
+  ASSERT_TRUE(companion::ImportConfig(S(), json, &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(start);
-  image::LoadOptionFields();
-  PagerImage[image::LanguageCode] = 4;
-  image::SelectCharacterSet(4);
-  std::strcpy(image::FieldTexts[image::LanguageOption], "German");
-  image::StoreOptionFields();
-  image::LoadRicFunctionFields();
-  image::StoreRicFunctionFields();
-  std::strcpy(image::TitleTexts[0][1], "B\x84" "ckerei");
-  image::StoreRicFunctionFields();
-  image::LoadOptionFields();
-  image::FinaliseImage();
-  image::StoreOptionFields();
-  companion::CompleteRecord(image::TheDataFileRecord());
-  EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
-  EXPECT_EQ(PagerImage[image::ReceiverTitleSlot(1, 1) + 2], 0x7B) << "the German a-umlaut's pager code";
+  companion::UseRecord(S(), start);
+  image::LoadOptionFields(S());
+  S().PagerImage[image::LanguageCode] = 4;
+  image::SelectCharacterSet(S(), 4);
+  std::strcpy(S().FieldTexts[image::LanguageOption], "German");
+  image::StoreOptionFields(S());
+  image::LoadRicFunctionFields(S());
+  image::StoreRicFunctionFields(S());
+  std::strcpy(S().TitleTexts[0][1], "B\x84" "ckerei");
+  image::StoreRicFunctionFields(S());
+  image::LoadOptionFields(S());
+  image::FinaliseImage(S());
+  image::StoreOptionFields(S());
+  companion::CompleteRecord(S().Record);
+  EXPECT_EQ(std::memcmp(&imported, &S().Record, sizeof imported), 0);
+  EXPECT_EQ(S().PagerImage[image::ReceiverTitleSlot(1, 1) + 2], 0x7B) << "the German a-umlaut's pager code";
 
   // The same title under English has no pager code for the letter.
   json = Replace(json, R"("Language Status": "German")", R"("Language Status": "English")");
-  EXPECT_FALSE(companion::ImportConfig(json, &imported, &problems));
+  EXPECT_FALSE(companion::ImportConfig(S(), json, &imported, &problems));
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "functions.RIC 1 Function Code 1.title: character 2 cannot be shown in the pager's language"}));
 }
 
 TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
-  companion::UseRecord(Record());
-  const std::string json = companion::ExportConfig();
+  companion::UseRecord(S(), Record());
+  const std::string json = companion::ExportConfig(S());
   const struct {
     std::string from, to;
     const char* problem;
@@ -395,12 +400,12 @@ TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
     SCOPED_TRACE(c.to);
     DataFileRecord out{};
     std::vector<std::string> problems;
-    EXPECT_FALSE(companion::ImportConfig(Replace(json, c.from, c.to), &out, &problems));
+    EXPECT_FALSE(companion::ImportConfig(S(), Replace(json, c.from, c.to), &out, &problems));
     EXPECT_EQ(problems, (std::vector<std::string>{c.problem}));
   }
   std::vector<std::string> problems;
   DataFileRecord out{};
-  EXPECT_FALSE(companion::ImportConfig("{}", &out, &problems));
+  EXPECT_FALSE(companion::ImportConfig(S(), "{}", &out, &problems));
   EXPECT_EQ(problems, (std::vector<std::string>{"raw: missing: the raw image is where an import starts"}));
 }
 

@@ -204,8 +204,8 @@ TEST_F(CsvSetToolTest, SetIsTheSameEditAsJsonImportAndKeepsTheOldFileAsBak) {
 
 TEST_F(CsvSetToolTest, ServicesAndNationalCharactersGoAsInJsonImport) {
   // A German pager: its umlauts are characters of the language, a Cyrillic letter is not.
-  image::PagerImage[image::LanguageCode] = 4;
-  image::FinaliseImage();
+  s_.PagerImage[image::LanguageCode] = 4;
+  image::FinaliseImage(s_);
   Save("german.830");
   const std::string exported = Tool("export german.830").out;
   Save("a.830");
@@ -227,7 +227,7 @@ TEST_F(CsvSetToolTest, ServicesAndNationalCharactersGoAsInJsonImport) {
 }
 
 TEST_F(CsvSetToolTest, ImportOverAnExistingFileKeepsItAsBak) {
-  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No
   Save("job.830");
   const std::string old = Slurp("job.830");
   WriteFile("base.json", Tool("export base.830").out);
@@ -323,7 +323,7 @@ TEST_F(CsvSetToolTest, AFileCellWithAControlCharacterOrTwoNamesOfOneFileIsRefuse
 // name behind. For set and import alike.
 TEST_F(CsvSetToolTest, AFailedWriteKeepsTheFileAndItsBackupAndSaysWhy) {
   Save("older.830");
-  image::PagerImage[31] |= 0x10;  // VIBRATE No: the file before the edit
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No: the file before the edit
   Save("before.830");
   WriteFile("base.json", Tool("export base.830").out);
   const struct {
@@ -370,7 +370,7 @@ TEST_F(CsvSetToolTest, AFailedWriteKeepsTheFileAndItsBackupAndSaysWhy) {
 TEST_F(CsvSetToolTest, SetKilledAnywhereLeavesEveryFileAndBackupWhole) {
   constexpr int kFiles = 20;
   Save("older.830");
-  image::PagerImage[31] |= 0x10;  // VIBRATE No: the files before the edit
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No: the files before the edit
   Save("before.830");
   const std::string older = Slurp("older.830"), before = Slurp("before.830");
   const auto reset = [&] {
@@ -443,7 +443,7 @@ TEST_F(CsvSetToolTest, SetKilledAnywhereLeavesEveryFileAndBackupWhole) {
 // A file behind a symbolic link is kept as a copy of its record, not as a second link to the link,
 // and what the link named is left as it was.
 TEST_F(CsvSetToolTest, AFileBehindALinkIsKeptAsACopy) {
-  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No
   Save("real.830");
   const std::string old = Slurp("real.830");
   ASSERT_EQ(symlink("real.830", "job.830"), 0);
@@ -465,7 +465,7 @@ TEST_F(CsvSetToolTest, AFleetTableOfThreeSerialsImportsBackByteForByte) {
   const char* const serials[] = {"1000000001", "1000000002", "2000000003"};
   const char* const names[] = {"a.830", "b.830", "c.830"};
   for (int k = 0; k < 3; ++k) {
-    std::memcpy(image::PagerImage + image::SerialNumber, serials[k], image::SerialNumberLength);
+    std::memcpy(s_.PagerImage + image::SerialNumber, serials[k], image::SerialNumberLength);
     Save(names[k]);
     const Result set = Tool(std::string("set ") + names[k] + " '1st Address=" + Ric(k) + "'");
     ASSERT_EQ(set.status, 0) << set.err;

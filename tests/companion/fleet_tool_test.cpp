@@ -15,11 +15,11 @@ class FleetToolTest : public ToolTest {
   // A file with these addresses (seven digits each, "" for 0000000) and serial number ("" for one
   // never read from a pager).
   void Pager(const std::string& path, const char* const (&rics)[4], const char* serial) {
-    for (int k = 0; k < 4; ++k) image::EncodeRic(k + 1, rics[k][0] != '\0' ? rics[k] : "0000000");
+    for (int k = 0; k < 4; ++k) image::EncodeRic(s_, k + 1, rics[k][0] != '\0' ? rics[k] : "0000000");
     if (serial[0] != '\0') {
-      std::memcpy(image::PagerImage + image::SerialNumber, serial, 10);
+      std::memcpy(s_.PagerImage + image::SerialNumber, serial, 10);
     } else {
-      std::memset(image::PagerImage + image::SerialNumber, 0xFF, 10);
+      std::memset(s_.PagerImage + image::SerialNumber, 0xFF, 10);
     }
     Save(path);
   }
@@ -97,10 +97,10 @@ TEST_F(FleetToolTest, CheckJsonIsOneDocumentWithTheFindingsAndTheClashes) {
 
 TEST_F(FleetToolTest, DiffAgainstATemplateNamesEachFileAndJsonHasStableKeys) {
   Save("base.830");
-  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No
   Save("one.830");
-  image::PagerImage[31] &= static_cast<std::uint8_t>(~0x10);
-  image::EncodeRic(1, "0012345");
+  s_.PagerImage[31] &= static_cast<std::uint8_t>(~0x10);
+  image::EncodeRic(s_, 1, "0012345");
   Save("two.830");
 
   const Result lines = Tool("diff --template base.830 one.830 two.830 base.830");

@@ -13,6 +13,8 @@
 
 #include "host/pty.h"
 #include "host/serial_port.h"
+#include "link/serial_driver.h"
+#include "tools/companion/adaptor_session.h"
 #include "tests/common/scratch_dir.h"
 
 namespace {
@@ -139,6 +141,29 @@ TEST_F(PortListingTest, JsonCarriesTheSameFacts) {
                                                "\",\"device\":\"\",\"origin\":\"ZEL830_COM1\",\"state\":\"free\","
                                                "\"reason\":\"\"}");
   EXPECT_NE(companion::PortJson(ports[1]).find("\"state\":\"missing\""), std::string::npos);
+}
+
+// --port as the link is handed it: a COM name its index, a device its path as COM1's device, and
+// nothing written to the environment to say so.
+TEST_F(PortListingTest, APortIsHandedToTheLinkAsAValue) {
+  const struct {
+    const char* given;
+    int index;
+    const char* device;
+  } cases[] = {{"COM3", 2, ""}, {"com1", 0, ""}, {"/dev/ttyUSB7", 0, "/dev/ttyUSB7"}, {"COMPORT", 0, "COMPORT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    zlink::Port port{3, "before"};
+    std::string problem;
+    ASSERT_TRUE(companion::ChoosePort(c.given, &port, &problem)) << problem;
+    EXPECT_EQ(port.index, c.index);
+    EXPECT_EQ(port.device, c.device);
+    EXPECT_EQ(std::getenv("ZEL830_COM1"), nullptr);
+  }
+  zlink::Port port;
+  std::string problem;
+  EXPECT_FALSE(companion::ChoosePort("COM9", &port, &problem));
+  EXPECT_EQ(zlink::PortPath(zlink::Port{0, "/dev/ttyUSB7"}), "/dev/ttyUSB7");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "host/clock.h"
 #include "link/adaptor_protocol.h"
-#include "tools/companion/command_line_reporter.h"
+#include "tools/companion/command_line_person.h"
 #include "tools/companion/run_status.h"
 
 namespace {
@@ -171,28 +171,43 @@ TEST_F(RunProgressTest, JsonEventsOnePerLine) {
 // What the link tells reaches the command line in the command line's words: the device named, and
 // Ctrl+C where the screen has a key the command line has not.
 TEST_F(RunProgressTest, TheLinksWordsOnTheCommandLine) {
-  using Tell = void (*)(zlink::RunReporter&);
+  using Tell = void (*)(zlink::Person&);
   const struct {
     const char* what;
     Tell tell;
     const char* err;
   } cases[] = {
-      {"no pager", [](zlink::RunReporter& r) { r.Notice(zlink::kInsertPagerText); },
+      {"no pager", [](zlink::Person& r) { r.Notice(zlink::kInsertPagerText); },
        "/dev/ttyUSB0: Insert ZEL into adaptor & wait briefly, or press Ctrl+C to stop\n"},
-      {"a read failed", [](zlink::RunReporter& r) { r.Error(zlink::kReadFailedText); },
+      {"a read failed", [](zlink::Person& r) { r.Error(zlink::kReadFailedText); },
        "zel830-tool: /dev/ttyUSB0: Failed to read ZEL\n"},
-      {"a refusal", [](zlink::RunReporter& r) { r.Message(zlink::Tell::kRefused, "Mask ID=75h, Not Valid"); },
+      {"a refusal", [](zlink::Person& r) { r.Message(zlink::Tell::kRefused, "Mask ID=75h, Not Valid"); },
        "zel830-tool: /dev/ttyUSB0: Mask ID=75h, Not Valid\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Capture err, out;
     RunProgress p(RunProgress::Style::kPhaseLines, err.File(), out.File());
-    companion::CommandLineReporter reporter(p, {}, "/dev/ttyUSB0", -1);
-    c.tell(reporter);
+    companion::CommandLinePerson person("zel830-tool", err.File(), p, {}, "/dev/ttyUSB0", -1);
+    c.tell(person);
     EXPECT_EQ(err.Text(), c.err);
     EXPECT_EQ(out.Text(), "");
   }
+}
+
+// One person answers a run's questions and the file steps' alike: a run's question through
+// --accept and the progress, any other with its line and No.
+TEST_F(RunProgressTest, OnePersonAnswersTheRunsQuestionsAndTheFileSteps) {
+  Capture err, out;
+  RunProgress p(RunProgress::Style::kJson, err.File(), out.File());
+  companion::CommandLinePerson person("zel830-tool", err.File(), p, {"services"}, "/dev/ttyUSB0", -1);
+  EXPECT_TRUE(person.Ask(zlink::Question::kServices, "Wipe ?"));
+  EXPECT_TRUE(person.Accepted(zlink::Question::kServices));
+  EXPECT_FALSE(image::AskQuestion(person, zlink::Question::kOverwrite));
+  EXPECT_FALSE(person.Accepted(zlink::Question::kOverwrite));
+  EXPECT_EQ(out.Text(), "{\"event\":\"question\",\"name\":\"services\",\"text\":\"Wipe ?\",\"answer\":\"yes\"}\n");
+  EXPECT_EQ(err.Text(), "zel830-tool: Overwrite file ? No\n");
+  EXPECT_EQ(person.Status(false), companion::kRunOk) << "the file step's No stops no run";
 }
 
 TEST(RunStatuses, EveryStatusHasItsOwnWord) {

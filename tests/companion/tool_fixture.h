@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "files/file_session.h"
 #include "image/pager_image.h"
+#include "tests/common/fixed_year.h"
 #include "tests/common/scratch_dir.h"
-#include "tests/image/image_fixture.h"
 #include "tools/companion/config_file.h"
 
 namespace tooltest {
@@ -51,19 +52,23 @@ inline int Lines(const std::string& text) {
   return n;
 }
 
-class ToolTest : public image::testing::ImageTest {
+class ToolTest : public ::testing::Test {
  protected:
+  // The session's working record starts as the program's start-up image (built-in defaults,
+  // finalised), in a fixed year.
   void SetUp() override {
-    ImageTest::SetUp();
-    BuildDefaults();
+    s_.Year = test_common::FixedYear;
+    image::InitialiseImage(s_);
+    image::FinaliseImage(s_);
   }
   // The working record saved as a .830 file.
   void Save(const std::string& path) {
-    image::DataFileRecord r = image::TheDataFileRecord();
+    image::DataFileRecord r = s_.Record;
     std::string error;
     ASSERT_TRUE(companion::WriteConfigFile(path, r, &error)) << error;
   }
   test_common::ScratchCwd scratch_{"zel830_tool"};
+  files::FileSession s_;
 };
 
 }  // namespace tooltest

@@ -22,6 +22,7 @@
 
 #include "host/serial_port.h"
 #include "image/data_file_record.h"
+#include "image/image_session.h"
 #include "image/pager_image.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
@@ -720,13 +721,12 @@ TEST_F(ToolLinkE2E, FaultsEndInOneClearLineAndTheirStatus) {
 class ToolOwnPagerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(image::AllocateImageBuffers(), image::BufferAllocation::Ok);
-    image::SetYearSource(nullptr);  // the calendar's, as the tool finalises with it
-    image::InitialiseImage();
-    image::PagerImage[65] = 0x3F;
-    image::FinaliseImage();
-    ASSERT_TRUE(WriteBytes(dir_.File("own.bin"), Bytes(image::PagerImage, image::PagerImage + kImageSize)));
-    image::FreeImageBuffers();
+    image::ImageSession s;  // the year the calendar's, as the tool finalises with it
+    ASSERT_NE(s.TransferMask, nullptr);
+    image::InitialiseImage(s);
+    s.PagerImage[65] = 0x3F;
+    image::FinaliseImage(s);
+    ASSERT_TRUE(WriteBytes(dir_.File("own.bin"), Bytes(s.PagerImage, s.PagerImage + kImageSize)));
   }
   void StartSim(e2e::Simulator& sim, std::vector<std::string> options = {}) {
     std::vector<std::string> all = {"--small", "--link", Com1(), "--load", dir_.File("own.bin")};

@@ -22,6 +22,7 @@
 #include "link/journal/journal_record.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/companion/tool_fixture.h"
+#include "link/person_terms.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/config_texts.h"
 #include "tools/companion/run_status.h"
@@ -30,15 +31,15 @@ namespace tooltest {
 namespace {
 
 TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
-  std::strcpy(image::TheDataFileRecord().printComments.operatorName, "Sam \x84");  // ä
-  image::PagerImage[image::LanguageCode] = 4;
-  image::FinaliseImage();
+  std::strcpy(s_.Record.printComments.operatorName, "Sam \x84");  // ä
+  s_.PagerImage[image::LanguageCode] = 4;
+  image::FinaliseImage(s_);
   Save("job.830");
-  const image::DataFileRecord saved = image::TheDataFileRecord();
-  companion::UseRecord(saved);
-  const std::string sheet = files::SheetText();
-  companion::UseRecord(saved);
-  const std::string dump = files::HexDumpText();
+  const image::DataFileRecord saved = s_.Record;
+  companion::UseRecord(s_, saved);
+  const std::string sheet = files::SheetText(s_);
+  companion::UseRecord(s_, saved);
+  const std::string dump = files::HexDumpText(s_);
 
   const Result show = Tool("show job.830");
   EXPECT_EQ(show.status, 0) << show.err;
@@ -71,7 +72,7 @@ TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
 
 TEST_F(ToolTest, DiffExitsOneWhenFilesDifferAndZeroWhenTheyAreTheSame) {
   Save("a.830");
-  image::PagerImage[31] |= 0x10;  // VIBRATE No
+  s_.PagerImage[31] |= 0x10;  // VIBRATE No
   Save("b.830");
   Result same = Tool("diff a.830 a.830");
   EXPECT_EQ(same.status, 0);
@@ -121,8 +122,8 @@ TEST_F(ToolTest, ExportImportAndCheckThroughTheCommandLine) {
 
   EXPECT_EQ(Tool("check a.830").out, "");
   EXPECT_EQ(Tool("check a.830").status, 0);
-  image::EncodeRic(2, "0001230");
-  image::EncodeRic(4, "0001231");
+  image::EncodeRic(s_, 2, "0001230");
+  image::EncodeRic(s_, 4, "0001231");
   Save("frames.830");
   const Result check = Tool("check a.830 frames.830");
   EXPECT_EQ(check.status, 1);
@@ -237,6 +238,21 @@ TEST_F(ToolTest, HelpAndVersion) {
   EXPECT_EQ(helpHelp.status, 0) << helpHelp.err;
   EXPECT_EQ(helpHelp.out.rfind("Usage: zel830-tool help [COMMAND]\n", 0), 0u) << helpHelp.out;
   EXPECT_EQ(helpHelp.err, "");
+}
+
+// --accept takes the questions a run asks, all of them from the one table, and only those: a file
+// step's question is the command line's own to answer.
+TEST_F(ToolTest, ProgramAcceptsTheRunsQuestionsOnly) {
+  const Result help = Tool("program --help");
+  EXPECT_EQ(help.status, 0) << help.err;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions)
+    EXPECT_EQ(help.out.find("\n  " + std::string(q.name) + " ") != std::string::npos, q.linkRun) << q.name;
+  Save("job.830");
+  const Result file = Tool("program job.830 --accept overwrite");
+  EXPECT_EQ(file.status, 2);
+  EXPECT_EQ(file.err.rfind("zel830-tool: program: no question is named 'overwrite' (the questions: intrinsically-safe, "
+                           "safety-conflict, hardware-options, full-only, services, lose-changes, "
+                           "test-data-not-restored)\n", 0), 0u) << file.err;
 }
 
 TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {

@@ -44,7 +44,7 @@ class DataFileTest : public FilesDataTest {
   // Working data that a refused load must leave alone.
   void FillWorkingData() {
     const Bytes b = ValidRecord(0x5A);
-    std::memcpy(&image::TheDataFileRecord(), b.data(), kRecord);
+    std::memcpy(&s.Record, b.data(), kRecord);
     before_ = RecordBytes();
   }
   Bytes before_;
@@ -83,8 +83,8 @@ TEST(ReplaceExtension, UpperCasesOnlyTheFileName) {
 }
 
 TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) {
-  image::PagerImage[100] = 0x11;
-  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
+  s.PagerImage[100] = 0x11;
+  ASSERT_EQ(files::SaveDataFile(s, "job", 0).reason, 0);
   const Bytes first = ReadBytes("JOB.830");
   ASSERT_EQ(first.size(), kRecord);
   EXPECT_EQ(first[13 + 100], 0x11);
@@ -96,8 +96,8 @@ TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) 
   EXPECT_FALSE(Exists("JOB.BAK"));
 
   WriteBytes("JOB.BAK", Bytes{1, 2, 3});  // an older backup goes first
-  image::PagerImage[100] = 0x22;
-  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
+  s.PagerImage[100] = 0x22;
+  ASSERT_EQ(files::SaveDataFile(s, "job", 0).reason, 0);
   EXPECT_EQ(ReadBytes("JOB.BAK"), first);
   EXPECT_EQ(ReadBytes("JOB.830")[13 + 100], 0x22);
   EXPECT_FALSE(Exists("JOB.$$$"));
@@ -106,8 +106,8 @@ TEST_F(DataFileTest, SaveMakesTheFileThroughTheTemporaryAndKeepsTheOldAsBackup) 
   // version is the backup, and JOB.830 still holds the old version under its own name.
   host::InjectFault({host::FileOp::kRename, "JOB.$$$", EXDEV, 1});
   const Bytes second = ReadBytes("JOB.830");
-  image::PagerImage[100] = 0x33;
-  const files::SaveResult renamed = files::SaveDataFile("job", 0);
+  s.PagerImage[100] = 0x33;
+  const files::SaveResult renamed = files::SaveDataFile(s, "job", 0);
   EXPECT_EQ(renamed.reason, EXDEV);
   EXPECT_EQ(renamed.step, files::SaveStep::kRename);
   EXPECT_EQ(files::SaveFailureText(renamed), SaveMessage("Rename error", EXDEV));
@@ -130,8 +130,8 @@ TEST_F(DataFileTest, TheBackupIsASecondNameOrASyncedCopyOfTheOldFile) {
     WriteBytes("JOB.830", ValidRecord(1));
     WriteBytes("JOB.BAK", Bytes{9});
     if (c.linkError != 0) host::InjectFault({host::FileOp::kLink, "JOB.BK$", c.linkError, 1});
-    image::PagerImage[3] = 0x44;
-    EXPECT_EQ(files::SaveDataFile("job", 0).reason, 0) << c.what;
+    s.PagerImage[3] = 0x44;
+    EXPECT_EQ(files::SaveDataFile(s, "job", 0).reason, 0) << c.what;
     EXPECT_EQ(host::InjectedFaultsLeft(), 0) << c.what;
     EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(1)) << c.what;
     EXPECT_EQ(ReadBytes("JOB.830"), RecordBytes()) << c.what;
@@ -164,7 +164,7 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
       host::InjectFault(c.fault);
     }
     FillWorkingData();
-    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
     EXPECT_EQ(saved.reason, c.reason) << c.what;
     EXPECT_EQ(files::SaveFailureText(saved), SaveMessage("Backup error", c.reason)) << c.what;
     EXPECT_EQ(ReadBytes("JOB.830"), ValidRecord(2)) << c.what;
@@ -178,7 +178,7 @@ TEST_F(DataFileTest, ABackupThatCannotBeMadeStopsTheSaveBeforeTheFileIsReplaced)
       EXPECT_EQ(ReadBytes("JOB.BAK"), Bytes{5}) << c.what << ": the earlier backup stays whole";
     }
     // The working data can still be saved under another name.
-    EXPECT_EQ(files::SaveDataFile("other", 0).reason, 0) << c.what;
+    EXPECT_EQ(files::SaveDataFile(s, "other", 0).reason, 0) << c.what;
     EXPECT_EQ(ReadBytes("OTHER.830"), before_) << c.what;
     std::remove("OTHER.830");
   }
@@ -212,8 +212,8 @@ TEST_F(DataFileTest, NothingPlantedUnderATemporaryNameIsFollowed) {
       fs::create_symlink("VICTIM", c.planted);
     }
     if (!c.hardLinks) host::InjectFault({host::FileOp::kLink, "", EPERM, -1});
-    image::PagerImage[11] = 0x6B;
-    EXPECT_EQ(files::SaveDataFile(c.name, 0).reason, 0) << c.what;
+    s.PagerImage[11] = 0x6B;
+    EXPECT_EQ(files::SaveDataFile(s, c.name, 0).reason, 0) << c.what;
     host::ClearInjectedFaults();
     EXPECT_EQ(ReadBytes("VICTIM"), Bytes{'v'}) << c.what;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.what;
@@ -231,7 +231,7 @@ TEST_F(DataFileTest, AJobFileBehindALinkIsBackedUpAsACopyOfItsRecord) {
     WriteBytes("jobs/REAL.830", ValidRecord(7));
     fs::create_symlink("jobs/REAL.830", "JOB.830");
     if (!hardLinks) host::InjectFault({host::FileOp::kLink, "", EPERM, -1});
-    EXPECT_EQ(files::SaveDataFile("job", 0).reason, 0) << hardLinks;
+    EXPECT_EQ(files::SaveDataFile(s, "job", 0).reason, 0) << hardLinks;
     host::ClearInjectedFaults();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("JOB.BAK"))) << hardLinks;
     EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(7)) << hardLinks;
@@ -257,7 +257,7 @@ TEST_F(DataFileTest, AJobFileThatIsAPipeOrADeviceIsRefusedNotReplaced) {
     for (const int ask : {0, 1}) {
       answerer_.yes = {true};
       answerer_.asked.clear();
-      const files::SaveResult saved = files::SaveDataFile("job", ask);
+      const files::SaveResult saved = files::SaveDataFile(s, "job", ask);
       EXPECT_EQ(saved.reason, files::kNotRegularFile) << c.what;
       EXPECT_EQ(files::SaveFailureText(saved), "Write error\nnot a regular file\n") << c.what;
       EXPECT_TRUE(answerer_.asked.empty()) << c.what;
@@ -290,7 +290,7 @@ TEST_F(DataFileTest, ACopyCutShortLeavesTheEarlierBackupWhole) {
       f.place = name;
       host::InjectFault(f);
     }
-    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
     host::ClearInjectedFaults();
     EXPECT_EQ(saved.reason, c.reason) << c.what;
     EXPECT_EQ(saved.step, files::SaveStep::kBackup) << c.what;
@@ -312,7 +312,7 @@ TEST_F(DataFileTest, BackupThatIsAlreadyASecondNameOfTheFileLeavesNoStagingName)
       ASSERT_EQ(link("JOB.830", "JOB.BK$"), 0);
     }
     FillWorkingData();
-    ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0) << leftover;
+    ASSERT_EQ(files::SaveDataFile(s, "job", 0).reason, 0) << leftover;
     EXPECT_FALSE(Exists("JOB.BK$")) << leftover;
     EXPECT_FALSE(Exists("JOB.$$$")) << leftover;
     EXPECT_EQ(ReadBytes("JOB.BAK"), ValidRecord(8)) << leftover;
@@ -336,30 +336,30 @@ TEST_F(DataFileTest, DeleteRemovesExactlyTheNamedFile) {
 }
 
 TEST_F(DataFileTest, AnotherExtensionLoadsAndSavesThe830File) {
-  image::PagerImage[5] = 0x42;
-  ASSERT_EQ(files::SaveDataFile("job.txt", 0).reason, 0);
+  s.PagerImage[5] = 0x42;
+  ASSERT_EQ(files::SaveDataFile(s, "job.txt", 0).reason, 0);
   EXPECT_TRUE(Exists("JOB.830"));
   EXPECT_FALSE(Exists("job.txt"));
-  image::PagerImage[5] = 0;
-  ASSERT_EQ(files::LoadDataFile("job.txt").reason, 0);
-  EXPECT_EQ(image::PagerImage[5], 0x42);
+  s.PagerImage[5] = 0;
+  ASSERT_EQ(files::LoadDataFile(s, "job.txt").reason, 0);
+  EXPECT_EQ(s.PagerImage[5], 0x42);
 }
 
 TEST_F(DataFileTest, OverwriteIsAskedOnlyWhenWanted) {
-  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
+  ASSERT_EQ(files::SaveDataFile(s, "job", 0).reason, 0);
   const Bytes first = ReadBytes("JOB.830");
-  image::PagerImage[7] = 0x77;
+  s.PagerImage[7] = 0x77;
   // Without the ask flag no question comes.
-  ASSERT_EQ(files::SaveDataFile("job", 0).reason, 0);
+  ASSERT_EQ(files::SaveDataFile(s, "job", 0).reason, 0);
   EXPECT_TRUE(answerer_.asked.empty());
 
   for (const char answer : {'N', 'Y'}) {
     const Bytes was = ReadBytes("JOB.830");
-    image::PagerImage[7] = static_cast<std::uint8_t>(answer);
+    s.PagerImage[7] = static_cast<std::uint8_t>(answer);
     answerer_.asked.clear();
     answerer_.yes = {answer == 'Y'};
-    const files::SaveResult saved = files::SaveDataFile("job", 1);
-    EXPECT_EQ(answerer_.asked, std::vector<files::FileQuestion>{files::FileQuestion::kOverwrite});
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 1);
+    EXPECT_EQ(answerer_.asked, std::vector<image::Question>{image::Question::kOverwrite});
     EXPECT_EQ(saved.reason, answer == 'Y' ? 0 : files::kNotConfirmed);
     EXPECT_EQ(files::SaveFailureText(saved), "") << "a No is no failure to tell";
     EXPECT_EQ(ReadBytes("JOB.830")[13 + 7], answer == 'Y' ? 'Y' : was[13 + 7]);
@@ -399,8 +399,8 @@ TEST_F(DataFileTest, OlderLayoutsLoadWithLengthAndChecksumRecomputed) {
   }
   for (const Case& c : cases) {
     WriteBytes("OLD.830", c.file);
-    std::memset(&image::TheDataFileRecord(), 0, kRecord);
-    EXPECT_EQ(files::LoadDataFile("old").reason, 0) << c.length;
+    std::memset(&s.Record, 0, kRecord);
+    EXPECT_EQ(files::LoadDataFile(s, "old").reason, 0) << c.length;
     EXPECT_EQ(RecordBytes(), c.want) << c.length;
   }
 }
@@ -445,10 +445,10 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheWorkingDataAsItWas) {
       chmod("CASE.830", c.mode);
     }
     FillWorkingData();
-    image::DefaultDataFlag = 1;
-    EXPECT_EQ(files::LoadDataFile("case").reason, c.reason) << c.what;
+    s.DefaultDataFlag = 1;
+    EXPECT_EQ(files::LoadDataFile(s, "case").reason, c.reason) << c.what;
     EXPECT_EQ(RecordBytes(), before_) << c.what;
-    EXPECT_EQ(image::DefaultDataFlag, 1) << c.what;
+    EXPECT_EQ(s.DefaultDataFlag, 1) << c.what;
   }
   alarm(0);
   EXPECT_EQ(files::ReasonText(ENOENT), "No such file or directory\n");
@@ -461,19 +461,19 @@ TEST_F(DataFileTest, FileUsableNeedsAFileThatMayBeWritten) {
   WriteBytes("rw", Bytes{1});
   WriteBytes("ro", Bytes{1});
   chmod("ro", 0444);  // root may write it all the same: the mode bits decide
-  EXPECT_EQ(files::FileUsable("rw").reason, 0);
-  EXPECT_EQ(files::FileUsable("ro").reason, EACCES);
-  EXPECT_EQ(files::FileUsable("missing").reason, ENOENT);
+  EXPECT_EQ(files::FileUsable(s, "rw").reason, 0);
+  EXPECT_EQ(files::FileUsable(s, "ro").reason, EACCES);
+  EXPECT_EQ(files::FileUsable(s, "missing").reason, ENOENT);
   fs::create_directory("dir.830");  // a save must not make a directory its backup
-  EXPECT_EQ(files::FileUsable("dir.830").reason, EISDIR);
-  files::CriticalErrorFlag = 3;
-  EXPECT_NE(files::FileUsable("rw").reason, 0);
+  EXPECT_EQ(files::FileUsable(s, "dir.830").reason, EISDIR);
+  s.CriticalErrorFlag = 3;
+  EXPECT_NE(files::FileUsable(s, "rw").reason, 0);
 }
 
 TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
   WriteBytes("JOB.830", Bytes{7, 7, 7});
   chmod("JOB.830", 0444);
-  const files::SaveResult saved = files::SaveDataFile("job", 1);
+  const files::SaveResult saved = files::SaveDataFile(s, "job", 1);
   EXPECT_EQ(saved.reason, EACCES);
   EXPECT_EQ(files::SaveFailureText(saved), "Rename error\nPermission denied\n");
   EXPECT_TRUE(answerer_.asked.empty()) << "no question: the file is not usable";
@@ -484,7 +484,7 @@ TEST_F(DataFileTest, SavingOverAReadOnlyFileEndsInRenameError) {
 
 TEST_F(DataFileTest, WriteFailureRemovesTheTemporaryFile) {
   fs::create_directory("JOB.$$$");  // cannot be created as a file
-  const files::SaveResult saved = files::SaveDataFile("job", 0);
+  const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
   EXPECT_EQ(saved.reason, EISDIR);
   EXPECT_EQ(files::SaveFailureText(saved), SaveMessage("Write error", EISDIR));
   EXPECT_FALSE(Exists("JOB.830"));
@@ -497,11 +497,11 @@ TEST_F(DataFileTest, SavedFileIsTheSameAfterLoadAndSave) {
   std::memcpy(file.data() + 8205, "SO-1234", 8);
   PutWord(file, 8682, files::FileChecksum(file.data(), 8682));
   WriteBytes("IN.830", file);
-  ASSERT_EQ(files::LoadDataFile("in").reason, 0);
-  ASSERT_EQ(files::SaveDataFile("out", 0).reason, 0);
+  ASSERT_EQ(files::LoadDataFile(s, "in").reason, 0);
+  ASSERT_EQ(files::SaveDataFile(s, "out", 0).reason, 0);
   EXPECT_EQ(ReadBytes("OUT.830"), file);
-  ASSERT_EQ(files::LoadDataFile("out").reason, 0);
-  ASSERT_EQ(files::SaveDataFile("again", 0).reason, 0);
+  ASSERT_EQ(files::LoadDataFile(s, "out").reason, 0);
+  ASSERT_EQ(files::SaveDataFile(s, "again", 0).reason, 0);
   EXPECT_EQ(ReadBytes("AGAIN.830"), file);
 }
 
@@ -522,12 +522,12 @@ TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
     }
     WriteBytes("ANY.830", file);
     FillWorkingData();
-    const bool loaded = files::LoadDataFile("any").Ok();
+    const bool loaded = files::LoadDataFile(s, "any").Ok();
     if (makeValid) {
       EXPECT_TRUE(loaded) << n;
     }
     if (loaded) {
-      EXPECT_EQ(image::TheDataFileRecord().version, 1) << n;
+      EXPECT_EQ(s.Record.version, 1) << n;
     } else {
       EXPECT_EQ(RecordBytes(), before_) << n;
     }
@@ -536,58 +536,58 @@ TEST_F(DataFileTest, AFileOfAnyLengthAndContentLoadsOrIsRefused) {
 
 TEST_F(DataFileTest, NamesThatDoNotFitAreRefusedNotCut) {
   const std::string longest(76, 'a');  // 76 + ".830" is the longest path
-  ASSERT_EQ(files::SaveDataFile(longest, 0).reason, 0);
+  ASSERT_EQ(files::SaveDataFile(s, longest, 0).reason, 0);
   EXPECT_TRUE(Exists(std::string(76, 'A') + ".830"));
-  EXPECT_EQ(files::LoadDataFile(longest).reason, 0);
+  EXPECT_EQ(files::LoadDataFile(s, longest).reason, 0);
 
   const std::string tooLong(77, 'b');
-  const files::SaveResult refused = files::SaveDataFile(tooLong, 0);
+  const files::SaveResult refused = files::SaveDataFile(s, tooLong, 0);
   EXPECT_EQ(refused.reason, ENAMETOOLONG);
   EXPECT_EQ(files::SaveFailureText(refused), "Write error\nFile name too long\n");
   FillWorkingData();
-  EXPECT_EQ(files::LoadDataFile(std::string(200, 'c')).reason, ENAMETOOLONG);
+  EXPECT_EQ(files::LoadDataFile(s, std::string(200, 'c')).reason, ENAMETOOLONG);
   EXPECT_EQ(files::ReasonText(ENAMETOOLONG), "File name too long\n");
-  EXPECT_EQ(files::LoadDataFile(std::string("job\0x", 5)).reason, EINVAL);
+  EXPECT_EQ(files::LoadDataFile(s, std::string("job\0x", 5)).reason, EINVAL);
   EXPECT_EQ(RecordBytes(), before_);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFileTest, APickedLowerCaseFileIsLoadedAndSavedUnderItsOwnName) {
   WriteBytes("old.830", ValidRecord(4));
-  EXPECT_EQ(files::LoadDataFile("old.830").reason, 0);
+  EXPECT_EQ(files::LoadDataFile(s, "old.830").reason, 0);
   EXPECT_EQ(RecordBytes(), ValidRecord(4));
-  image::PagerImage[9] = 0x99;
-  ASSERT_EQ(files::SaveDataFile("old.830", 0).reason, 0);
+  s.PagerImage[9] = 0x99;
+  ASSERT_EQ(files::SaveDataFile(s, "old.830", 0).reason, 0);
   EXPECT_EQ(ReadBytes("old.830"), RecordBytes());
   EXPECT_EQ(ReadBytes("old.BAK"), ValidRecord(4));
   EXPECT_FALSE(Exists("OLD.830"));
   // Two files that differ only in case cannot be told apart: neither is taken.
   WriteBytes("OLD.830", ValidRecord(5));
-  EXPECT_EQ(files::LoadDataFile("old.830").reason, files::kSeveralFilesMatch);
+  EXPECT_EQ(files::LoadDataFile(s, "old.830").reason, files::kSeveralFilesMatch);
   EXPECT_NE(RecordBytes(), ValidRecord(5));
 }
 
 TEST_F(DataFileTest, WholeFileRoutinesForTheSettingsRecord) {
   std::uint8_t buffer[21];
   std::memset(buffer, 0x55, sizeof buffer);
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, ENOENT);
+  EXPECT_EQ(files::ReadWholeFile(s, "ZEL830.CFG", buffer, sizeof buffer).reason, ENOENT);
   EXPECT_EQ(buffer[0], 0x55) << "a missing file leaves the buffer";
 
   Bytes longer(30);
   for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<std::uint8_t>(i + 1);
   WriteBytes("ZEL830.CFG", longer);
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, 0);
+  EXPECT_EQ(files::ReadWholeFile(s, "ZEL830.CFG", buffer, sizeof buffer).reason, 0);
   EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(longer.begin(), longer.begin() + 21));
 
   WriteBytes("ZEL830.CFG", Bytes(20, 9));
-  EXPECT_EQ(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, files::kNotValidFile);
+  EXPECT_EQ(files::ReadWholeFile(s, "ZEL830.CFG", buffer, sizeof buffer).reason, files::kNotValidFile);
   EXPECT_EQ(Bytes(buffer, buffer + 21), Bytes(21, 0)) << "a short file leaves the record zero";
 
-  EXPECT_EQ(files::WriteWholeFile("ZEL830.CFG", longer.data(), 21).reason, 0);
+  EXPECT_EQ(files::WriteWholeFile(s, "ZEL830.CFG", longer.data(), 21).reason, 0);
   EXPECT_EQ(ReadBytes("ZEL830.CFG"), Bytes(longer.begin(), longer.begin() + 21));
-  files::CriticalErrorFlag = 1;
-  EXPECT_NE(files::WriteWholeFile("OTHER.CFG", longer.data(), 21).reason, 0);
-  EXPECT_NE(files::ReadWholeFile("ZEL830.CFG", buffer, sizeof buffer).reason, 0);
+  s.CriticalErrorFlag = 1;
+  EXPECT_NE(files::WriteWholeFile(s, "OTHER.CFG", longer.data(), 21).reason, 0);
+  EXPECT_NE(files::ReadWholeFile(s, "ZEL830.CFG", buffer, sizeof buffer).reason, 0);
   EXPECT_FALSE(Exists("OTHER.CFG"));
 }
 

@@ -1,20 +1,20 @@
 // The file steps ask and show nothing themselves: the overwrite and lose-changes questions and the
-// disk error handler's Abort or Retry go to the installed answerer, and without one nothing goes on
-// on a Yes nobody gave and every fault is answered Abort.
+// disk error handler's Abort or Retry go to the session's person, and with the quiet one nothing
+// goes on on a Yes nobody gave and every fault is answered Abort.
 #include <cerrno>
 #include <cstring>
 
 #include "files/data_file.h"
 #include "files/disk_error_handler.h"
-#include "files/file_questions.h"
 #include "files/lose_changes.h"
 #include "files_data_fixture.h"
 #include "image/pager_image.h"
+#include "image/person.h"
 
 namespace files_test {
 namespace {
 
-using files::FileQuestion;
+using image::Question;
 
 class FileQuestionsTest : public FilesDataTest {};
 
@@ -31,20 +31,19 @@ TEST_F(FileQuestionsTest, LoseChangesIsAskedOnlyOverEditedDataAndYesClearsTheFla
       {1, false, 1, true, 1},
   };
   for (const auto& c : cases) {
-    image::DataEditedFlag = c.edited;
+    s.DataEditedFlag = c.edited;
     answerer_.asked.clear();
     answerer_.yes = {c.yes};
-    EXPECT_EQ(files::ConfirmLoseChanges(), c.stop) << c.edited << c.yes;
+    EXPECT_EQ(files::ConfirmLoseChanges(s), c.stop) << c.edited << c.yes;
     EXPECT_EQ(answerer_.asked.size(), c.asked ? 1u : 0u);
     if (c.asked) {
-      EXPECT_EQ(answerer_.asked[0], FileQuestion::kLoseChanges);
+      EXPECT_EQ(answerer_.asked[0], Question::kLoseChanges);
     }
-    EXPECT_EQ(image::DataEditedFlag, c.editedAfter);
+    EXPECT_EQ(s.DataEditedFlag, c.editedAfter);
   }
-  EXPECT_STREQ(files::FileQuestionOf(FileQuestion::kLoseChanges).text, "Data has been edited\nLose Changes ? ");
-  EXPECT_EQ(files::FileQuestionOf(FileQuestion::kLoseChanges).helpCategory, 52);
-  EXPECT_STREQ(files::FileQuestionOf(FileQuestion::kOverwrite).text, "Overwrite file ? ");
-  EXPECT_EQ(files::FileQuestionOf(FileQuestion::kOverwrite).helpCategory, 12);
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>(2, "Data has been edited\nLose Changes ? "));
+  EXPECT_STREQ(image::QuestionOf(Question::kLoseChanges).text, "Data has been edited\nLose Changes ? ");
+  EXPECT_STREQ(image::QuestionOf(Question::kOverwrite).text, "Overwrite file ? ");
 }
 
 TEST_F(FileQuestionsTest, TheAnswererIsToldTheFaultAndRetryRepeatsTheCall) {
@@ -61,11 +60,11 @@ TEST_F(FileQuestionsTest, TheAnswererIsToldTheFaultAndRetryRepeatsTheCall) {
     answerer_.faults.clear();
     answerer_.retries = {c.retry};
     host::InjectFault({host::FileOp::kWrite, "JOB.$$$", ENOSPC, 1});
-    const files::SaveResult saved = files::SaveDataFile("job", 0);
+    const files::SaveResult saved = files::SaveDataFile(s, "job", 0);
     EXPECT_EQ(saved.reason, c.reason);
     EXPECT_EQ(files::SaveFailureText(saved), std::string("Write error\n") + std::strerror(c.reason) + "\n");
     EXPECT_EQ(answerer_.faults, std::vector<std::string>{"Write Fault error on JOB.$$$"});
-    EXPECT_EQ(files::CriticalErrorFlag, host::kFaultWriteFault + 1);
+    EXPECT_EQ(s.CriticalErrorFlag, host::kFaultWriteFault + 1);
     // After a fault the temporary file stays: empty when the write was given up.
     EXPECT_EQ(ReadBytes("JOB.$$$"), c.written ? RecordBytes() : Bytes{});
     EXPECT_FALSE(Exists("JOB.830"));
@@ -73,23 +72,23 @@ TEST_F(FileQuestionsTest, TheAnswererIsToldTheFaultAndRetryRepeatsTheCall) {
 }
 
 TEST_F(FileQuestionsTest, WithoutAnAnswererNothingIsReplacedAndEveryFaultIsAborted) {
-  files::InstallAnswerer(nullptr);
+  s.SetPerson(nullptr);
   WriteBytes("JOB.830", Bytes{1, 2, 3});
-  const files::SaveResult asked = files::SaveDataFile("job", 1);
+  const files::SaveResult asked = files::SaveDataFile(s, "job", 1);
   EXPECT_EQ(asked.reason, files::kNotConfirmed);
   EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{1, 2, 3}));
 
-  image::DataEditedFlag = 1;
-  EXPECT_EQ(files::ConfirmLoseChanges(), 1);
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  s.DataEditedFlag = 1;
+  EXPECT_EQ(files::ConfirmLoseChanges(s), 1);
+  EXPECT_EQ(s.DataEditedFlag, 1);
 
   host::InjectFault({host::FileOp::kOpen, "JOB.$$$", EIO, 1});
   host::DiskFault notReady;
   notReady.code = host::kFaultNotReady;
   notReady.error = ENXIO;
-  EXPECT_EQ(files::DiskErrorHandler(notReady), host::FaultAnswer::kAbort);
-  EXPECT_EQ(files::CriticalErrorFlag, host::kFaultNotReady + 1);
-  EXPECT_EQ(files::SaveDataFile("job", 0).reason, ENOENT);
+  EXPECT_EQ(files::DiskErrorHandler(s, notReady), host::FaultAnswer::kAbort);
+  EXPECT_EQ(s.CriticalErrorFlag, host::kFaultNotReady + 1);
+  EXPECT_EQ(files::SaveDataFile(s, "job", 0).reason, ENOENT);
   EXPECT_EQ(ReadBytes("JOB.830"), (Bytes{1, 2, 3}));
   EXPECT_EQ(host::InjectedFaultsLeft(), 0);
 }

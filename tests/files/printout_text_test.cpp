@@ -18,8 +18,6 @@
 
 namespace {
 
-using image::PagerImage;
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -38,13 +36,10 @@ int Count(const std::string& text, char c) {
 const std::string kTitleLine = "Quorvanta K930S ZEL830 Programmer V01.13 20-03-97";
 const std::string kRule(73, '=');
 
-class SheetTest : public image::testing::ImageTest {
+class SheetTest : public image::testing::SessionTest<files::FileSession> {
  protected:
-  void SetUp() override {
-    ImageTest::SetUp();
-    BuildDefaults();
-  }
-  image::PrintComments& Comments() { return image::TheDataFileRecord().printComments; }
+  void SetUp() override { BuildDefaults(); }
+  image::PrintComments& Comments() { return s.Record.printComments; }
   // The sheet's line that starts with the text, "" when none does.
   static std::string LineStarting(const std::string& sheet, const std::string& start) {
     for (const std::string& l : Lines(sheet))
@@ -53,28 +48,28 @@ class SheetTest : public image::testing::ImageTest {
   }
   // Makes RIC r FC f an information service with the Max Len byte, the enable bit and a title.
   void MakeService(int ric, int fc, std::uint8_t maxLength, int enable, const char* title) {
-    const int s = 4 * (ric - 2) + fc;
-    PagerImage[image::MemoryByte] = 0xFF;
-    image::SetField(image::InfoServicesPresent, 0x0F, 1);
-    image::SetField(image::ServiceFlagTable[s], 1);
-    image::SetField(image::ServiceTable[2 * s + 1], enable);
-    PagerImage[image::ServiceMaxLength + s] = maxLength;
+    const int service = 4 * (ric - 2) + fc;
+    s.PagerImage[image::MemoryByte] = 0xFF;
+    image::SetField(s, image::InfoServicesPresent, 0x0F, 1);
+    image::SetField(s, image::ServiceFlagTable[service], 1);
+    image::SetField(s, image::ServiceTable[2 * service + 1], enable);
+    s.PagerImage[image::ServiceMaxLength + service] = maxLength;
     const int slot = image::ServiceTitleSlot(ric, fc);
-    std::memset(PagerImage + slot, ' ', image::ServiceTitleSlotSize);
-    std::memcpy(PagerImage + slot, title, std::strlen(title));
-    if (std::strlen(title) < 16) PagerImage[slot + std::strlen(title)] = image::EndOfLine;
+    std::memset(s.PagerImage + slot, ' ', image::ServiceTitleSlotSize);
+    std::memcpy(s.PagerImage + slot, title, std::strlen(title));
+    if (std::strlen(title) < 16) s.PagerImage[slot + std::strlen(title)] = image::EndOfLine;
   }
   void SetReceiverTitle(int ric, int fc, const char* title) {
     const int slot = image::ReceiverTitleSlot(ric, fc);
-    std::memset(PagerImage + slot, 0, image::ReceiverTitleSlotSize);
-    PagerImage[slot] = image::TitleStoredMark;
-    std::memcpy(PagerImage + slot + 1, title, std::strlen(title));
-    PagerImage[slot + 1 + std::strlen(title)] = image::EndOfLine;
+    std::memset(s.PagerImage + slot, 0, image::ReceiverTitleSlotSize);
+    s.PagerImage[slot] = image::TitleStoredMark;
+    std::memcpy(s.PagerImage + slot + 1, title, std::strlen(title));
+    s.PagerImage[slot + 1 + std::strlen(title)] = image::EndOfLine;
   }
 };
 
 TEST_F(SheetTest, WithoutCommentsTheOptionsFollowTheTitleWithoutARule) {
-  const std::string sheet = files::SheetText();
+  const std::string sheet = files::SheetText(s);
   const std::vector<std::string> lines = Lines(sheet);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], kTitleLine);
@@ -89,7 +84,7 @@ TEST_F(SheetTest, WithoutCommentsTheOptionsFollowTheTitleWithoutARule) {
 
 TEST_F(SheetTest, ACommentOnLineThreeOnlyHasTwentyBlanksForItsLabel) {
   std::strcpy(Comments().comments[2], "third line");
-  const std::string sheet = files::SheetText();
+  const std::string sheet = files::SheetText(s);
   const std::string want = kTitleLine + "\n\n" + "                     third line\n" + "\n" + kRule +
                            "\nVIBRATE             Yes         BAUD      ";
   EXPECT_EQ(sheet.substr(0, want.size()), want);
@@ -101,7 +96,7 @@ TEST_F(SheetTest, EveryHeadFieldAndCommentLineWithItsLabel) {
   std::strcpy(Comments().fileReference, "JOB1");
   std::strcpy(Comments().comments[0], "first");
   std::strcpy(Comments().comments[4], "fifth");
-  const std::vector<std::string> lines = Lines(files::SheetText());
+  const std::vector<std::string> lines = Lines(files::SheetText(s));
   const std::vector<std::string> want = {kTitleLine,
                                          "",
                                          "Operator Name:       Sam Engineer",
@@ -121,11 +116,11 @@ TEST_F(SheetTest, AFortyCharacterCommentWithNationalCharactersIsPrintedWhole) {
   const std::string comment = "Pr\x8E" "fung \x99l \x9A" "ber 40 Zeichen lang 12345678";
   ASSERT_EQ(comment.size(), 40u);
   std::strcpy(Comments().comments[0], comment.c_str());
-  EXPECT_EQ(LineStarting(files::SheetText(), "Comments:"), "Comments:            " + comment);
+  EXPECT_EQ(LineStarting(files::SheetText(s), "Comments:"), "Comments:            " + comment);
 }
 
 TEST_F(SheetTest, TheMiddleBlockOfMessagesOverrideAndAddresses) {
-  const std::vector<std::string> lines = Lines(files::SheetText());
+  const std::vector<std::string> lines = Lines(files::SheetText(s));
   const std::vector<std::string> want = {
       "",
       "Switch on Message    Quorvanta",
@@ -139,8 +134,8 @@ TEST_F(SheetTest, TheMiddleBlockOfMessagesOverrideAndAddresses) {
   };
   ASSERT_GE(lines.size(), 4 + want.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 4 + static_cast<long>(want.size())), want);
-  EXPECT_EQ(LineStarting(files::SheetText(), "Auto Delete"), "Auto Delete         7 days      Test Mode           No          ");
-  EXPECT_EQ(LineStarting(files::SheetText(), "Serial No-Mask"), "Serial No-Mask      XXXXXXXXXX-XX");
+  EXPECT_EQ(LineStarting(files::SheetText(s), "Auto Delete"), "Auto Delete         7 days      Test Mode           No          ");
+  EXPECT_EQ(LineStarting(files::SheetText(s), "Serial No-Mask"), "Serial No-Mask      XXXXXXXXXX-XX");
 }
 
 TEST_F(SheetTest, TheOverrideReadsYesOrNo) {
@@ -149,22 +144,22 @@ TEST_F(SheetTest, TheOverrideReadsYesOrNo) {
     const char* want;
   } cases[] = {{0, "2nd Address Silent Override     No"}, {1, "2nd Address Silent Override     Yes"}};
   for (const auto& c : cases) {
-    image::SetField(image::OptionTable[4], c.bit);
-    EXPECT_EQ(LineStarting(files::SheetText(), "2nd Address"), c.want) << c.bit;
+    image::SetField(s, image::OptionTable[4], c.bit);
+    EXPECT_EQ(LineStarting(files::SheetText(s), "2nd Address"), c.want) << c.bit;
   }
 }
 
 TEST_F(SheetTest, AnOptionValueWithoutATextPrintsBlanks) {
-  image::SetField(image::OptionTable[7], 11);  // OOR Timeout: 11 has no text
-  EXPECT_EQ(LineStarting(files::SheetText(), "OOR Timeout"),
+  image::SetField(s, image::OptionTable[7], 11);  // OOR Timeout: 11 has no text
+  EXPECT_EQ(LineStarting(files::SheetText(s), "OOR Timeout"),
             "OOR Timeout                     Low Battery Warn    Visual Only ");
 }
 
 TEST_F(SheetTest, WithoutInformationServicesTheReceiverTitlesFollowSevenBlanks) {
-  PagerImage[image::MemoryByte] = 0x3F;
+  s.PagerImage[image::MemoryByte] = 0x3F;
   SetReceiverTitle(1, 0, "ABCDEFGHIJKLMNOPQRSTUVWX");  // 24 characters
   SetReceiverTitle(3, 2, "Short");
-  const std::string sheet = files::SheetText();
+  const std::string sheet = files::SheetText(s);
   const std::vector<std::string> lines = Lines(sheet);
   std::size_t at = 0;
   while (at < lines.size() && lines[at] != kRule) ++at;
@@ -184,7 +179,7 @@ TEST_F(SheetTest, InformationServicesWithMaxLenEnableAndTitle) {
   MakeService(2, 1, 0, 1, "NEWS");         // Max Len empty: printed as " 90"
   MakeService(4, 3, 6, 0, "SIXTEEN CHARS 16");
   SetReceiverTitle(2, 0, "Receiver two");
-  const std::string sheet = files::SheetText();
+  const std::string sheet = files::SheetText(s);
   EXPECT_EQ(LineStarting(sheet, "                     Decode"),
             "                     Decode  Beep  Service  Receiver Stored Message  Service");
   EXPECT_EQ(LineStarting(sheet, "                    Function"),
@@ -197,13 +192,13 @@ TEST_F(SheetTest, InformationServicesWithMaxLenEnableAndTitle) {
   EXPECT_EQ(lines[ric2 + 1], "      Function Code 1   S      2     90    **> NEWS             <**   Yes");
   EXPECT_EQ(lines[ric2 + 11], "      Function Code 3   S      4    180    **> SIXTEEN CHARS 16 <**   No");
   // The one thing printing writes: the empty Max Len text.
-  EXPECT_STREQ(image::FieldTexts[image::ServiceTextsEntry + 2 * 1], " 90");
+  EXPECT_STREQ(s.FieldTexts[image::ServiceTextsEntry + 2 * 1], " 90");
 }
 
 TEST_F(SheetTest, ServiceFlagsOfASmallPagerAreNotShown) {
   MakeService(2, 1, 6, 1, "NEWS");
-  PagerImage[image::MemoryByte] = 0x3F;
-  const std::string sheet = files::SheetText();
+  s.PagerImage[image::MemoryByte] = 0x3F;
+  const std::string sheet = files::SheetText(s);
   EXPECT_EQ(LineStarting(sheet, "                     Decode"),
             "                     Decode  Beep                                           ");
   EXPECT_EQ(sheet.find("**>"), sheet.find("**>Information"));
@@ -213,7 +208,7 @@ TEST_F(SheetTest, ServiceFlagsOfASmallPagerAreNotShown) {
 TEST_F(SheetTest, AFieldWithoutItsTerminatorIsReadOnlyToItsEnd) {
   std::memset(Comments().date, 'D', sizeof Comments().date);  // no NUL: runs into the reference
   std::strcpy(Comments().fileReference, "REF");
-  EXPECT_EQ(LineStarting(files::SheetText(), "Date:"), "Date:                " + std::string(11, 'D'));
+  EXPECT_EQ(LineStarting(files::SheetText(s), "Date:"), "Date:                " + std::string(11, 'D'));
 }
 
 // The sheet reads the working data and changes none of it, whatever bytes the decoding steps would
@@ -230,17 +225,17 @@ TEST_F(SheetTest, PrintingLeavesTheWorkingDataAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
     BuildDefaults();
-    PagerImage[c.offset] = c.value;
-    const image::DataFileRecord before = image::TheDataFileRecord();
-    const int edited = image::DataEditedFlag;
-    files::SheetText();
-    EXPECT_EQ(std::memcmp(&before, &image::TheDataFileRecord(), sizeof before), 0);
-    EXPECT_EQ(PagerImage[c.offset], c.value);
-    EXPECT_EQ(image::DataEditedFlag, edited);
+    s.PagerImage[c.offset] = c.value;
+    const image::DataFileRecord before = s.Record;
+    const int edited = s.DataEditedFlag;
+    files::SheetText(s);
+    EXPECT_EQ(std::memcmp(&before, &s.Record, sizeof before), 0);
+    EXPECT_EQ(s.PagerImage[c.offset], c.value);
+    EXPECT_EQ(s.DataEditedFlag, edited);
   }
 }
 
-class HexDumpTest : public image::testing::ImageTest {};
+class HexDumpTest : public image::testing::SessionTest<files::FileSession> {};
 
 std::vector<std::string> DumpRows(const std::string& dump) {
   std::vector<std::string> rows;
@@ -250,7 +245,7 @@ std::vector<std::string> DumpRows(const std::string& dump) {
 }
 
 TEST_F(HexDumpTest, HeadingAndTheEnd) {
-  const std::string dump = files::HexDumpText();
+  const std::string dump = files::HexDumpText(s);
   EXPECT_EQ(dump.substr(0, 138),
             "Quorvanta K930S ZEL830 Programmer V01.13 20-03-97  -  Hex Display\n\n"
             "Addr    0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F    ASCII\n0000   ");
@@ -268,8 +263,8 @@ TEST_F(HexDumpTest, RowsFollowBitSixOfTheMemoryByte) {
       {0x80, 128, "07F0"}, {0xBF, 128, "07F0"}, {0xC0, 512, "1FF0"}, {0xFF, 512, "1FF0"},
   };
   for (const auto& c : cases) {
-    PagerImage[image::MemoryByte] = c.memory;
-    const std::vector<std::string> rows = DumpRows(files::HexDumpText());
+    s.PagerImage[image::MemoryByte] = c.memory;
+    const std::vector<std::string> rows = DumpRows(files::HexDumpText(s));
     ASSERT_EQ(rows.size(), c.rows) << int{c.memory};
     EXPECT_EQ(rows.front().substr(0, 4), "0000");
     EXPECT_EQ(rows.back().substr(0, 4), c.last) << int{c.memory};
@@ -279,8 +274,8 @@ TEST_F(HexDumpTest, RowsFollowBitSixOfTheMemoryByte) {
 TEST_F(HexDumpTest, ARowInHexAndPlainSevenBitCharacters) {
   const std::uint8_t bytes[16] = {0x9F, 0xC1, 0x00, 0x1F, 0x20, 0x41, 0x7E, 0x7F,
                                   0x80, 0xA0, 0xE1, 0xFF, 0x30, 0x5B, 0x0D, 0x03};
-  std::memcpy(PagerImage + 0x7F0, bytes, 16);
-  const std::vector<std::string> rows = DumpRows(files::HexDumpText());
+  std::memcpy(s.PagerImage + 0x7F0, bytes, 16);
+  const std::vector<std::string> rows = DumpRows(files::HexDumpText(s));
   ASSERT_EQ(rows.size(), 128u);
   EXPECT_EQ(rows[127], "07F0   9F C1 00 1F 20 41 7E 7F 80 A0 E1 FF 30 5B 0D 03   .A.. A~\x7F. a\x7F" "0[..");
 }

@@ -10,23 +10,23 @@
 
 #include "fuzz_support.h"
 #include "image/data_file_record.h"
+#include "image/image_session.h"
 #include "image/pager_image.h"
 #include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/config_texts.h"
 
-namespace {
-// Import stamps the program year: a fixed one, so an input runs the same in any year.
-[[maybe_unused]] const bool kYearFixed = (image::SetYearSource(test_common::FixedYear), true);
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);
+  // Each input on a session of its own. Import stamps the program year: a fixed one, so an input
+  // runs the same in any year.
+  image::ImageSession s;
+  s.Year = test_common::FixedYear;
   image::DataFileRecord record{};
   std::vector<std::string> problems;
   const std::size_t mark = fuzz::HeapNow();
   fuzz::MarkHeap();
-  const bool importedOnce = companion::ImportConfig(document, &record, &problems);
+  const bool importedOnce = companion::ImportConfig(s, document, &record, &problems);
   FUZZ_CHECK_HEAP(mark, size);
   if (!importedOnce) {
     FUZZ_CHECK(!problems.empty());
@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(problems.empty());
   image::CompleteRecord(record);
-  companion::UseRecord(record);
-  const std::string again = companion::ExportConfig();
+  companion::UseRecord(s, record);
+  const std::string again = companion::ExportConfig(s);
   image::DataFileRecord back{};
-  const bool imported = companion::ImportConfig(again, &back, &problems);
+  const bool imported = companion::ImportConfig(s, again, &back, &problems);
   if (!imported) std::fprintf(stderr, "import refused its own export: %s\n", problems.empty() ? "" : problems[0].c_str());
   FUZZ_CHECK(imported);
   image::CompleteRecord(back);

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "files/file_session.h"
 #include "files/printout_sheet.h"
 #include "fuzz_support.h"
 #include "image/data_file_record.h"
 #include "image/pager_image.h"
+#include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
 
 namespace {
@@ -92,12 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
 
-  image::DataFileRecord& record = image::TheDataFileRecord();
+  // Each input on a session of its own, in the fixed program year.
+  files::FileSession s;
+  s.Year = test_common::FixedYear;
+  image::DataFileRecord& record = s.Record;
   auto* rec = reinterpret_cast<std::uint8_t*>(&record);
   std::memset(rec, 0xA5, kRecord);
   const Bytes before(rec, rec + kRecord);
 
-  const files::FileResult loaded = files::LoadDataFile("F");
+  const files::FileResult loaded = files::LoadDataFile(s, "F");
   const bool valid = VersionAt(length) != SIZE_MAX && file[VersionAt(length)] == 1 &&
                      (length < kRecord || (Word(&file[8680]) == kRecord &&
                                            Word(&file[8682]) == files::FileChecksum(file.data(), 8682)));
@@ -128,15 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Printing the sheet of any loaded record reads it and changes none of it.
   const Bytes loadedBytes(rec, rec + kRecord);
-  files::SheetText();
+  files::SheetText(s);
   FUZZ_CHECK(Same(rec, loadedBytes.data(), kRecord));
 
   image::DataFileRecord saved = record;
   image::CompleteRecord(saved);
-  const std::string document = companion::ExportConfig();
+  const std::string document = companion::ExportConfig(s);
   image::DataFileRecord back{};
   std::vector<std::string> problems;
-  const bool imported = companion::ImportConfig(document, &back, &problems);
+  const bool imported = companion::ImportConfig(s, document, &back, &problems);
   if (!imported) std::fprintf(stderr, "import refused its own export: %s\n", problems.empty() ? "" : problems[0].c_str());
   FUZZ_CHECK(imported);
   image::CompleteRecord(back);

@@ -17,6 +17,7 @@
 #include "kit/terminal.h"
 #include "link/adaptor_protocol.h"
 #include "link/serial_driver.h"
+#include "link/session.h"
 
 namespace {
 
@@ -90,11 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   ScriptedLine line(clock, replies);
-  zlink::UseLine(&line);
-  FUZZ_CHECK(zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break) == 1);
+  zlink::Session s;  // each input on a session of its own
+  zlink::UseLine(s, &line);
+  FUZZ_CHECK(zlink::SerialOpen(s, 0, zlink::kLinkBaud, zlink::kLcr8N2Break) == 1);
 
   if ((data[0] & 0x80) != 0) {
-    const int id = zlink::IdentifyPager();
+    const int id = zlink::IdentifyPager(s);
     FUZZ_CHECK(id >= 0 && id <= 255);
     if (id != 0) FUZZ_CHECK(Holds(replies, {0x53, 0x02, id}) || (id == 0xFF && Holds(replies, {0x53, 0x02, kTimeOut})) ||
                             (id == 0xFF && replies.size() >= 2 && replies[replies.size() - 2] == 0x53 &&
@@ -106,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int offset = ((data[0] << 8 | data[1]) & 0x1FFF) % (zlink::kImageBytes - count + 1);
     std::vector<std::uint8_t> buffer(kGuard + zlink::kImageBytes + kGuard, 0xEE);
     std::uint8_t* image = buffer.data() + kGuard;
-    const int result = zlink::ReadBlock(image, offset, count);
+    const int result = zlink::ReadBlock(s, image, offset, count);
     FUZZ_CHECK(result == 0 || result == 1);
     for (int i = -kGuard; i < zlink::kImageBytes + kGuard; ++i)
       if (i < offset || i >= offset + count) FUZZ_CHECK(image[i] == 0xEE);
@@ -117,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(line.Reads() <= zlink::kReadAttempts * (2 + zlink::kBlockSize));
   }
-  zlink::UseLine(nullptr);
+  zlink::UseLine(s, nullptr);
   return 0;
 }

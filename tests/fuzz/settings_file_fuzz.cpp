@@ -8,6 +8,7 @@
 #include "files/data_file.h"
 #include "fuzz_support.h"
 #include "link/serial_driver.h"
+#include "shell/program_state.h"
 #include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   shell::ResetSettingsState();
-  files::CriticalErrorFlag = 0;
+  shell::ProgramSession().CriticalErrorFlag = 0;
   shell::ReadSettings();
 
   const auto* read = reinterpret_cast<const std::uint8_t*>(&shell::Settings);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,18 +56,13 @@ TEST(ClassifyFault, CriticalErrorsGetTheirFaultNames) {
 
 class DiskFaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::SetFaultHandler([this](const host::DiskFault& f) {
-      faults_.push_back(f);
-      return answers_.empty() ? host::FaultAnswer::kAbort : answers_[faults_.size() - 1];
-    });
-  }
-  void TearDown() override {
-    host::SetFaultHandler(nullptr);
-    host::ResetDiskFaultState();
-  }
+  void TearDown() override { host::ResetDiskFaultState(); }
   std::vector<host::DiskFault> faults_;
   std::vector<host::FaultAnswer> answers_;
+  host::FaultHandlerScope handler_{[this](const host::DiskFault& f) {
+    faults_.push_back(f);
+    return answers_.empty() ? host::FaultAnswer::kAbort : answers_[faults_.size() - 1];
+  }};
 };
 
 TEST_F(DiskFaultsTest, AbortFailsTheCallAsFileNotFoundAndRetryRepeatsIt) {
@@ -114,6 +110,48 @@ TEST_F(DiskFaultsTest, APrinterPipeWithoutReaderIsAWriteFaultOnThePrinter) {
   EXPECT_EQ(faults_[0].code, host::kFaultWriteFault);
   EXPECT_EQ(faults_[0].place, "lp");
   EXPECT_EQ(printer.Close(), 0);
+}
+
+// A fault goes to the innermost scope of the thread that met it: an inner scope answers while it
+// lasts, the outer one again after it, and another thread, with no scope of its own, gets Abort
+// without asking either.
+TEST_F(DiskFaultsTest, TheThreadsInnermostScopeAnswers) {
+  int calls = 0;
+  const auto call = [&]() -> long { return ++calls; };
+  const auto guardedWrite = [&] { return host::RunGuarded(host::FileOp::kWrite, "A.830", true, false, call); };
+  int inner = 0;
+  {
+    host::FaultHandlerScope retry([&](const host::DiskFault&) {
+      ++inner;
+      return host::FaultAnswer::kRetry;
+    });
+    host::InjectFault({host::FileOp::kWrite, "", EIO, 1});
+    EXPECT_EQ(guardedWrite(), 1);
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(faults_.empty());
+  }
+  host::InjectFault({host::FileOp::kWrite, "", EIO, 1});
+  EXPECT_EQ(guardedWrite(), -1);
+  EXPECT_EQ(faults_.size(), 1u);
+  EXPECT_EQ(inner, 1);
+
+  bool installedThere = true;
+  long result = 0;
+  int error = 0;
+  std::thread other([&] {
+    installedThere = host::FaultHandlerInstalled();
+    host::InjectFault({host::FileOp::kWrite, "", EIO, 1});
+    result = guardedWrite();
+    error = errno;
+  });
+  other.join();
+  EXPECT_FALSE(installedThere);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(faults_.size(), 1u);
+  EXPECT_EQ(inner, 1);
+  EXPECT_TRUE(host::FaultHandlerInstalled());
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ class PrinterTest : public ::testing::Test {
  protected:
   void TearDown() override {
     unsetenv(host::kPrinterVariable);
-    host::SetFaultHandler(nullptr);
     host::ClearInjectedFaults();
   }
   test_common::ScratchCwd scratch_{"zel_printer"};
@@ -69,7 +68,7 @@ TEST_F(PrinterTest, AFifoNobodyReadsIsAPrinterThatIsNotReady) {
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   setenv(host::kPrinterVariable, "fifo", 1);
   int faults = 0;
-  host::SetFaultHandler([&](const host::DiskFault& f) {
+  host::FaultHandlerScope handler([&](const host::DiskFault& f) {
     ++faults;
     EXPECT_EQ(f.code, host::kFaultNotReady);
     return host::FaultAnswer::kAbort;
@@ -101,7 +100,7 @@ TEST_F(PrinterTest, ACommandThatFailsIsReportedWhenTheStreamCloses) {
 TEST_F(PrinterTest, ACommandThatWentAwayIsAWriteFaultAndAbortEndsTheWrite) {
   setenv(host::kPrinterVariable, "|exit 0", 1);
   int faults = 0;
-  host::SetFaultHandler([&](const host::DiskFault& f) {
+  host::FaultHandlerScope handler([&](const host::DiskFault& f) {
     ++faults;
     EXPECT_EQ(f.code, host::kFaultWriteFault);
     EXPECT_EQ(f.place, "exit 0");

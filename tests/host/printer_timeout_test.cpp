@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,12 @@ class PrinterTimeoutTest : public ::testing::Test {
   void SetUp() override { host::SetPrinterTimeout(200); }
   void TearDown() override {
     unsetenv(host::kPrinterVariable);
-    host::SetFaultHandler(nullptr);
+    handler_.reset();
     host::SetPrinterTimeout(-1);
   }
   // Answers the faults in turn (the last answer repeats) and keeps them.
   void Answer(std::vector<host::FaultAnswer> answers) {
-    host::SetFaultHandler([this, answers](const host::DiskFault& f) {
+    handler_.emplace([this, answers](const host::DiskFault& f) {
       faults_.push_back(f);
       return answers[std::min(faults_.size(), answers.size()) - 1];
     });
@@ -41,6 +42,7 @@ class PrinterTimeoutTest : public ::testing::Test {
   }
   test_common::ScratchCwd scratch_{"zel_printer_timeout"};
   std::vector<host::DiskFault> faults_;
+  std::optional<host::FaultHandlerScope> handler_;
 };
 
 TEST_F(PrinterTimeoutTest, ACommandThatNeverEndsIsNotReadyAndAbortEndsIt) {

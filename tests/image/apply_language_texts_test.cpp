@@ -124,12 +124,11 @@ TEST(ApplyLanguageTexts, EnglishAfterFrenchLeavesNoFrenchByte) {
 }
 
 TEST(ApplyLanguageTexts, WritesIntoThePagerImage) {
-  ResetImageState();
-  ApplyLanguageTexts(31, false);
+  ImageSession s;
+  ApplyLanguageTexts(s, 31, false);
   Image image;
-  std::memcpy(image.data(), PagerImage, kImageSize);
+  std::memcpy(image.data(), s.PagerImage, kImageSize);
   EXPECT_EQ(image, Expected(Filled(0), UpperCaseEnglishBlock, HebrewBlock, false));
-  ResetImageState();
 }
 
 // The language step inside the whole fix-up: the block's single bytes, presets, table bytes and
@@ -138,15 +137,15 @@ TEST(ApplyLanguageTexts, WritesIntoThePagerImage) {
 class FinaliseWithLanguage : public ImageTest {
  protected:
   void Finalise(int code, bool permanentOn, bool services) {
-    InitialiseImage();
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
-    if (permanentOn) PagerImage[ReceiverFlags] |= 0x08;
-    if (services) PagerImage[InfoServicesPresent] = 0x01;
-    FinaliseImage();
+    InitialiseImage(s);
+    s.PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
+    if (permanentOn) s.PagerImage[ReceiverFlags] |= 0x08;
+    if (services) s.PagerImage[InfoServicesPresent] = 0x01;
+    FinaliseImage(s);
   }
   Image Snapshot() const {
     Image image;
-    std::memcpy(image.data(), PagerImage, kImageSize);
+    std::memcpy(image.data(), s.PagerImage, kImageSize);
     return image;
   }
 };
@@ -191,7 +190,7 @@ TEST_F(FinaliseWithLanguage, EachCodeWritesWhatItsBlockPrescribes) {
   for (const FinaliseCase& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + (c.permanentOn ? " Permanent On" : ""));
     Finalise(c.code, c.permanentOn, false);
-    for (const ByteCase& b : c.bytes) EXPECT_EQ(PagerImage[b.offset], b.value) << "offset " << b.offset;
+    for (const ByteCase& b : c.bytes) EXPECT_EQ(s.PagerImage[b.offset], b.value) << "offset " << b.offset;
     const Image image = Snapshot();
     EXPECT_EQ(At(image, 0x0050, 3), c.at0x0050);
     EXPECT_EQ(At(image, 0x00F0, 16), c.at0x00F0);
@@ -227,10 +226,10 @@ TEST_F(FinaliseWithLanguage, EnglishAfterFrenchKeepsTheFrenchBytesOnlyBeyondTheE
   const Image english = Snapshot();
 
   Finalise(2, false, true);
-  EXPECT_EQ(PagerImage[55], 0x09);
-  PagerImage[LanguageCode] = 0;
-  PagerImage[InfoServicesPresent] = 0;
-  FinaliseImage();
+  EXPECT_EQ(s.PagerImage[55], 0x09);
+  s.PagerImage[LanguageCode] = 0;
+  s.PagerImage[InfoServicesPresent] = 0;
+  FinaliseImage(s);
   Image image = Snapshot();
   EXPECT_EQ(At(image, 0x1F20, 16), "Aucun message\x03  ");
   EXPECT_EQ(At(image, 0x1F30, 16), "Menu\r           ");

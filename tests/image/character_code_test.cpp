@@ -17,8 +17,8 @@ constexpr int kEnglish = 0, kGerman = 4, kCyrillic = 18, kHebrew = 22, kCyrillic
 class CharacterCodeTest : public ImageTest {
  protected:
   void UseLanguage(int code) {
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
-    SelectCharacterSet(code);
+    s.PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
+    SelectCharacterSet(s, code);
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(CharacterCodeTest, ConversionsByLanguage) {
   };
   for (const Case& c : toPager) {
     UseLanguage(c.language);
-    EXPECT_EQ(PcToPager(c.pc), c.pager) << "language " << c.language << " pc " << std::hex << int(c.pc);
+    EXPECT_EQ(PcToPager(s, c.pc), c.pager) << "language " << c.language << " pc " << std::hex << int(c.pc);
   }
 
   Case toPc[] = {
@@ -55,17 +55,17 @@ TEST_F(CharacterCodeTest, ConversionsByLanguage) {
   };
   for (const Case& c : toPc) {
     UseLanguage(c.language);
-    EXPECT_EQ(PagerToPc(c.pager), c.pc) << "language " << c.language << " pager " << std::hex << int(c.pager);
+    EXPECT_EQ(PagerToPc(s, c.pager), c.pc) << "language " << c.language << " pager " << std::hex << int(c.pager);
   }
 }
 
 TEST_F(CharacterCodeTest, GlyphsConvertBothWaysInEverySet) {
   for (int language : {kEnglish, kCyrillic, kHebrew}) {
     UseLanguage(language);
-    const auto& glyphs = CharacterSetState == 0 ? LatinGlyphs : CyrillicHebrewGlyphs;
+    const auto& glyphs = s.CharacterSetState == 0 ? LatinGlyphs : CyrillicHebrewGlyphs;
     for (int i = 0; i < 16; ++i) {
-      EXPECT_EQ(PcToPager(glyphs[i]), 0x10 + i) << language;
-      EXPECT_EQ(PagerToPc(static_cast<std::uint8_t>(0x10 + i)), glyphs[i]) << language;
+      EXPECT_EQ(PcToPager(s, glyphs[i]), 0x10 + i) << language;
+      EXPECT_EQ(PagerToPc(s, static_cast<std::uint8_t>(0x10 + i)), glyphs[i]) << language;
     }
   }
   EXPECT_EQ(CyrillicLetterCharacters[4], 0x84);
@@ -79,9 +79,9 @@ TEST_F(CharacterCodeTest, EveryByteOfEveryLanguageConvertsWithinTheTables) {
     UseLanguage(language);
     for (int b = 0; b < 256; ++b) {
       const auto code = static_cast<std::uint8_t>(b);
-      const std::uint8_t pc = PagerToPc(code);
+      const std::uint8_t pc = PagerToPc(s, code);
       const bool printable = b >= 0x10 && b <= 0x7F;
-      if (CharacterSetState == 0 && printable) {
+      if (s.CharacterSetState == 0 && printable) {
         ASSERT_NE(pc, NoEquivalent) << language << " " << b;
       }
       if (!printable && b != 0x03 && b != 0x0D) {
@@ -90,10 +90,10 @@ TEST_F(CharacterCodeTest, EveryByteOfEveryLanguageConvertsWithinTheTables) {
       // A code that is not a national position comes back unchanged in the Latin set.
       bool isNational = false;
       for (std::uint8_t p : NationalPositions) isNational |= p == code;
-      if (CharacterSetState == 0 && printable && !isNational) {
-        ASSERT_EQ(PcToPager(pc), code) << language << " " << b;
+      if (s.CharacterSetState == 0 && printable && !isNational) {
+        ASSERT_EQ(PcToPager(s, pc), code) << language << " " << b;
       }
-      const std::uint8_t back = PcToPager(code);
+      const std::uint8_t back = PcToPager(s, code);
       ASSERT_TRUE(back == NoEquivalent || back == 0x03 || back == 0x0D || (back >= 0x10 && back <= 0x7F));
     }
   }
@@ -118,18 +118,18 @@ TEST_F(CharacterCodeTest, DecodeMessageEndsAtItsMarks) {
   };
   UseLanguage(kEnglish);
   for (const MessageCase& c : cases) {
-    std::memcpy(PagerImage + SwitchOnMessage, c.bytes.data(), 24);
+    std::memcpy(s.PagerImage + SwitchOnMessage, c.bytes.data(), 24);
     char text[25];
     std::memset(text, 'z', sizeof text);
-    DecodeMessage(SwitchOnMessage, 24, text);
+    DecodeMessage(s, SwitchOnMessage, 24, text);
     EXPECT_EQ(std::string(text), c.text) << c.name;
   }
 }
 
 TEST_F(CharacterCodeTest, EncodeMessageWritesExactlyItsLength) {
   UseLanguage(kEnglish);
-  PagerImage[SwitchOnMessage - 1] = 0x55;
-  PagerImage[SwitchOnMessage + 24] = 0x66;
+  s.PagerImage[SwitchOnMessage - 1] = 0x55;
+  s.PagerImage[SwitchOnMessage + 24] = 0x66;
   const MessageCase cases[] = {
       {"short", "Hi\x03", std::string("Hi\x03") + std::string(21, ' ')},
       {"empty", "", std::string(24, ' ')},
@@ -138,20 +138,20 @@ TEST_F(CharacterCodeTest, EncodeMessageWritesExactlyItsLength) {
       {"too long", std::string(30, 'Q'), std::string(24, 'Q')},
   };
   for (const MessageCase& c : cases) {
-    EncodeMessage(SwitchOnMessage, 24, c.bytes.c_str());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(PagerImage + SwitchOnMessage), 24), c.text) << c.name;
+    EncodeMessage(s, SwitchOnMessage, 24, c.bytes.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.PagerImage + SwitchOnMessage), 24), c.text) << c.name;
   }
-  EXPECT_EQ(PagerImage[SwitchOnMessage - 1], 0x55);
-  EXPECT_EQ(PagerImage[SwitchOnMessage + 24], 0x66);
+  EXPECT_EQ(s.PagerImage[SwitchOnMessage - 1], 0x55);
+  EXPECT_EQ(s.PagerImage[SwitchOnMessage + 24], 0x66);
 }
 
 TEST_F(CharacterCodeTest, AnyMessageByteDecodesToAShortText) {
   for (int language : {kEnglish, kCyrillic, kHebrew}) {
     UseLanguage(language);
     for (int b = 0; b < 256; ++b) {
-      std::memset(PagerImage + SerialPortMessage, b, 24);
+      std::memset(s.PagerImage + SerialPortMessage, b, 24);
       char text[25];
-      DecodeMessage(SerialPortMessage, 24, text);
+      DecodeMessage(s, SerialPortMessage, 24, text);
       const std::size_t n = std::strlen(text);
       ASSERT_LE(n, 24u);
       for (std::size_t i = 0; i < n; ++i) {
@@ -162,7 +162,7 @@ TEST_F(CharacterCodeTest, AnyMessageByteDecodesToAShortText) {
   }
   // Messages at the very end of the image stop there.
   char text[40];
-  DecodeMessage(kImageSize - 4, 30, text);
+  DecodeMessage(s, kImageSize - 4, 30, text);
   EXPECT_LE(std::strlen(text), 4u);
 }
 

@@ -62,21 +62,21 @@ TEST(FieldTables, EveryValueListEnds) {
 }
 
 TEST_F(ImageTest, SetFieldWritesOnlyItsBits) {
-  PagerImage[29] = 0x0F;
-  SetField(29, 0xF0, 0x1A);  // bits beyond the field's four are dropped
-  EXPECT_EQ(PagerImage[29], 0xAF);
-  EXPECT_EQ(GetField(29, 0xF0), 0x0A);
-  SetField(31, 0xC0, 3);
-  EXPECT_EQ(PagerImage[31], 0xC0);
-  EXPECT_EQ(GetField(OptionTable[5]), 3);
+  s.PagerImage[29] = 0x0F;
+  SetField(s, 29, 0xF0, 0x1A);  // bits beyond the field's four are dropped
+  EXPECT_EQ(s.PagerImage[29], 0xAF);
+  EXPECT_EQ(GetField(s, 29, 0xF0), 0x0A);
+  SetField(s, 31, 0xC0, 3);
+  EXPECT_EQ(s.PagerImage[31], 0xC0);
+  EXPECT_EQ(GetField(s, OptionTable[5]), 3);
 }
 
 TEST_F(ImageTest, GetFieldReadsTheImageOrAnotherCopyOfItsBytes) {
   const FieldDescriptor field{"x", nullptr, 3, 28, 0x30};
   std::uint8_t pager[kImageSize] = {};
   pager[28] = 0xEF;  // bits 4-5: 2
-  PagerImage[28] = 0x1F;  // bits 4-5: 1
-  EXPECT_EQ(GetField(field), 1);
+  s.PagerImage[28] = 0x1F;  // bits 4-5: 1
+  EXPECT_EQ(GetField(s, field), 1);
   EXPECT_EQ(GetField(field, pager), 2);
   EXPECT_EQ(GetField(FieldDescriptor{"x", nullptr, 0, 28, 0}, pager), 0);  // no bits: no value
 }
@@ -112,18 +112,18 @@ TEST_F(ImageTest, RicTextsPackIntoNibbles) {
       {2, "123", {{3, 0xF0, 0x30}, {4, 0xFF, 0x12}, {5, 0xFF, 0}, {6, 0x33, 0}}, "0000123"},
   };
   for (const Case& c : cases) {
-    std::memset(PagerImage, 0, 16);
+    std::memset(s.PagerImage, 0, 16);
     // Enabled and silent bits share the 7th-digit nibbles and must survive.
-    PagerImage[3] = 0x0C, PagerImage[6] = 0xC0, PagerImage[10] = 0x0C, PagerImage[13] = 0xC0;
-    ASSERT_EQ(EncodeRic(c.ric, c.text), 0);
+    s.PagerImage[3] = 0x0C, s.PagerImage[6] = 0xC0, s.PagerImage[10] = 0x0C, s.PagerImage[13] = 0xC0;
+    ASSERT_EQ(EncodeRic(s, c.ric, c.text), 0);
     for (const Bytes& b : c.bytes)
-      EXPECT_EQ(PagerImage[b.offset] & b.mask, b.value) << c.ric << " " << c.text << " offset " << b.offset;
-    EXPECT_EQ(PagerImage[3] & 0x0C, 0x0C);
-    EXPECT_EQ(PagerImage[6] & 0xC0, 0xC0);
-    EXPECT_EQ(PagerImage[10] & 0x0C, 0x0C);
-    EXPECT_EQ(PagerImage[13] & 0xC0, 0xC0);
+      EXPECT_EQ(s.PagerImage[b.offset] & b.mask, b.value) << c.ric << " " << c.text << " offset " << b.offset;
+    EXPECT_EQ(s.PagerImage[3] & 0x0C, 0x0C);
+    EXPECT_EQ(s.PagerImage[6] & 0xC0, 0xC0);
+    EXPECT_EQ(s.PagerImage[10] & 0x0C, 0x0C);
+    EXPECT_EQ(s.PagerImage[13] & 0xC0, 0xC0);
     char text[8];
-    ASSERT_EQ(DecodeRic(c.ric, text), 0);
+    ASSERT_EQ(DecodeRic(s, c.ric, text), 0);
     EXPECT_STREQ(text, c.decoded);
   }
 }
@@ -131,26 +131,26 @@ TEST_F(ImageTest, RicTextsPackIntoNibbles) {
 TEST_F(ImageTest, RicNumbersOutsideOneToFourAreRefused) {
   char text[8] = "unset";
   for (int ric : {0, 5, -1}) {
-    EXPECT_EQ(DecodeRic(ric, text), 1);
-    EXPECT_EQ(EncodeRic(ric, "1234567"), 1);
+    EXPECT_EQ(DecodeRic(s, ric, text), 1);
+    EXPECT_EQ(EncodeRic(s, ric, "1234567"), 1);
   }
   EXPECT_STREQ(text, "unset");
-  EXPECT_EQ(ImageChecksum(), 0u);
+  EXPECT_EQ(ImageChecksum(s), 0u);
 }
 
 TEST_F(ImageTest, AnyNibbleDecodesToOneCharacter) {
   for (int v = 0; v < 256; ++v) {
-    std::memset(PagerImage, v, 14);
+    std::memset(s.PagerImage, v, 14);
     for (int ric = 1; ric <= 4; ++ric) {
       char text[8];
-      DecodeRic(ric, text);
+      DecodeRic(s, ric, text);
       ASSERT_EQ(std::strlen(text), 7u);
       for (int i = 0; i < 7; ++i) ASSERT_TRUE(text[i] >= '0' && text[i] <= (i == 0 ? '3' : '?')) << v;
     }
   }
-  PagerImage[0] = 0x0A;
+  s.PagerImage[0] = 0x0A;
   char text[8];
-  DecodeRic(1, text);
+  DecodeRic(s, 1, text);
   EXPECT_EQ(text[6], ':');
 }
 
@@ -206,83 +206,83 @@ TEST_F(ImageTest, WeakCodewordsSetTheFlag) {
   };
   for (const Case& c : cases) {
     for (int ric = 1; ric <= 4; ++ric) {
-      PagerImage[WeakCodewordByte] = 0;
-      std::memset(PagerImage + 16, 0, 4);
-      PagerImage[16 + ric - 1] = c.decode;
-      CheckCodewordWeight(c.text, ric);
-      EXPECT_EQ((PagerImage[WeakCodewordByte] & WeakCodewordBit) != 0, c.weak) << c.text << " RIC " << ric;
+      s.PagerImage[WeakCodewordByte] = 0;
+      std::memset(s.PagerImage + 16, 0, 4);
+      s.PagerImage[16 + ric - 1] = c.decode;
+      CheckCodewordWeight(s, c.text, ric);
+      EXPECT_EQ((s.PagerImage[WeakCodewordByte] & WeakCodewordBit) != 0, c.weak) << c.text << " RIC " << ric;
     }
   }
   // Another RIC's decode types do not count.
-  PagerImage[WeakCodewordByte] = 0;
-  PagerImage[16] = 0, PagerImage[17] = 0xFF;
-  CheckCodewordWeight("0000008", 1);
-  EXPECT_EQ(PagerImage[WeakCodewordByte], 0);
+  s.PagerImage[WeakCodewordByte] = 0;
+  s.PagerImage[16] = 0, s.PagerImage[17] = 0xFF;
+  CheckCodewordWeight(s, "0000008", 1);
+  EXPECT_EQ(s.PagerImage[WeakCodewordByte], 0);
 }
 
 // ---- Options -------------------------------------------------------------------------------------
 
 TEST_F(ImageTest, OptionTextsOfTheDefaultImage) {
   BuildDefaults();
-  LoadOptionFields();
+  LoadOptionFields(s);
   const char* expected[OptionCount] = {
       "Yes", "512", "7k", "Normal", " ", "None", "Yes", "5 mins", "Visual Only", "Yes", "2 mins",
       "No", "English", "No", "No", "No", "Disabled", "Yes", "Continuous", "7 days", "No"};
-  for (int n = 0; n < OptionCount; ++n) EXPECT_STREQ(FieldTexts[n], expected[n]) << OptionTable[n].name;
-  EXPECT_STREQ(RicDigitTexts[0], "0011501");
-  EXPECT_STREQ(RicDigitTexts[3], "0000000");
-  EXPECT_STREQ(SwitchOnText, "Quorvanta");
-  EXPECT_STREQ(SerialPortText, "Program Mode");
-  EXPECT_STREQ(SerialNumberText, "XXXXXXXXXX-XX");
+  for (int n = 0; n < OptionCount; ++n) EXPECT_STREQ(s.FieldTexts[n], expected[n]) << OptionTable[n].name;
+  EXPECT_STREQ(s.RicDigitTexts[0], "0011501");
+  EXPECT_STREQ(s.RicDigitTexts[3], "0000000");
+  EXPECT_STREQ(s.SwitchOnText, "Quorvanta");
+  EXPECT_STREQ(s.SerialPortText, "Program Mode");
+  EXPECT_STREQ(s.SerialNumberText, "XXXXXXXXXX-XX");
 }
 
 TEST_F(ImageTest, StoringUnchangedOptionsKeepsTheImage) {
   BuildDefaults();
-  std::vector<std::uint8_t> before(PagerImage, PagerImage + kImageSize);
-  LoadOptionFields();
-  StoreOptionFields();
+  std::vector<std::uint8_t> before(s.PagerImage, s.PagerImage + kImageSize);
+  LoadOptionFields(s);
+  StoreOptionFields(s);
   // The default serial-port text fills its slot with blanks; written back it is ended by 0x03.
   before[SerialPortMessage + 12] = 0x03;
-  EXPECT_EQ(std::vector<std::uint8_t>(PagerImage, PagerImage + kImageSize), before);
+  EXPECT_EQ(std::vector<std::uint8_t>(s.PagerImage, s.PagerImage + kImageSize), before);
 }
 
 TEST_F(ImageTest, OptionTextsAreStoredByChoice) {
   BuildDefaults();
-  LoadOptionFields();
-  std::strcpy(FieldTexts[20], "yes");        // Test Mode, any case
-  std::strcpy(FieldTexts[7], "2 mins  ");    // OOR Timeout, trailing blanks
-  std::strcpy(FieldTexts[2], "1k");          // small memory
-  std::strcpy(FieldTexts[9], "maybe");       // Time/Date Stamping, in no list: value 0
-  std::strcpy(FieldTexts[LanguageOption], "German");
-  std::strcpy(RicDigitTexts[1], "0000008");
-  PagerImage[17] = 0x55;
-  std::strcpy(SwitchOnText, "");
-  std::strcpy(SerialPortText, "123456789012345678901234");
-  StoreOptionFields();
-  EXPECT_EQ(PagerImage[29] & 0x08, 0x08);
-  EXPECT_EQ(PagerImage[29] >> 4, 4);
-  EXPECT_EQ(PagerImage[30] & 0x01, 0);
-  EXPECT_EQ(PagerImage[MemoryByte], 0x3F);
-  EXPECT_EQ(PagerImage[LanguageCode], 4);
-  EXPECT_EQ(PagerImage[6] & 0x40, 0x40);  // RIC 2 now in use
-  EXPECT_EQ(PagerImage[WeakCodewordByte] & WeakCodewordBit, WeakCodewordBit);
-  EXPECT_EQ(0, std::memcmp(PagerImage + SwitchOnMessage, "\x03                       ", 24));
-  EXPECT_EQ(0, std::memcmp(PagerImage + SerialPortMessage, "123456789012345678901234", 24));
+  LoadOptionFields(s);
+  std::strcpy(s.FieldTexts[20], "yes");        // Test Mode, any case
+  std::strcpy(s.FieldTexts[7], "2 mins  ");    // OOR Timeout, trailing blanks
+  std::strcpy(s.FieldTexts[2], "1k");          // small memory
+  std::strcpy(s.FieldTexts[9], "maybe");       // Time/Date Stamping, in no list: value 0
+  std::strcpy(s.FieldTexts[LanguageOption], "German");
+  std::strcpy(s.RicDigitTexts[1], "0000008");
+  s.PagerImage[17] = 0x55;
+  std::strcpy(s.SwitchOnText, "");
+  std::strcpy(s.SerialPortText, "123456789012345678901234");
+  StoreOptionFields(s);
+  EXPECT_EQ(s.PagerImage[29] & 0x08, 0x08);
+  EXPECT_EQ(s.PagerImage[29] >> 4, 4);
+  EXPECT_EQ(s.PagerImage[30] & 0x01, 0);
+  EXPECT_EQ(s.PagerImage[MemoryByte], 0x3F);
+  EXPECT_EQ(s.PagerImage[LanguageCode], 4);
+  EXPECT_EQ(s.PagerImage[6] & 0x40, 0x40);  // RIC 2 now in use
+  EXPECT_EQ(s.PagerImage[WeakCodewordByte] & WeakCodewordBit, WeakCodewordBit);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + SwitchOnMessage, "\x03                       ", 24));
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + SerialPortMessage, "123456789012345678901234", 24));
 
   // The flag is recomputed on every store.
-  std::strcpy(RicDigitTexts[1], "0000000");
-  StoreOptionFields();
-  EXPECT_EQ(PagerImage[WeakCodewordByte] & WeakCodewordBit, 0);
+  std::strcpy(s.RicDigitTexts[1], "0000000");
+  StoreOptionFields(s);
+  EXPECT_EQ(s.PagerImage[WeakCodewordByte] & WeakCodewordBit, 0);
 }
 
 TEST_F(ImageTest, SerialNumberTextShowsDigitsAndSoftwareId) {
-  std::memcpy(PagerImage + SerialNumber, "12345\x00" "6a89", 10);
+  std::memcpy(s.PagerImage + SerialNumber, "12345\x00" "6a89", 10);
   struct Case { int id; const char* text; } cases[] = {
       {0x7B, "12345X6X89-7B"}, {0x05, "12345X6X89-05"}, {-1, "12345X6X89-XX"}};
   for (const Case& c : cases) {
-    SoftwareId = c.id;
-    LoadOptionFields();
-    EXPECT_STREQ(SerialNumberText, c.text);
+    s.SoftwareId = c.id;
+    LoadOptionFields(s);
+    EXPECT_STREQ(s.SerialNumberText, c.text);
   }
 }
 
@@ -291,143 +291,143 @@ TEST_F(ImageTest, LoadingOptionsNormalisesMemoryAndComparator) {
       {0xFF, 0x42, 0x40, 0x42, "2 mins"}, {0x40, 0x40, 0x40, 0x00, "2 mins"},
       {0x3F, 0x92, 0x00, 0x92, "5 mins"}, {0x00, 0xB0, 0x00, 0x00, ""}};
   for (const Case& c : cases) {
-    PagerImage[MemoryByte] = c.memory;
-    PagerImage[30] = c.byte30;
-    LoadOptionFields();
-    EXPECT_EQ(PagerImage[MemoryByte], c.memoryAfter);
-    EXPECT_EQ(PagerImage[30], c.byte30After);
-    EXPECT_STREQ(FieldTexts[10], c.comparator);
-    EXPECT_STREQ(FieldTexts[2], c.memory >= 0x40 ? "7k" : "1k");
+    s.PagerImage[MemoryByte] = c.memory;
+    s.PagerImage[30] = c.byte30;
+    LoadOptionFields(s);
+    EXPECT_EQ(s.PagerImage[MemoryByte], c.memoryAfter);
+    EXPECT_EQ(s.PagerImage[30], c.byte30After);
+    EXPECT_STREQ(s.FieldTexts[10], c.comparator);
+    EXPECT_STREQ(s.FieldTexts[2], c.memory >= 0x40 ? "7k" : "1k");
   }
 }
 
 // ---- RIC functions and titles ---------------------------------------------------------------------
 
-void SetTitle(int ric, int fc, const std::string& text) { std::strcpy(TitleTexts[ric - 1][fc], text.c_str()); }
+void SetTitle(ImageSession& s, int ric, int fc, const std::string& text) { std::strcpy(s.TitleTexts[ric - 1][fc], text.c_str()); }
 
 TEST_F(ImageTest, ReceiverTitlesFillTheirSlot) {
   BuildDefaults();
-  LoadRicFunctionFields();
+  LoadRicFunctionFields(s);
   const std::string full(31, 'T'), shorter(30, 'S');
-  SetTitle(1, 0, full);
-  SetTitle(1, 1, shorter);
-  SetTitle(4, 3, "Last");
-  StoreRicFunctionFields();
-  EXPECT_EQ(ReceiverTitleCount, 3);
+  SetTitle(s, 1, 0, full);
+  SetTitle(s, 1, 1, shorter);
+  SetTitle(s, 4, 3, "Last");
+  StoreRicFunctionFields(s);
+  EXPECT_EQ(s.ReceiverTitleCount, 3);
 
   const int a = ReceiverTitleSlot(1, 0), b = ReceiverTitleSlot(1, 1), c = ReceiverTitleSlot(4, 3);
-  EXPECT_EQ(PagerImage[a], 0x60);
-  EXPECT_EQ(0, std::memcmp(PagerImage + a + 1, full.data(), 31));  // no room, no 0x0D
-  EXPECT_EQ(PagerImage[b], 0x60);
-  EXPECT_EQ(PagerImage[b + 31], 0x0D);
-  EXPECT_EQ(0, std::memcmp(PagerImage + c, "\x60Last\x0D\0\0", 8));
-  EXPECT_EQ(PagerImage[0x800], 0);  // nothing past the last slot
-  EXPECT_EQ(PagerImage[ReceiverTitleSlot(1, 2)], 0);
+  EXPECT_EQ(s.PagerImage[a], 0x60);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + a + 1, full.data(), 31));  // no room, no 0x0D
+  EXPECT_EQ(s.PagerImage[b], 0x60);
+  EXPECT_EQ(s.PagerImage[b + 31], 0x0D);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + c, "\x60Last\x0D\0\0", 8));
+  EXPECT_EQ(s.PagerImage[0x800], 0);  // nothing past the last slot
+  EXPECT_EQ(s.PagerImage[ReceiverTitleSlot(1, 2)], 0);
 
-  LoadRicFunctionFields();
-  EXPECT_EQ(std::string(TitleTexts[0][0]), full);
-  EXPECT_EQ(std::string(TitleTexts[0][1]), shorter);
-  EXPECT_STREQ(TitleTexts[3][3], "Last");
-  EXPECT_STREQ(TitleTexts[2][2], "");
+  LoadRicFunctionFields(s);
+  EXPECT_EQ(std::string(s.TitleTexts[0][0]), full);
+  EXPECT_EQ(std::string(s.TitleTexts[0][1]), shorter);
+  EXPECT_STREQ(s.TitleTexts[3][3], "Last");
+  EXPECT_STREQ(s.TitleTexts[2][2], "");
 
-  SetTitle(1, 0, "");
-  StoreRicFunctionFields();
-  EXPECT_EQ(ReceiverTitleCount, 2);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(PagerImage[a + i], 0) << i;
+  SetTitle(s, 1, 0, "");
+  StoreRicFunctionFields(s);
+  EXPECT_EQ(s.ReceiverTitleCount, 2);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(s.PagerImage[a + i], 0) << i;
 }
 
 TEST_F(ImageTest, ReceiverTitleKeepsTextsUpToTheirEnd) {
   BuildDefaults();
   const int slot = ReceiverTitleSlot(2, 1);
-  std::memcpy(PagerImage + slot, "\x60Hi there  \x0DJunk", 16);
-  LoadRicFunctionFields();
-  EXPECT_STREQ(TitleTexts[1][1], "Hi there");
-  PagerImage[slot] = 0x61;  // not marked as stored
-  LoadRicFunctionFields();
-  EXPECT_STREQ(TitleTexts[1][1], "");
+  std::memcpy(s.PagerImage + slot, "\x60Hi there  \x0DJunk", 16);
+  LoadRicFunctionFields(s);
+  EXPECT_STREQ(s.TitleTexts[1][1], "Hi there");
+  s.PagerImage[slot] = 0x61;  // not marked as stored
+  LoadRicFunctionFields(s);
+  EXPECT_STREQ(s.TitleTexts[1][1], "");
 }
 
 TEST_F(ImageTest, ChoosingAServiceAndBack) {
   BuildDefaults();
-  LoadRicFunctionFields();
-  EXPECT_EQ(FieldTexts[ServicesMarkEntry][0], 0);
-  EXPECT_TRUE(ServicesAvailable());
-  EXPECT_STREQ(FieldTexts[8], "N");
+  LoadRicFunctionFields(s);
+  EXPECT_EQ(s.FieldTexts[ServicesMarkEntry][0], 0);
+  EXPECT_TRUE(ServicesAvailable(s));
+  EXPECT_STREQ(s.FieldTexts[8], "N");
 
-  std::strcpy(FieldTexts[8], "S");  // RIC 2, FC 0: service 0
-  std::strcpy(FieldTexts[ServiceTextsEntry + 0], "180 ");  // a trailing blank still finds "180"
-  std::strcpy(FieldTexts[ServiceTextsEntry + 1], "Yes");
-  PagerImage[ServiceEnableByte] = 0x0F;
+  std::strcpy(s.FieldTexts[8], "S");  // RIC 2, FC 0: service 0
+  std::strcpy(s.FieldTexts[ServiceTextsEntry + 0], "180 ");  // a trailing blank still finds "180"
+  std::strcpy(s.FieldTexts[ServiceTextsEntry + 1], "Yes");
+  s.PagerImage[ServiceEnableByte] = 0x0F;
   const std::string exact(16, 'I');
-  SetTitle(2, 0, exact);
-  SetTitle(2, 1, "Weather");
-  StoreRicFunctionFields();
-  EXPECT_EQ(PagerImage[17] & 0x03, 3);
-  EXPECT_EQ(PagerImage[InfoServicesPresent], 0x11);  // present, and flag of service 0
-  EXPECT_EQ(PagerImage[ServiceMaxLength], 6);
-  EXPECT_EQ(PagerImage[ServiceEnableByte], 0x1F);
-  EXPECT_EQ(ReceiverTitleCount, 1);  // "Weather" is a receiver title
-  EXPECT_EQ(0, std::memcmp(PagerImage + ServiceTitleSlot(2, 0), exact.data(), 16));  // no 0x0D
-  EXPECT_EQ(PagerImage[ReceiverTitleSlot(2, 0)], 0);
+  SetTitle(s, 2, 0, exact);
+  SetTitle(s, 2, 1, "Weather");
+  StoreRicFunctionFields(s);
+  EXPECT_EQ(s.PagerImage[17] & 0x03, 3);
+  EXPECT_EQ(s.PagerImage[InfoServicesPresent], 0x11);  // present, and flag of service 0
+  EXPECT_EQ(s.PagerImage[ServiceMaxLength], 6);
+  EXPECT_EQ(s.PagerImage[ServiceEnableByte], 0x1F);
+  EXPECT_EQ(s.ReceiverTitleCount, 1);  // "Weather" is a receiver title
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + ServiceTitleSlot(2, 0), exact.data(), 16));  // no 0x0D
+  EXPECT_EQ(s.PagerImage[ReceiverTitleSlot(2, 0)], 0);
   // Empty titles of RICs 2-4 clear their service slot while a service exists.
-  EXPECT_EQ(0, std::memcmp(PagerImage + ServiceTitleSlot(3, 2), "\x0D               ", 16));
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + ServiceTitleSlot(3, 2), "\x0D               ", 16));
 
-  LoadRicFunctionFields();
-  EXPECT_STREQ(FieldTexts[8], "S");
-  EXPECT_STREQ(FieldTexts[ServiceTextsEntry], "180");
-  EXPECT_STREQ(FieldTexts[ServiceTextsEntry + 1], "Yes");
-  EXPECT_EQ(std::string(TitleTexts[1][0]), exact);
+  LoadRicFunctionFields(s);
+  EXPECT_STREQ(s.FieldTexts[8], "S");
+  EXPECT_STREQ(s.FieldTexts[ServiceTextsEntry], "180");
+  EXPECT_STREQ(s.FieldTexts[ServiceTextsEntry + 1], "Yes");
+  EXPECT_EQ(std::string(s.TitleTexts[1][0]), exact);
 
-  std::strcpy(FieldTexts[8], "T");
-  StoreRicFunctionFields();
-  EXPECT_EQ(PagerImage[17] & 0x03, 1);
-  EXPECT_EQ(PagerImage[InfoServicesPresent], 0);
-  EXPECT_EQ(PagerImage[ServiceMaxLength], 0);
-  EXPECT_EQ(PagerImage[ServiceEnableByte] & 0x10, 0x10);  // the enable bit stays
+  std::strcpy(s.FieldTexts[8], "T");
+  StoreRicFunctionFields(s);
+  EXPECT_EQ(s.PagerImage[17] & 0x03, 1);
+  EXPECT_EQ(s.PagerImage[InfoServicesPresent], 0);
+  EXPECT_EQ(s.PagerImage[ServiceMaxLength], 0);
+  EXPECT_EQ(s.PagerImage[ServiceEnableByte] & 0x10, 0x10);  // the enable bit stays
 }
 
 TEST_F(ImageTest, ShortServiceTitleEndsWithALineEnd) {
   BuildDefaults();
-  LoadRicFunctionFields();
-  std::strcpy(FieldTexts[30], "S");  // RIC 4, FC 3: service 11
-  SetTitle(4, 3, "News");
-  StoreRicFunctionFields();
-  EXPECT_EQ(PagerImage[995], 0x80);
-  EXPECT_EQ(0, std::memcmp(PagerImage + ServiceTitleSlot(4, 3), "News\x0D           ", 16));
-  EXPECT_EQ(PagerImage[ServiceMaxLength + 11], 0);  // an empty length text is no choice
+  LoadRicFunctionFields(s);
+  std::strcpy(s.FieldTexts[30], "S");  // RIC 4, FC 3: service 11
+  SetTitle(s, 4, 3, "News");
+  StoreRicFunctionFields(s);
+  EXPECT_EQ(s.PagerImage[995], 0x80);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + ServiceTitleSlot(4, 3), "News\x0D           ", 16));
+  EXPECT_EQ(s.PagerImage[ServiceMaxLength + 11], 0);  // an empty length text is no choice
 }
 
 TEST_F(ImageTest, SmallMemoryOffersNoServices) {
   BuildDefaults();
-  PagerImage[MemoryByte] = 0x3F;
-  PagerImage[InfoServicesPresent] = 0x11;
-  PagerImage[17] = 0x03;
-  PagerImage[ServiceMaxLength] = 6;
-  LoadRicFunctionFields();
-  EXPECT_FALSE(ServicesAvailable());
-  EXPECT_STREQ(FieldTexts[8], "A");
-  for (int m = 0; m < ServiceFieldCount; ++m) EXPECT_STREQ(FieldTexts[ServiceTextsEntry + m], "");
+  s.PagerImage[MemoryByte] = 0x3F;
+  s.PagerImage[InfoServicesPresent] = 0x11;
+  s.PagerImage[17] = 0x03;
+  s.PagerImage[ServiceMaxLength] = 6;
+  LoadRicFunctionFields(s);
+  EXPECT_FALSE(ServicesAvailable(s));
+  EXPECT_STREQ(s.FieldTexts[8], "A");
+  for (int m = 0; m < ServiceFieldCount; ++m) EXPECT_STREQ(s.FieldTexts[ServiceTextsEntry + m], "");
 }
 
 TEST_F(ImageTest, AnyFieldByteLoadsToAListedText) {
   for (int v = 0; v < 256; ++v) {
-    std::memset(PagerImage, v, 1024);
-    std::memset(PagerImage + ReceiverTitles, v, 0x200);
-    std::memset(PagerImage + ServiceTitles, v, kImageSize - ServiceTitles);
-    LoadRicFunctionFields();
+    std::memset(s.PagerImage, v, 1024);
+    std::memset(s.PagerImage + ReceiverTitles, v, 0x200);
+    std::memset(s.PagerImage + ServiceTitles, v, kImageSize - ServiceTitles);
+    LoadRicFunctionFields(s);
     for (int n = 0; n < RicFunctionCount; ++n) {
-      const std::string text = FieldTexts[n];
+      const std::string text = s.FieldTexts[n];
       if (text == "S") continue;
       ASSERT_EQ(text, ListEntry(RicFunctionTable[n].values, kit::FindChoice(text, RicFunctionTable[n].values)))
           << v << " " << n;
     }
-    for (const auto& ric : TitleTexts)
+    for (const auto& ric : s.TitleTexts)
       for (const auto& title : ric) ASSERT_LT(strnlen(title, TitleTextSize), 32u) << v;
-    LoadOptionFields();
+    LoadOptionFields(s);
     for (int n = 0; n < OptionCount; ++n)
-      ASSERT_LT(strnlen(FieldTexts[n], FieldTextSize), static_cast<std::size_t>(FieldTextSize)) << v;
-    ASSERT_EQ(std::strlen(SerialNumberText), 13u);
-    ASSERT_LE(std::strlen(SwitchOnText), 24u);
+      ASSERT_LT(strnlen(s.FieldTexts[n], FieldTextSize), static_cast<std::size_t>(FieldTextSize)) << v;
+    ASSERT_EQ(std::strlen(s.SerialNumberText), 13u);
+    ASSERT_LE(std::strlen(s.SwitchOnText), 24u);
   }
 }
 

@@ -114,9 +114,9 @@ TEST(LanguageSelfCheck, EveryTextByteShowsAsACharacterOfItsLanguage) {
   for (int code = 0; code < LanguageListCount; ++code) {
     const LanguageBlock& block = DisplayTextBlockOf(code);
     SCOPED_TRACE("code " + std::to_string(code) + " " + block.name);
-    ResetImageState();
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
-    SelectCharacterSet(code);
+    ImageSession s;  // each language on a session as the program starts it
+    s.PagerImage[LanguageCode] = static_cast<std::uint8_t>(code);
+    SelectCharacterSet(s, code);
     std::vector<const DisplayTextRecord*> texts = DisplayTexts(block);
     texts.push_back(&(*block.serviceList)[0]);
     texts.push_back(&(*block.serviceList)[1]);
@@ -124,18 +124,17 @@ TEST(LanguageSelfCheck, EveryTextByteShowsAsACharacterOfItsLanguage) {
     for (const DisplayTextRecord* r : texts) {
       for (int i = 0; i < r->length; ++i) {
         const std::uint8_t code7 = r->text[static_cast<std::size_t>(i)] & 0x7F;
-        const std::uint8_t pc = PagerToPc(code7);
+        const std::uint8_t pc = PagerToPc(s, code7);
         EXPECT_NE(pc, NoEquivalent) << "offset " << r->offset << " byte " << i << " code " << static_cast<int>(code7);
         // Typed back, the character gets a code that shows the same (not always the same code:
         // a national letter may also be a glyph).
-        EXPECT_EQ(PagerToPc(PcToPager(pc)), pc) << "offset " << r->offset << " byte " << i;
+        EXPECT_EQ(PagerToPc(s, PcToPager(s, pc)), pc) << "offset " << r->offset << " byte " << i;
       }
     }
     const LanguageBlock& defaults = LanguageBlockOf(code);
     for (const DefaultMessage* m : {&defaults.switchOnDefault, &defaults.serialPortDefault})
-      for (std::uint8_t byte : *m) EXPECT_NE(PagerToPc(byte), NoEquivalent) << static_cast<int>(byte);
+      for (std::uint8_t byte : *m) EXPECT_NE(PagerToPc(s, byte), NoEquivalent) << static_cast<int>(byte);
   }
-  ResetImageState();
 }
 
 // The PC character each letter of the alphabets stands for (code page 437; the Norwegian O-slash
@@ -154,13 +153,13 @@ constexpr LetterCase kPcLetters[] = {
 TEST(LanguageSelfCheck, EveryAlphabetLetterShowsAsThatLetter) {
   for (const BlockCase& c : AllBlocks) {
     SCOPED_TRACE(c.block->name);
-    ResetImageState();
-    PagerImage[LanguageCode] = static_cast<std::uint8_t>(c.languageCode);
-    CharacterSetState = c.characterSet;
+    ImageSession s;  // each language on a session as the program starts it
+    s.PagerImage[LanguageCode] = static_cast<std::uint8_t>(c.languageCode);
+    s.CharacterSetState = c.characterSet;
     int index = 0;
     for (const PagerLetter& letter : c.alphabet->letters) {
       SCOPED_TRACE(std::string(letter.utf8));
-      const std::uint8_t shown = PagerToPc(letter.code);
+      const std::uint8_t shown = PagerToPc(s, letter.code);
       if (c.characterSet == 1) {
         // А..Я in order; the pager code of А is a national position that shows a Latin A.
         EXPECT_TRUE(shown == 0x80 + index || (index == 0 && shown == 'A')) << static_cast<int>(shown);
@@ -174,7 +173,6 @@ TEST(LanguageSelfCheck, EveryAlphabetLetterShowsAsThatLetter) {
       ++index;
     }
   }
-  ResetImageState();
 }
 
 // A translation keeps the slot of the English record it translates: same offset and length, the

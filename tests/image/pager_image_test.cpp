@@ -46,24 +46,24 @@ constexpr ByteCase kDefaultOthers[] = {
 
 TEST_F(ImageTest, DefaultImageHoldsTheBuiltInConfiguration) {
   BuildDefaults();
-  for (const ByteCase& c : kDefaultHead) EXPECT_EQ(PagerImage[c.offset], c.value) << "offset " << c.offset;
-  for (const ByteCase& c : kDefaultOthers) EXPECT_EQ(PagerImage[c.offset], c.value) << "offset " << c.offset;
+  for (const ByteCase& c : kDefaultHead) EXPECT_EQ(s.PagerImage[c.offset], c.value) << "offset " << c.offset;
+  for (const ByteCase& c : kDefaultOthers) EXPECT_EQ(s.PagerImage[c.offset], c.value) << "offset " << c.offset;
 
-  EXPECT_EQ(0, std::memcmp(PagerImage + SwitchOnMessage, "Quorvanta\x03              ", 24));
-  EXPECT_EQ(0, std::memcmp(PagerImage + SerialPortMessage, "Program Mode            ", 24));
-  EXPECT_EQ(0, std::memcmp(PagerImage + 0x00F0, "Alarm/Radio/Time", 16));  // Permanent On is off
-  EXPECT_EQ(DefaultDataFlag, 1);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + SwitchOnMessage, "Quorvanta\x03              ", 24));
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + SerialPortMessage, "Program Mode            ", 24));
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + 0x00F0, "Alarm/Radio/Time", 16));  // Permanent On is off
+  EXPECT_EQ(s.DefaultDataFlag, 1);
 
   // Nothing beyond the configuration area: no messages, no titles, no service texts.
-  for (int i = 0x400; i < kImageSize; ++i) ASSERT_EQ(PagerImage[i], 0) << "offset " << i;
+  for (int i = 0x400; i < kImageSize; ++i) ASSERT_EQ(s.PagerImage[i], 0) << "offset " << i;
 }
 
 TEST_F(ImageTest, InitialiseImageStartsFromAClearedImage) {
-  std::memset(PagerImage, 0x5A, kImageSize);
-  InitialiseImage();
-  EXPECT_EQ(PagerImage[31], 0);
-  EXPECT_EQ(PagerImage[0x1234], 0);
-  EXPECT_EQ(PagerImage[14], 0x40);
+  std::memset(s.PagerImage, 0x5A, kImageSize);
+  InitialiseImage(s);
+  EXPECT_EQ(s.PagerImage[31], 0);
+  EXPECT_EQ(s.PagerImage[0x1234], 0);
+  EXPECT_EQ(s.PagerImage[14], 0x40);
 }
 
 TEST_F(ImageTest, ProgramYearIsTheYearInPackedDecimal) {
@@ -71,9 +71,9 @@ TEST_F(ImageTest, ProgramYearIsTheYearInPackedDecimal) {
   for (const Case& c : cases) {
     static int year;
     year = c.year;
-    SetYearSource([] { return year; });
+    s.Year = [] { return year; };
     BuildDefaults();
-    EXPECT_EQ(PagerImage[ProgramYear], c.byte) << c.year;
+    EXPECT_EQ(s.PagerImage[ProgramYear], c.byte) << c.year;
   }
 }
 
@@ -83,33 +83,33 @@ TEST_F(ImageTest, ReceiverFlagsFollowTheSoftwareId) {
       {0x88, 0x81}, {0x7B, 0x81}, {-1, 0x81}};
   for (const Case& c : cases) {
     BuildDefaults();
-    SoftwareId = c.id;
-    PagerImage[ReceiverFlags] = 0xFF;
-    FinaliseImage();
-    EXPECT_EQ(PagerImage[ReceiverFlags] & 0x97, c.forced) << std::hex << c.id;
+    s.SoftwareId = c.id;
+    s.PagerImage[ReceiverFlags] = 0xFF;
+    FinaliseImage(s);
+    EXPECT_EQ(s.PagerImage[ReceiverFlags] & 0x97, c.forced) << std::hex << c.id;
   }
 }
 
 TEST_F(ImageTest, PermanentOnBringsItsFlagAndTheAlternativeText) {
   BuildDefaults();
-  PagerImage[ReceiverFlags] |= 0x08;
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[ReceiverFlags] & 0x28, 0x28);
-  EXPECT_EQ(PagerImage[61] & 0x01, 0x01);
-  EXPECT_EQ(0, std::memcmp(PagerImage + 0x00F0, "Alarm/Time\x0D     ", 16));
+  s.PagerImage[ReceiverFlags] |= 0x08;
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[ReceiverFlags] & 0x28, 0x28);
+  EXPECT_EQ(s.PagerImage[61] & 0x01, 0x01);
+  EXPECT_EQ(0, std::memcmp(s.PagerImage + 0x00F0, "Alarm/Time\x0D     ", 16));
 }
 
 TEST_F(ImageTest, OptionDerivedBits) {
   BuildDefaults();
-  PagerImage[30] = 0x02;          // comparator enable without a time
-  PagerImage[31] = 0x10 | 0x20;   // VIBRATE No, Silent Disable
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[30] & 0x02, 0);
-  EXPECT_EQ(PagerImage[39] & 0x01, 0);
-  EXPECT_EQ(PagerImage[37] & 0x01, 0x01);
-  PagerImage[30] = 0x90;
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[30], 0x92);
+  s.PagerImage[30] = 0x02;          // comparator enable without a time
+  s.PagerImage[31] = 0x10 | 0x20;   // VIBRATE No, Silent Disable
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[30] & 0x02, 0);
+  EXPECT_EQ(s.PagerImage[39] & 0x01, 0);
+  EXPECT_EQ(s.PagerImage[37] & 0x01, 0x01);
+  s.PagerImage[30] = 0x90;
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[30], 0x92);
 }
 
 TEST_F(ImageTest, SmallMemoryPartitionDependsOnTheTitleCount) {
@@ -117,70 +117,70 @@ TEST_F(ImageTest, SmallMemoryPartitionDependsOnTheTitleCount) {
       {0, 0x0F, 0x24, 0x0C}, {12, 0x0F, 0x24, 0x0C}, {13, 0x0B, 0x23, 9}, {16, 0x0B, 0x23, 9}};
   for (const Case& c : cases) {
     BuildDefaults();
-    PagerImage[MemoryByte] = 0x3F;
-    PagerImage[994] = 0x01;  // services do not count on a small pager
-    ReceiverTitleCount = c.titles;
-    FinaliseImage();
-    EXPECT_EQ(PagerImage[65], 0x3F);
-    EXPECT_EQ(PagerImage[62], 0);
-    EXPECT_EQ(PagerImage[63], c.b63) << c.titles;
-    EXPECT_EQ(PagerImage[64], c.b64) << c.titles;
-    EXPECT_EQ(PagerImage[79], c.b79) << c.titles;
-    EXPECT_EQ(PagerImage[992], 0xFF);
-    EXPECT_EQ(PagerImage[993], 0xFF);
+    s.PagerImage[MemoryByte] = 0x3F;
+    s.PagerImage[994] = 0x01;  // services do not count on a small pager
+    s.ReceiverTitleCount = c.titles;
+    FinaliseImage(s);
+    EXPECT_EQ(s.PagerImage[65], 0x3F);
+    EXPECT_EQ(s.PagerImage[62], 0);
+    EXPECT_EQ(s.PagerImage[63], c.b63) << c.titles;
+    EXPECT_EQ(s.PagerImage[64], c.b64) << c.titles;
+    EXPECT_EQ(s.PagerImage[79], c.b79) << c.titles;
+    EXPECT_EQ(s.PagerImage[992], 0xFF);
+    EXPECT_EQ(s.PagerImage[993], 0xFF);
   }
   // 63 - 36 = 27 free blocks, less 12 titles, plus one, three quarters of it.
-  ReceiverTitleCount = 12;
-  PagerImage[MemoryByte] = 0;
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[220], 12);
+  s.ReceiverTitleCount = 12;
+  s.PagerImage[MemoryByte] = 0;
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[220], 12);
 }
 
 TEST_F(ImageTest, ServicesShareTheLargeMemory) {
   BuildDefaults();
-  PagerImage[994] = 0x01;
-  for (int s = 0; s < 3; ++s) PagerImage[ServiceMaxLength + s] = 9;  // T = 27
-  ReceiverTitleCount = 4;
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[62], 0x0C);
-  EXPECT_EQ(PagerImage[63], 63);  // f = 664 / 9 = 73, 72, capped at 52
-  EXPECT_EQ(PagerImage[64], 48);
-  EXPECT_EQ(PagerImage[65], 220);
-  EXPECT_EQ(PagerImage[79], 39);
-  EXPECT_EQ(PagerImage[220], 126);
+  s.PagerImage[994] = 0x01;
+  for (int i = 0; i < 3; ++i) s.PagerImage[ServiceMaxLength + i] = 9;  // T = 27
+  s.ReceiverTitleCount = 4;
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[62], 0x0C);
+  EXPECT_EQ(s.PagerImage[63], 63);  // f = 664 / 9 = 73, 72, capped at 52
+  EXPECT_EQ(s.PagerImage[64], 48);
+  EXPECT_EQ(s.PagerImage[65], 220);
+  EXPECT_EQ(s.PagerImage[79], 39);
+  EXPECT_EQ(s.PagerImage[220], 126);
 
   // Below the cap: T = 180 (twelve services of 460), n = 16: f = 4 / 9 = 0.
-  for (int s = 0; s < 12; ++s) PagerImage[ServiceMaxLength + s] = 15;
-  ReceiverTitleCount = 16;
-  PagerImage[MemoryByte] = 0xFF;
-  FinaliseImage();
-  EXPECT_EQ(PagerImage[63], 11);
-  EXPECT_EQ(PagerImage[64], 35);
-  EXPECT_EQ(PagerImage[65], 67);
-  EXPECT_EQ(PagerImage[79], 0);
-  EXPECT_EQ(PagerImage[220], 12);
+  for (int i = 0; i < 12; ++i) s.PagerImage[ServiceMaxLength + i] = 15;
+  s.ReceiverTitleCount = 16;
+  s.PagerImage[MemoryByte] = 0xFF;
+  FinaliseImage(s);
+  EXPECT_EQ(s.PagerImage[63], 11);
+  EXPECT_EQ(s.PagerImage[64], 35);
+  EXPECT_EQ(s.PagerImage[65], 67);
+  EXPECT_EQ(s.PagerImage[79], 0);
+  EXPECT_EQ(s.PagerImage[220], 12);
 }
 
 TEST_F(ImageTest, TransferMaskIsClearAfterFinalise) {
   BuildDefaults();
-  std::memset(TransferMask, 0xFF, kImageSize);
-  FinaliseImage();
-  for (int i = 0; i < kImageSize; ++i) ASSERT_EQ(TransferMask[i], 0) << i;
+  std::memset(s.TransferMask, 0xFF, kImageSize);
+  FinaliseImage(s);
+  for (int i = 0; i < kImageSize; ++i) ASSERT_EQ(s.TransferMask[i], 0) << i;
 }
 
 TEST_F(ImageTest, TransferRangesTakeTheFirstByteAndStopBeforeTheEnd) {
-  MarkTransfer(16, 28);
-  UnmarkTransfer(20, 22);
-  MarkTransfer(8191, 8192);
-  MarkTransfer(100, 100);  // an empty range marks nothing
+  MarkTransfer(s, 16, 28);
+  UnmarkTransfer(s, 20, 22);
+  MarkTransfer(s, 8191, 8192);
+  MarkTransfer(s, 100, 100);  // an empty range marks nothing
   const struct {
     int offset;
     std::uint8_t mask;
   } cases[] = {{15, 0x00}, {16, 0xFF}, {19, 0xFF}, {20, 0x00}, {21, 0x00}, {22, 0xFF},
                {27, 0xFF}, {28, 0x00}, {100, 0x00}, {8190, 0x00}, {8191, 0xFF}};
-  for (const auto& c : cases) EXPECT_EQ(TransferMask[c.offset], c.mask) << c.offset;
-  ClearTransferMask();
-  for (const auto& c : cases) EXPECT_EQ(TransferMask[c.offset], 0) << c.offset;
+  for (const auto& c : cases) EXPECT_EQ(s.TransferMask[c.offset], c.mask) << c.offset;
+  ClearTransferMask(s);
+  for (const auto& c : cases) EXPECT_EQ(s.TransferMask[c.offset], 0) << c.offset;
 }
 
 TEST_F(ImageTest, TheLargeMemoryMarkIsByte65From0x40) {
@@ -197,92 +197,97 @@ TEST_F(ImageTest, ApplyPresetsForcesOnlyTheMaskedBits) {
       {0x3C, 0xFF, 0xC3, 0xC3},
   };
   for (int i = 0; i < 4; ++i) {
-    PagerImage[100 + i] = cases[i].image;
-    TransferMask[100 + i] = cases[i].mask;
-    PresetValues[100 + i] = cases[i].value;
+    s.PagerImage[100 + i] = cases[i].image;
+    s.TransferMask[100 + i] = cases[i].mask;
+    s.PresetValues[100 + i] = cases[i].value;
   }
-  TransferMask[5000] = 0x01;
-  ApplyPresets(1000);
+  s.TransferMask[5000] = 0x01;
+  ApplyPresets(s, 1000);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(PagerImage[100 + i], cases[i].result) << i;
-    EXPECT_EQ(TransferMask[100 + i], 0) << i;
-    EXPECT_EQ(PresetValues[100 + i], cases[i].value) << i;
+    EXPECT_EQ(s.PagerImage[100 + i], cases[i].result) << i;
+    EXPECT_EQ(s.TransferMask[100 + i], 0) << i;
+    EXPECT_EQ(s.PresetValues[100 + i], cases[i].value) << i;
   }
-  EXPECT_EQ(TransferMask[5000], 0x01);  // beyond n
-  EXPECT_EQ(PagerImage[5000], 0);
+  EXPECT_EQ(s.TransferMask[5000], 0x01);  // beyond n
+  EXPECT_EQ(s.PagerImage[5000], 0);
 }
 
 TEST_F(ImageTest, MergeReadTakesTheMaskedBitsOfTheReadBuffer) {
-  PagerImage[10] = 0xF0;
-  ReadBuffer[10] = 0x0F;
-  TransferMask[10] = 0x3C;
-  PagerImage[11] = 0x11;
-  ReadBuffer[11] = 0x22;
-  TransferMask[11] = 0;
-  PagerImage[8191] = 0;
-  ReadBuffer[8191] = 0xAB;
-  TransferMask[8191] = 0xFF;
-  MergeRead();
-  EXPECT_EQ(PagerImage[10], 0xCC);
-  EXPECT_EQ(PagerImage[11], 0x11);
-  EXPECT_EQ(PagerImage[8191], 0xAB);
-  for (int i : {10, 11, 8191}) EXPECT_EQ(TransferMask[i], 0);
+  s.PagerImage[10] = 0xF0;
+  s.ReadBuffer[10] = 0x0F;
+  s.TransferMask[10] = 0x3C;
+  s.PagerImage[11] = 0x11;
+  s.ReadBuffer[11] = 0x22;
+  s.TransferMask[11] = 0;
+  s.PagerImage[8191] = 0;
+  s.ReadBuffer[8191] = 0xAB;
+  s.TransferMask[8191] = 0xFF;
+  MergeRead(s);
+  EXPECT_EQ(s.PagerImage[10], 0xCC);
+  EXPECT_EQ(s.PagerImage[11], 0x11);
+  EXPECT_EQ(s.PagerImage[8191], 0xAB);
+  for (int i : {10, 11, 8191}) EXPECT_EQ(s.TransferMask[i], 0);
 }
 
 TEST_F(ImageTest, ChecksumIsTheByteSum) {
-  std::memset(PagerImage, 0xFF, kImageSize);
-  EXPECT_EQ(ImageChecksum(), 8192u * 255u);
-  PagerImage[0] = 1;
-  PagerImage[1] = 2;
-  const std::uint32_t before = ImageChecksum();
-  std::swap(PagerImage[0], PagerImage[1]);
-  EXPECT_EQ(ImageChecksum(), before);
+  std::memset(s.PagerImage, 0xFF, kImageSize);
+  EXPECT_EQ(ImageChecksum(s), 8192u * 255u);
+  s.PagerImage[0] = 1;
+  s.PagerImage[1] = 2;
+  const std::uint32_t before = ImageChecksum(s);
+  std::swap(s.PagerImage[0], s.PagerImage[1]);
+  EXPECT_EQ(ImageChecksum(s), before);
 }
 
 TEST_F(ImageTest, RicEnabledFollowsTheDigits) {
   // Enabled bits are set for a used address and cleared for one whose digits are all zero, whatever
   // else the user left in the 7th-digit nibbles.
-  PagerImage[3] = 0x0C | 0x00;  // RIC 1 zero, enabled and silent bits set
-  PagerImage[6] = 0x40;         // RIC 2 zero but enabled
-  PagerImage[10] = 0x00;
-  PagerImage[7] = 0x0A;         // RIC 3 has a nibble above 9
-  PagerImage[13] = 0x10;        // RIC 4's top digit is 1
-  UpdateRicEnabledFlags();
-  EXPECT_EQ(PagerImage[3], 0x08);
-  EXPECT_EQ(PagerImage[6], 0x00);
-  EXPECT_EQ(PagerImage[10], 0x04);
-  EXPECT_EQ(PagerImage[13], 0x50);
+  s.PagerImage[3] = 0x0C | 0x00;  // RIC 1 zero, enabled and silent bits set
+  s.PagerImage[6] = 0x40;         // RIC 2 zero but enabled
+  s.PagerImage[10] = 0x00;
+  s.PagerImage[7] = 0x0A;         // RIC 3 has a nibble above 9
+  s.PagerImage[13] = 0x10;        // RIC 4's top digit is 1
+  UpdateRicEnabledFlags(s);
+  EXPECT_EQ(s.PagerImage[3], 0x08);
+  EXPECT_EQ(s.PagerImage[6], 0x00);
+  EXPECT_EQ(s.PagerImage[10], 0x04);
+  EXPECT_EQ(s.PagerImage[13], 0x50);
 }
 
 TEST_F(ImageTest, IntrinsicallySafePresetMarksWhatItChanges) {
   BuildDefaults();
-  PagerImage[68] = 0xFF;
-  PagerImage[67] = 0x12;
-  PresetIntrinsicallySafe();
-  EXPECT_EQ(PagerImage[200], 0xFE);
-  EXPECT_EQ(PagerImage[31] & 0x14, 0x14);
-  EXPECT_EQ(PagerImage[39] & 0x01, 0);
-  EXPECT_EQ(PagerImage[67], 0);
-  EXPECT_EQ(PagerImage[68], 0x7F);
+  s.PagerImage[68] = 0xFF;
+  s.PagerImage[67] = 0x12;
+  PresetIntrinsicallySafe(s);
+  EXPECT_EQ(s.PagerImage[200], 0xFE);
+  EXPECT_EQ(s.PagerImage[31] & 0x14, 0x14);
+  EXPECT_EQ(s.PagerImage[39] & 0x01, 0);
+  EXPECT_EQ(s.PagerImage[67], 0);
+  EXPECT_EQ(s.PagerImage[68], 0x7F);
   int marked = 0;
-  for (int i = 0; i < kImageSize; ++i) marked += TransferMask[i] != 0;
+  for (int i = 0; i < kImageSize; ++i) marked += s.TransferMask[i] != 0;
   EXPECT_EQ(marked, 5);
-  for (int i : {200, 31, 39, 67, 68}) EXPECT_EQ(TransferMask[i], 0xFF);
+  for (int i : {200, 31, 39, 67, 68}) EXPECT_EQ(s.TransferMask[i], 0xFF);
 }
 
-std::vector<int> fontLoads;
-void RecordFont(int state) { fontLoads.push_back(state); }
+// Records the character sets the image tells its person about.
+class FontRecorder final : public QuietPerson {
+ public:
+  void CharacterSetChanged(int state) override { loads.push_back(state); }
+  std::vector<int> loads;
+};
 
 TEST_F(ImageTest, CharacterSetChangesLoadTheirFontOnce) {
-  SetCharacterSetHook(RecordFont);
-  fontLoads.clear();
+  FontRecorder fonts;
+  s.SetPerson(&fonts);
   struct Step { int code; int state; } steps[] = {
       {0, 0}, {18, 1}, {18, 1}, {30, 0}, {22, 2}, {31, 0}, {0, 0}, {0, 0}, {146, 0}, {150, 0}};
-  for (const Step& s : steps) {
-    SelectCharacterSet(s.code);
-    EXPECT_EQ(CharacterSetState, s.state) << s.code;
+  for (const Step& step : steps) {
+    SelectCharacterSet(s, step.code);
+    EXPECT_EQ(s.CharacterSetState, step.state) << step.code;
   }
-  EXPECT_EQ(fontLoads, (std::vector<int>{1, 0, 2, 0}));
+  EXPECT_EQ(fonts.loads, (std::vector<int>{1, 0, 2, 0}));
+  s.SetPerson(nullptr);
 }
 
 TEST_F(ImageTest, AllocationFailuresNameTheirBuffer) {
@@ -290,31 +295,32 @@ TEST_F(ImageTest, AllocationFailuresNameTheirBuffer) {
       {1, BufferAllocation::NoReadBuffer}, {2, BufferAllocation::NoDataArrays},
       {3, BufferAllocation::NoDataArrays}, {0, BufferAllocation::Ok}};
   for (const Case& c : cases) {
-    SetImageAllocationFault(c.fault);
-    EXPECT_EQ(AllocateImageBuffers(), c.result) << c.fault;
-    const bool all = ReadBuffer != nullptr && TransferMask != nullptr && PresetValues != nullptr;
-    const bool none = ReadBuffer == nullptr && TransferMask == nullptr && PresetValues == nullptr;
+    EXPECT_EQ(AllocateImageBuffers(s, c.fault), c.result) << c.fault;
+    const bool all = s.ReadBuffer != nullptr && s.TransferMask != nullptr && s.PresetValues != nullptr;
+    const bool none = s.ReadBuffer == nullptr && s.TransferMask == nullptr && s.PresetValues == nullptr;
     EXPECT_TRUE(c.result == BufferAllocation::Ok ? all : none) << c.fault;
   }
-  SetImageAllocationFault(0);
-  for (int i = 0; i < kImageSize; ++i) ASSERT_EQ(TransferMask[i] | PresetValues[i], 0);
+  for (int i = 0; i < kImageSize; ++i) ASSERT_EQ(s.TransferMask[i] | s.PresetValues[i], 0);
 }
 
-TEST_F(ImageTest, ResetPutsTheStartUpStateBack) {
+// A new session starts from the start-up state, whatever another session did before it.
+TEST_F(ImageTest, ANewSessionStartsFromTheStartUpState) {
   BuildDefaults();
-  SoftwareId = 0x86;
-  DataEditedFlag = 1;
-  CharacterSetState = 2;
-  ReceiverTitleCount = 5;
-  TheDataFileRecord().printComments.date[0] = 'x';
-  TransferMask[3] = 1;
-  ResetImageState();
-  EXPECT_EQ(ImageChecksum(), 0u);
-  EXPECT_EQ(SoftwareId, -1);
-  EXPECT_EQ(DataEditedFlag + DefaultDataFlag + CharacterSetState + ReceiverTitleCount, 0);
-  EXPECT_EQ(TheDataFileRecord().printComments.date[0], 0);
-  EXPECT_EQ(TransferMask[3], 0);
-  EXPECT_EQ(static_cast<const void*>(PagerImage), static_cast<const void*>(TheDataFileRecord().image));
+  s.SoftwareId = 0x86;
+  s.DataEditedFlag = 1;
+  s.CharacterSetState = 2;
+  s.ReceiverTitleCount = 5;
+  s.Record.printComments.date[0] = 'x';
+  s.TransferMask[3] = 1;
+  const ImageSession fresh;
+  EXPECT_EQ(ImageChecksum(fresh), 0u);
+  EXPECT_EQ(fresh.SoftwareId, -1);
+  EXPECT_EQ(fresh.DataEditedFlag + fresh.DefaultDataFlag + fresh.CharacterSetState + fresh.ReceiverTitleCount, 0);
+  EXPECT_EQ(fresh.Record.printComments.date[0], 0);
+  ASSERT_NE(fresh.TransferMask, nullptr);
+  EXPECT_EQ(fresh.TransferMask[3], 0);
+  EXPECT_EQ(static_cast<const void*>(fresh.PagerImage), static_cast<const void*>(fresh.Record.image));
+  EXPECT_EQ(fresh.Year, nullptr);
 }
 
 }  // namespace

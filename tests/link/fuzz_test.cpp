@@ -54,13 +54,13 @@ class FuzzTest : public LinkTest {
  protected:
   // The driver lets go of the old line before it is destroyed.
   void UseRandomLine(std::uint32_t seed) {
-    zlink::UseLine(nullptr);
+    zlink::UseLine(s, nullptr);
     random_ = std::make_unique<RandomLine>(clock_, seed);
-    zlink::UseLine(random_.get());
-    ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1);
+    zlink::UseLine(s, random_.get());
+    ASSERT_EQ(zlink::SerialOpen(s, 0, 1200, 0x47), 1);
   }
   void TearDown() override {
-    zlink::UseLine(nullptr);
+    zlink::UseLine(s, nullptr);
     LinkTest::TearDown();
   }
   std::unique_ptr<RandomLine> random_;
@@ -76,7 +76,7 @@ TEST_F(FuzzTest, BlockReadsStayInsideTheirBytesAndTheirTimeOuts) {
     const int offset = static_cast<int>(pick() % (zlink::kImageBytes - count + 1));
     std::fill(buffer.begin(), buffer.end(), 0xEE);
     const std::int64_t t0 = clock_.NowMs();
-    const int result = zlink::ReadBlock(buffer.data() + kGuard, offset, count);
+    const int result = zlink::ReadBlock(s, buffer.data() + kGuard, offset, count);
     ASSERT_TRUE(result == 0 || result == 1);
     // Frame start, then at most 100 attempts of a start byte, a length and the data bytes.
     const std::int64_t bound = 35 + 6 * 9 + 100LL * (2 + count) * 200;
@@ -96,7 +96,7 @@ TEST_F(FuzzTest, IdentifyEndsWithinItsTimeOutsUnderNoise) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     UseRandomLine(seed);
     const std::int64_t t0 = clock_.NowMs();
-    zlink::IdentifyPager();
+    zlink::IdentifyPager(s);
     ASSERT_LE(clock_.NowMs() - t0, 35 + 3 * 9 + 10 + 21 * 200) << seed;
   }
 }
@@ -105,10 +105,10 @@ TEST_F(FuzzTest, IdentifyEndsWithinItsTimeOutsUnderNoise) {
 TEST_F(FuzzTest, WholeReadsUnderNoiseEndCleanly) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
-    zlink::UseLine(nullptr);
+    zlink::UseLine(s, nullptr);
     random_ = std::make_unique<RandomLine>(clock_, seed);
-    zlink::UseLine(random_.get());
-    std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+    zlink::UseLine(s, random_.get());
+    std::memset(s.TransferMask, 0xFF, zlink::kImageBytes);
     int looks = 0;
     OnKeyWait([&](kit::HeadlessTerminal& t) {
       // Give up the pager hunt now and then; answer every dialog that waits over the map.
@@ -121,10 +121,10 @@ TEST_F(FuzzTest, WholeReadsUnderNoiseEndCleanly) {
         t.PushKey(kit::kSpace);
       }
     });
-    const int result = zlink::ReadPager(0, 0);
+    const int result = zlink::ReadPager(s, 0, 0);
     ASSERT_TRUE(result == 0 || result == 1);
     ASSERT_LE(random_->LongestWait(), zlink::kByteTimeoutMs);
-    zlink::ProgressClose();
+    zlink::ProgressClose(s);
     ASSERT_EQ(ui::NoticeWindow(), 0);
     ASSERT_EQ(kit::ActiveWindow(), 0);
     terminal_.ClearScript();

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "files/current_file_name.h"
 #include "image/ric_address.h"
 #include "link/journal/journal_file.h"
 #include "link/program_operations.h"
@@ -25,11 +24,7 @@ class JournalFleetTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    setenv(zlink::kJournalVariable, (scratch_.Path() + "/journal.jsonl").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
-    ProgramTest::TearDown();
+    JournalAt(scratch_.Path() + "/journal.jsonl");
   }
   void SetSerial(const char* digits) { std::memcpy(pager_.data() + image::SerialNumber, digits, 10); }
   test_common::ScratchCwd scratch_{"journal_fleet"};
@@ -37,25 +32,25 @@ class JournalFleetTest : public ProgramTest {
 
 TEST_F(JournalFleetTest, LatestAfterABatchOfThreeAndAFailedRunGivesTheThreePagersAsVerified) {
   const char* serials[3] = {"1000000001", "1000000002", "1000000003"};
-  image::PagerImage[768] ^= 0x01;
+  s.PagerImage[768] ^= 0x01;
   char first[8];
-  image::DecodeRic(1, first);
-  files::CurrentFileName = "BATCH.830";
+  image::DecodeRic(s, 1, first);
+  s.CurrentFileName = "BATCH.830";
   for (const char* serial : serials) {
     SetSerial(serial);
     PlugPager();
-    zlink::BlockProgram(0);
+    zlink::BlockProgram(s, 0);
     ASSERT_TRUE(Shown("Block Programming complete"));
   }
   // The second pager again, from another file, given another address that does not stick.
-  files::CurrentFileName = "SPARE.830";
+  s.CurrentFileName = "SPARE.830";
   SetSerial(serials[1]);
-  image::EncodeRic(1, "0099999");
+  image::EncodeRic(s, 1, "0099999");
   config_.faults.stuck = {0, 1, 2};
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   ASSERT_TRUE(Shown("ZEL has failed to program correctly"));
-  files::CurrentFileName.clear();
+  s.CurrentFileName.clear();
 
   const std::string command = std::string(ZEL830_TOOL_PATH) + " journal --latest journal.jsonl >latest.txt 2>&1";
   const int raw = std::system(command.c_str());

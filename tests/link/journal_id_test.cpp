@@ -94,20 +94,16 @@ class JournalIdRunTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    setenv(zlink::kJournalVariable, (scratch_.Path() + "/journal.jsonl").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
-    ProgramTest::TearDown();
+    JournalAt(scratch_.Path() + "/journal.jsonl");
   }
   test_common::ScratchCwd scratch_{"journal_id_run"};
 };
 
 TEST_F(JournalIdRunTest, EveryRunWritesARecordWithItsOwnNewIdentifier) {
   for (int run = 0; run < 2; ++run) {
-    image::PagerImage[768] ^= static_cast<std::uint8_t>(run + 1);  // each run writes: the pager is plugged in afresh
+    s.PagerImage[768] ^= static_cast<std::uint8_t>(run + 1);  // each run writes: the pager is plugged in afresh
     PlugPager();
-    zlink::ProgramOptionsAndRicFunc(0);
+    zlink::ProgramOptionsAndRicFunc(s, 0);
     ASSERT_TRUE(Shown("Programming complete"));
   }
   // Each run: its start record, then its outcome with the same identifier.

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "files/current_file_name.h"
 #include "files/data_file.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
@@ -183,11 +182,7 @@ class JournalTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    setenv(zlink::kJournalVariable, (scratch_.Path() + "/journal.jsonl").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
-    ProgramTest::TearDown();
+    JournalAt(scratch_.Path() + "/journal.jsonl");
   }
   std::vector<JournalRecord> Records() const {
     std::vector<JournalRecord> out;
@@ -204,16 +199,16 @@ class JournalTest : public ProgramTest {
 
 TEST_F(JournalTest, ABatchOfThreePagersLeavesThreeRecordsWithTheirSerialsAndSteppedRics) {
   const char* serials[3] = {"1000000001", "1000000002", "1000000003"};
-  image::PagerImage[768] ^= 0x01;  // the batch's message differs from the pagers'
+  s.PagerImage[768] ^= 0x01;  // the batch's message differs from the pagers'
   char ric[8];
-  image::DecodeRic(1, ric);
+  image::DecodeRic(s, 1, ric);
   const long first = std::strtol(ric, nullptr, 10);
   std::vector<sim::Eeprom> before;
   for (const char* serial : serials) {
     SetSerial(serial);
     before.push_back(pager_);
     PlugPager();
-    zlink::BlockProgram(0);
+    zlink::BlockProgram(s, 0);
     ASSERT_TRUE(Shown("Block Programming complete"));
     ASSERT_EQ(Records().size(), before.size()) << "written after each pager";
   }
@@ -241,11 +236,11 @@ TEST_F(JournalTest, ABatchOfThreePagersLeavesThreeRecordsWithTheirSerialsAndStep
 }
 
 TEST_F(JournalTest, AFailedVerifySaysWhichBlockAndKeepsTheRunsWritten) {
-  image::PagerImage[9] ^= 0x22;
-  image::PagerImage[768] ^= 0x01;
+  s.PagerImage[9] ^= 0x22;
+  s.PagerImage[768] ^= 0x01;
   config_.faults.stuck = {9};
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   ASSERT_TRUE(Shown("ZEL has failed to program correctly"));
   const std::vector<JournalRecord> records = Records();
   ASSERT_EQ(records.size(), 1u);
@@ -276,7 +271,7 @@ long FramesUpTo(const sim::Adaptor& adaptor, std::uint8_t letter, int skip, bool
 TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
   struct Case {
     const char* name;
-    void (*operation)(int comPortIndex);
+    void (*operation)(zlink::Session&, const zlink::Port&);
     std::uint8_t letter;  // the pager goes after this frame ...
     int skip;             // ... of its kind, counting from 0
     bool afterWrites;     // only frames after the first Write count
@@ -285,11 +280,11 @@ TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
       {"Block Program, during the writes", zlink::BlockProgram, sim::kWriteLetter, 0, false},
       {"Program options & RIC func, during the verify", zlink::ProgramOptionsAndRicFunc, sim::kReadLetter, 1, true},
   };
-  const auto job = [] {
-    image::EncodeRic(1, "0765432");  // block 0
-    std::memcpy(image::PagerImage + 768, "PULLED", 6);
-    image::PagerImage[840] ^= 0x01;
-    image::PagerImage[900] ^= 0x01;
+  const auto job = [this] {
+    image::EncodeRic(s, 1, "0765432");  // block 0
+    std::memcpy(s.PagerImage + 768, "PULLED", 6);
+    s.PagerImage[840] ^= 0x01;
+    s.PagerImage[900] ^= 0x01;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +292,7 @@ TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
     const sim::Eeprom before = pager_;
     job();
     PlugPager();
-    c.operation(0);  // with the pager left in, to count the frames
+    c.operation(s, 0);  // with the pager left in, to count the frames
     const long pullAfter = FramesUpTo(*adaptor_, c.letter, c.skip, c.afterWrites);
     ASSERT_GT(pullAfter, 0);
 
@@ -306,7 +301,7 @@ TEST_F(JournalTest, APagerPulledMidRunIsRecordedAsFarAsItIsKnown) {
     job();
     config_.faults.pull_after = pullAfter;
     PlugPager();
-    c.operation(0);
+    c.operation(s, 0);
     const std::vector<JournalRecord> records = Records();
     ASSERT_FALSE(records.empty());
     const JournalRecord& r = records.back();
@@ -393,10 +388,10 @@ TEST_F(JournalTest, AnAdaptorGoneOrARunEndedMidwayListsTheBlocksNotReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    image::EncodeRic(1, "0765432");  // block 0
-    std::memcpy(image::PagerImage + 768, "GONE", 4);
-    image::PagerImage[840] ^= 0x01;
-    image::PagerImage[900] ^= 0x01;
+    image::EncodeRic(s, 1, "0765432");  // block 0
+    std::memcpy(s.PagerImage + 768, "GONE", 4);
+    s.PagerImage[840] ^= 0x01;
+    s.PagerImage[900] ^= 0x01;
     PlugPager();
     const std::size_t before = Records().size();
     bool done = false;
@@ -409,9 +404,9 @@ TEST_F(JournalTest, AnAdaptorGoneOrARunEndedMidwayListsTheBlocksNotReadBack) {
         line_->GoAwayAfter(0);
       }
     });
-    zlink::UseLine(&stepped);
-    zlink::ProgramOptionsAndRicFunc(0);
-    zlink::UseLine(line_.get());
+    zlink::UseLine(s, &stepped);
+    zlink::ProgramOptionsAndRicFunc(s, 0);
+    zlink::UseLine(s, line_.get());
     ui::NoteTerminationSignal(0);
     ASSERT_TRUE(done);
     const std::vector<JournalRecord> records = Records();
@@ -443,8 +438,8 @@ TEST_F(JournalTest, ARunThatWritesLeavesItsStartBeforeItsFirstFrame) {
   };
   const struct {
     const char* name;
-    void (*operation)(int comPortIndex);
-    void (*operationWithoutPort)();
+    void (*operation)(zlink::Session&, const zlink::Port&);
+    void (*operationWithoutPort)(zlink::Session&);
     std::uint8_t letter;
   } cases[] = {
       {"Program options & RIC func", zlink::ProgramOptionsAndRicFunc, nullptr, sim::kWriteLetter},
@@ -452,22 +447,22 @@ TEST_F(JournalTest, ARunThatWritesLeavesItsStartBeforeItsFirstFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    image::EncodeRic(1, "0765432");
-    std::memcpy(image::PagerImage + 768, "START", 5);
+    image::EncodeRic(s, 1, "0765432");
+    std::memcpy(s.PagerImage + 768, "START", 5);
     const std::size_t before = all().size();
     // The journal as it stood at the last character sent before the adaptor had the frame whole.
     std::vector<JournalRecord> atFirstFrame;
     SteppedLine stepped(*line_, [&] {
       if (FramesWithLetter(c.letter) == 0) atFirstFrame = all();
     });
-    zlink::UseLine(&stepped);
+    zlink::UseLine(s, &stepped);
     if (c.operation != nullptr) {
-      c.operation(0);
+      c.operation(s, 0);
     } else {
-      ASSERT_TRUE(zlink::StartLink(0));  // the wipe goes out on an open port
-      c.operationWithoutPort();
+      ASSERT_TRUE(zlink::StartLink(s, 0));  // the wipe goes out on an open port
+      c.operationWithoutPort(s);
     }
-    zlink::UseLine(line_.get());
+    zlink::UseLine(s, line_.get());
     ASSERT_EQ(atFirstFrame.size(), before + 1) << "the start alone, before the frame";
     const JournalRecord start = atFirstFrame.back();
     EXPECT_TRUE(zlink::IsStartRecord(start));
@@ -556,13 +551,13 @@ TEST(JournalFileTest, AShortWriteTakenBackNeverCutsAnotherWritersRecord) {
 
 TEST_F(JournalTest, TheOldBytesOfARecordPutThePagerBackAsItWas) {
   const sim::Eeprom original = pager_;
-  image::PagerImage[4] ^= 0x11;
-  image::PagerImage[9] ^= 0x22;
-  image::EncodeRic(2, "0123456");
-  std::memcpy(image::PagerImage + 768, "Hello", 5);
-  std::memcpy(image::PagerImage + image::ReceiverTitleSlot(1, 0) + 1, "WARD 9\x0D", 7);
+  s.PagerImage[4] ^= 0x11;
+  s.PagerImage[9] ^= 0x22;
+  image::EncodeRic(s, 2, "0123456");
+  std::memcpy(s.PagerImage + 768, "Hello", 5);
+  std::memcpy(s.PagerImage + image::ReceiverTitleSlot(1, 0) + 1, "WARD 9\x0D", 7);
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   ASSERT_TRUE(Shown("Programming complete"));
   const std::vector<JournalRecord> records = Records();
   ASSERT_EQ(records.size(), 1u);
@@ -573,19 +568,19 @@ TEST_F(JournalTest, TheOldBytesOfARecordPutThePagerBackAsItWas) {
 
   // Reversal from the record alone, through the simulator.
   std::uint8_t old[zlink::kImageBytes] = {};
-  ASSERT_TRUE(zlink::StartLink(0));
+  ASSERT_TRUE(zlink::StartLink(s, 0));
   for (const WrittenRun& w : records[0].writes) {
     std::memcpy(old + w.offset, w.before.data(), w.before.size());
-    ASSERT_EQ(zlink::WriteBlock(old, w.offset, static_cast<int>(w.before.size())), 1);
+    ASSERT_EQ(zlink::WriteBlock(s, old, w.offset, static_cast<int>(w.before.size())), 1);
   }
   for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(adaptor_->At(i), original[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(JournalTest, NoToAQuestionIsRecordedAndNoPagerIsNot) {
-  image::PagerImage[28] ^= 0x40;
+  s.PagerImage[28] ^= 0x40;
   Reply("Hardware Based Option(s)", 'N');
   PlugPager();
-  zlink::BlockProgram(0);
+  zlink::BlockProgram(s, 0);
   std::vector<JournalRecord> records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].result, "aborted");
@@ -600,7 +595,7 @@ TEST_F(JournalTest, NoToAQuestionIsRecordedAndNoPagerIsNot) {
     asked = asked || ScreenText().find("Insert ZEL into adaptor") != std::string::npos;
     t.PushKey(asked ? kit::kEsc : kit::kSpace);
   });
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_TRUE(asked);
   EXPECT_EQ(Records().size(), 1u);
   ExpectNoWindowLeft();
@@ -617,14 +612,14 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
   for (const auto& place : places) {
     SCOPED_TRACE(place.name);
     Fresh();
-    setenv(zlink::kJournalVariable, place.path.c_str(), 1);
+    JournalAt(place.path);
     for (int run = 0; run < 2; ++run) {
       screens_.clear();
-      image::PagerImage[768] ^= 0x01;
+      s.PagerImage[768] ^= 0x01;
       PlugPager();
-      zlink::ProgramOptionsAndRicFunc(0);
+      zlink::ProgramOptionsAndRicFunc(s, 0);
       EXPECT_TRUE(Shown("Programming complete"));
-      EXPECT_EQ(adaptor_->At(768), image::PagerImage[768]);
+      EXPECT_EQ(adaptor_->At(768), s.PagerImage[768]);
       EXPECT_EQ(Shown("Programming journal not written"), run == 0) << run;
       ExpectNoWindowLeft();
     }
@@ -632,20 +627,19 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
 }
 
 TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
-  files::ResetFilesState();
   // The file as the screen's load was given it, typed without its case and extension.
-  files::CurrentFileName = "ward7";
-  ASSERT_EQ(files::SaveDataFile("WARD7.830", 0).reason, 0);
-  const image::DataFileRecord working = image::TheDataFileRecord();
-  std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
-  ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0).reason, 0);
-  image::TheDataFileRecord() = working;
+  s.CurrentFileName = "ward7";
+  ASSERT_EQ(files::SaveDataFile(s, "WARD7.830", 0).reason, 0);
+  const image::DataFileRecord working = s.Record;
+  std::memcpy(s.PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
+  ASSERT_EQ(files::SaveDataFile(s, "SERVICE.830", 0).reason, 0);
+  s.Record = working;
   PlugPager();
-  zlink::TestModeProgram(0);
+  zlink::TestModeProgram(s, 0);
   ASSERT_TRUE(Shown("Test Mode Set"));
-  zlink::RestorePager(0);
+  zlink::RestorePager(s, 0);
   ASSERT_TRUE(Shown("Test Mode Reset"));
-  zlink::WipeMessagesCommand();
+  zlink::WipeMessagesCommand(s);
   ASSERT_TRUE(Shown("Messages Cleared"));
 
   const std::vector<JournalRecord> records = Records();
@@ -676,14 +670,14 @@ TEST_F(JournalTest, TestModeRestoreAndWipeAreRecordedWithTheirFiles) {
   EXPECT_TRUE(records[2].wiped);
   EXPECT_EQ(records[2].serial, "") << "the wipe reads nothing from the pager";
   EXPECT_EQ(records[2].softwareId, -1);
-  files::CurrentFileName.clear();
+  s.CurrentFileName.clear();
 }
 
 TEST_F(JournalTest, OffWritesNothing) {
-  setenv(zlink::kJournalVariable, zlink::kJournalOff, 1);
-  image::PagerImage[768] ^= 0x01;
+  s.Journal.off = true;  // as ZEL830_JOURNAL=off has it
+  s.PagerImage[768] ^= 0x01;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_TRUE(Shown("Programming complete"));
   EXPECT_FALSE(Shown("journal"));
   EXPECT_TRUE(Records().empty());

@@ -1,6 +1,6 @@
-// The link against the adaptor model over the in-memory line, in virtual time, with the kit on a
-// headless terminal and the screen reporter installed, so that notices, error boxes and the block
-// map can be read back.
+// The link against the adaptor model over the in-memory line, in virtual time, on a session of the
+// test's own, with the kit on a headless terminal and the screen person given to the session, so
+// that notices, error boxes and the block map can be read back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "kit/screen.h"
 #include "kit/terminal.h"
 #include "kit/window.h"
-#include "link/link_state.h"
 #include "link/serial_driver.h"
+#include "link/session.h"
 #include "screens/block_map_window.h"
-#include "screens/screen_reporter.h"
+#include "screens/screen_person.h"
 #include "sim/adaptor.h"
 #include "sim/memory_line.h"
 #include "ui/colour_table.h"
@@ -45,19 +45,17 @@ class LinkTest : public ::testing::Test {
     kit::ResetKitState();
     ui::ResetColourTable();
     ui::ResetDialogState();
-    image::ResetImageState();
-    zlink::ResetLinkState();
     screens::ResetRunScreens();
+    s.SetPerson(&person_);
     sim::Config config;
     config.require_break = true;  // every frame must start with the break pulse
     Plug(config, sim::PlausiblePager());
   }
 
   void TearDown() override {
-    zlink::UseLine(nullptr);
-    zlink::ResetLinkState();
+    zlink::UseLine(s, nullptr);
+    s.SetPerson(nullptr);
     screens::ResetBlockMapWindow();
-    zlink::InstallReporter(nullptr);
     terminal_.SetOnScriptEmpty(nullptr);
     kit::ResetKitState();
     kit::Shutdown();
@@ -66,11 +64,17 @@ class LinkTest : public ::testing::Test {
 
   // A fresh adaptor with the pager in it on a fresh in-memory line.
   void Plug(const sim::Config& config, const sim::Eeprom& eeprom) {
-    zlink::UseLine(nullptr);
+    zlink::UseLine(s, nullptr);
     line_.reset();
     adaptor_ = std::make_unique<sim::Adaptor>(config, eeprom);
     line_ = std::make_unique<sim::MemoryLine>(*adaptor_, clock_);
-    zlink::UseLine(line_.get());
+    zlink::UseLine(s, line_.get());
+  }
+  // The session as the program starts it, for the next case of a table: made anew in place, so
+  // that `s` names the new one.
+  void NewSession() {
+    std::destroy_at(&s);
+    std::construct_at(&s);
   }
 
   // The Read frames the adaptor carried out, in order.
@@ -98,12 +102,12 @@ class LinkTest : public ::testing::Test {
 
   // The whole screen as code page bytes, rows joined by '\n'.
   static std::string ScreenText() {
-    std::string s;
+    std::string text;
     for (int r = 0; r < kit::kScreenRows; ++r) {
-      for (int c = 0; c < kit::kScreenCols; ++c) s += static_cast<char>(kit::ScreenCell(r, c).ch);
-      s += '\n';
+      for (int c = 0; c < kit::kScreenCols; ++c) text += static_cast<char>(kit::ScreenCell(r, c).ch);
+      text += '\n';
     }
-    return s;
+    return text;
   }
 
   // Runs hook each time the program looks for a key and none is scripted.
@@ -113,6 +117,10 @@ class LinkTest : public ::testing::Test {
   kit::HeadlessTerminal terminal_;
   std::unique_ptr<sim::Adaptor> adaptor_;
   std::unique_ptr<sim::MemoryLine> line_;
+  screens::ScreenPerson person_;
+
+ public:  // the session the test runs on (cases of a table reach it through the fixture)
+  zlink::Session s;  // after the line and the person, which it uses: it goes first
 };
 
 }  // namespace linktest

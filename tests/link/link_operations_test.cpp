@@ -48,11 +48,11 @@ TEST_F(ProgramTest, ANameAReadAndAProgrammingRunShareMeansTheSameBytes) {
     ++shared;
     Fresh();
     PlugPager();
-    read->run(0);
+    read->run(s, 0);
     const std::set<std::pair<int, int>> taken = Reads(ReadRequests());
     ASSERT_FALSE(taken.empty());
     PlugPager();
-    program->run(0);
+    program->run(s, 0);
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Reads(ReadRequests()), taken) << program->menuText;
   }

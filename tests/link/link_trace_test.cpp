@@ -31,15 +31,12 @@ struct TraceLine {
 
 class LinkTraceTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ::setenv(zlink::kTraceVariable, path_.c_str(), 1);
-  }
   void TearDown() override {
-    zlink::StopLinkTrace();
-    ::unsetenv(zlink::kTraceVariable);
+    zlink::StopLinkTrace(s);
     ProgramTest::TearDown();
   }
+  // The trace on the test's file, as a front end starts it from ZEL830_TRACE.
+  std::string StartTrace() { return zlink::StartLinkTrace(s, path_.c_str()); }
 
   static std::vector<TraceLine> Lines(const std::string& path) {
     std::vector<TraceLine> out;
@@ -70,7 +67,7 @@ class LinkTraceTest : public ProgramTest {
     return out;
   }
 
-  bool ImageMatchesPager() const { return std::memcmp(image::PagerImage, pager_.data(), zlink::kImageBytes) == 0; }
+  bool ImageMatchesPager() const { return std::memcmp(s.PagerImage, pager_.data(), zlink::kImageBytes) == 0; }
 
   test_common::ScratchCwd scratch_{"zel_trace"};
   std::string path_ = scratch_.Path() + "/link.trace";
@@ -78,12 +75,12 @@ class LinkTraceTest : public ProgramTest {
 
 TEST_F(LinkTraceTest, AFullReadTraces512ReadFramesEachFollowedByItsReply) {
   PlugPager();
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  ASSERT_EQ(StartTrace(), "");
   {
-    const zlink::TracedOperation traced("read Full ZEL");
-    zlink::ReadFullPager(0);
+    const zlink::TracedOperation traced(s, "read Full ZEL");
+    zlink::ReadFullPager(s, 0);
   }
-  zlink::StopLinkTrace();
+  zlink::StopLinkTrace(s);
   ASSERT_TRUE(ImageMatchesPager());
 
   const std::vector<TraceLine> lines = Lines();
@@ -127,27 +124,27 @@ TEST_F(LinkTraceTest, EveryBreakWaitsForTheWireTimeOfTheBytesBeforeIt) {
   Reply("Insert ZEL into adaptor", '\x1b');  // cut frames go unanswered: give up, do not spin
   PlugPager();
   line_->SetEarlyDrain(true);
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  ASSERT_EQ(StartTrace(), "");
   {
-    const zlink::TracedOperation traced("read Full ZEL");
-    zlink::ReadFullPager(0);
+    const zlink::TracedOperation traced(s, "read Full ZEL");
+    zlink::ReadFullPager(s, 0);
   }
-  ASSERT_EQ(std::memcmp(image::PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
+  ASSERT_EQ(std::memcmp(s.PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
   // A byte of every block differs, away from the identity, memory layout and language bytes.
   for (int b = 0; b < zlink::kImageBytes; b += zlink::kBlockSize) {
     int at = b + 4;
     if (at == 196 || at == 228 || at == 68) at = b + 1;
-    image::PagerImage[at] ^= 0x10;
+    s.PagerImage[at] ^= 0x10;
   }
   Reply("Hardware Based Option(s)", 'Y');
   {
-    const zlink::TracedOperation traced("Program Full ZEL");
-    zlink::ProgramFullPager(0);
+    const zlink::TracedOperation traced(s, "Program Full ZEL");
+    zlink::ProgramFullPager(s, 0);
   }
-  zlink::StopLinkTrace();
+  zlink::StopLinkTrace(s);
   EXPECT_TRUE(Shown(zlink::kFullComplete));
   EXPECT_EQ(line_->CharactersCut(), 0);
-  EXPECT_EQ(std::memcmp(image::PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
+  EXPECT_EQ(std::memcmp(s.PagerImage, adaptor_->Memory().data(), zlink::kImageBytes), 0);
   EXPECT_EQ(Writes(), zlink::kBlockCount);
 
   const double char_ms = static_cast<double>(host::WireTimeUs(1)) * 0.999 / 1000.0;
@@ -170,14 +167,14 @@ TEST_F(LinkTraceTest, AFailedVerifyShowsTheWriteTheReadBackAndTheFailure) {
   pager_[9] ^= 0x22;
   config_.faults.stuck = {9};
   PlugPager();
-  image::DataEditedFlag = 1;
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  s.DataEditedFlag = 1;
+  ASSERT_EQ(StartTrace(), "");
   {
-    const zlink::TracedOperation traced("Program options & RIC func");
-    zlink::ProgramOptionsAndRicFunc(0);
+    const zlink::TracedOperation traced(s, "Program options & RIC func");
+    zlink::ProgramOptionsAndRicFunc(s, 0);
   }
   ASSERT_FALSE(ScreenWith("ZEL has failed to program correctly").empty());
-  zlink::StopLinkTrace();
+  zlink::StopLinkTrace(s);
 
   const std::vector<TraceLine> lines = Lines();
   std::size_t write = lines.size(), readBack = lines.size(), failure = lines.size();
@@ -200,12 +197,12 @@ TEST_F(LinkTraceTest, AFailedVerifyShowsTheWriteTheReadBackAndTheFailure) {
 }
 
 TEST_F(LinkTraceTest, BlockProgramRunsAreNumbered) {
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  ASSERT_EQ(StartTrace(), "");
   for (int i = 0; i < 3; ++i) {
-    const zlink::TracedOperation traced("Block Program", true);
-    zlink::TraceEvent('=', "mark");
+    const zlink::TracedOperation traced(s, "Block Program", true);
+    zlink::TraceEvent(s, '=', "mark");
   }
-  zlink::StopLinkTrace();
+  zlink::StopLinkTrace(s);
   const std::vector<TraceLine> marks = Only(Lines(), '=', "mark");
   ASSERT_EQ(marks.size(), 3u);
   EXPECT_EQ(marks[0].operation, "Block Program pager 1");
@@ -213,12 +210,10 @@ TEST_F(LinkTraceTest, BlockProgramRunsAreNumbered) {
 }
 
 TEST_F(LinkTraceTest, OffWhenUnsetAndAFileThatCannotBeOpenedIsToldAndNotTraced) {
-  ::unsetenv(zlink::kTraceVariable);
-  EXPECT_EQ(zlink::StartLinkTrace(), "");
-  EXPECT_FALSE(zlink::LinkTraceOn);
-  ::setenv(zlink::kTraceVariable, "", 1);
-  EXPECT_EQ(zlink::StartLinkTrace(), "");
-  EXPECT_FALSE(zlink::LinkTraceOn);
+  EXPECT_EQ(zlink::StartLinkTrace(s, nullptr), "");
+  EXPECT_FALSE(s.LinkTraceOn);
+  EXPECT_EQ(zlink::StartLinkTrace(s, ""), "");
+  EXPECT_FALSE(s.LinkTraceOn);
 
   const struct {
     std::string path;
@@ -229,35 +224,34 @@ TEST_F(LinkTraceTest, OffWhenUnsetAndAFileThatCannotBeOpenedIsToldAndNotTraced) 
       {"/dev/full", "/dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
-    ::setenv(zlink::kTraceVariable, c.path.c_str(), 1);
-    EXPECT_EQ(zlink::StartLinkTrace(), "No link trace: " + c.told);
-    EXPECT_FALSE(zlink::LinkTraceOn) << c.path;
+    EXPECT_EQ(zlink::StartLinkTrace(s, c.path.c_str()), "No link trace: " + c.told);
+    EXPECT_FALSE(s.LinkTraceOn) << c.path;
   }
   PlugPager();
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   EXPECT_TRUE(ImageMatchesPager());
 }
 
 TEST_F(LinkTraceTest, ATraceFileThatVanishesOrFillsMidRunEndsTheTraceAndTheReadGoesOn) {
   PlugPager();
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
-  zlink::ReadOptions(0);
+  ASSERT_EQ(StartTrace(), "");
+  zlink::ReadOptions(s, 0);
   ASSERT_EQ(::unlink(path_.c_str()), 0);  // removed under the running trace: writing goes on unseen
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   EXPECT_TRUE(ImageMatchesPager());
-  zlink::StopLinkTrace();
+  zlink::StopLinkTrace(s);
 
   // A file that may grow only a little (a full disk for this file): the trace stops, the read not.
-  ASSERT_EQ(zlink::StartLinkTrace(), "");
+  ASSERT_EQ(StartTrace(), "");
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit small = old;
   small.rlim_cur = 4096;
   void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  image::PagerImage[100] ^= 0xFF;
-  zlink::ReadFullPager(0);
-  const bool stillOn = zlink::LinkTraceOn;
+  s.PagerImage[100] ^= 0xFF;
+  zlink::ReadFullPager(s, 0);
+  const bool stillOn = s.LinkTraceOn;
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(stillOn);

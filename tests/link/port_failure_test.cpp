@@ -46,7 +46,7 @@ class PortFailureTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    zlink::UseLine(nullptr);  // the termios device
+    zlink::UseLine(s, nullptr);  // the termios device
   }
   void TearDown() override {
     unsetenv("ZEL830_COM1");
@@ -54,10 +54,10 @@ class PortFailureTest : public LinkTest {
     LinkTest::TearDown();
   }
   // The second line the failed open of path gives.
-  static std::string ReasonFor(const std::string& path) {
+  std::string ReasonFor(const std::string& path) {
     setenv("ZEL830_COM1", path.c_str(), 1);
-    if (zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break) != 0) return "opened";
-    const std::string message = zlink::CantOpenPortMessage();
+    if (zlink::SerialOpen(s, 0, zlink::kLinkBaud, zlink::kLcr8N2Break) != 0) return "opened";
+    const std::string message = zlink::CantOpenPortMessage(s);
     const std::string first = std::string(zlink::kCantOpenPortText) + "\n";
     EXPECT_EQ(message.compare(0, first.size(), first), 0) << message;
     return message.substr(std::min(first.size(), message.size()));
@@ -82,7 +82,7 @@ TEST_F(PortFailureTest, MissingHeldAndNotSerialDevicesAreTold) {
   EXPECT_EQ(ReasonFor(""), "ZEL830_COM1 is empty");  // set, but to nothing
   holder.Close();
   EXPECT_EQ(ReasonFor(slave), "opened");
-  zlink::SerialClose();
+  zlink::SerialClose(s);
 }
 
 TEST_F(PortFailureTest, ADeviceWithoutPermissionNamesTheDialoutGroup) {
@@ -123,7 +123,7 @@ TEST_F(PortFailureTest, TheErrorBoxShowsBothLines) {
       rows.push_back(screen.substr(start, end - start));
     t.PushKey(kit::kEnter);
   });
-  EXPECT_EQ(zlink::StartLink(0), 0);
+  EXPECT_EQ(zlink::StartLink(s, 0), 0);
   std::size_t first = rows.size();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].find("Can't initialise COM port") != std::string::npos) first = i;

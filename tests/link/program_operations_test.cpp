@@ -16,13 +16,13 @@ using linktest::ReadRequest;
 
 TEST_F(ProgramTest, AnImageEqualToThePagerSendsNoWriteAndSucceeds) {
   PlugPager();
-  image::DataEditedFlag = 1;
-  zlink::ProgramOptionsAndRicFunc(0);
+  s.DataEditedFlag = 1;
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_TRUE(Shown("Programming complete"));
   EXPECT_EQ(Writes(), 0);
-  for (std::int16_t s : zlink::BlockState) ASSERT_LT(s, zlink::kBlockWritten);
-  EXPECT_EQ(image::DataEditedFlag, 0);
-  EXPECT_EQ(zlink::LinkLive, 1);
+  for (std::int16_t state : s.BlockState) ASSERT_LT(state, zlink::kBlockWritten);
+  EXPECT_EQ(s.DataEditedFlag, 0);
+  EXPECT_EQ(s.LinkLive, 1);
   EXPECT_EQ(Wipes(), 0);
   EXPECT_TRUE(MaskClear());
   ExpectNoWindowLeft();
@@ -39,14 +39,14 @@ TEST_F(ProgramTest, MessageMemoryChangesAreReportedAndWiped) {
   } cases[] = {
       {"boundaries", [](ProgramTest& t) { t.pager_[63] ^= 0x01; }, "Message Memory Boundaries Different"},
       {"to services",
-       [](ProgramTest&) {
-         image::SetField(image::ServiceFlagTable[0], 1);
-         image::SetField(image::InfoServicesPresent, 0x0F, 1);
+       [](ProgramTest& t) {
+         image::SetField(t.s, image::ServiceFlagTable[0], 1);
+         image::SetField(t.s, image::InfoServicesPresent, 0x0F, 1);
        },
        "Conversion to Information Services"},
       {"from services", [](ProgramTest& t) { t.pager_[image::InfoServicesPresent] |= 0x01; },
        "Conversion from Information Services"},
-      {"title given up", [](ProgramTest&) { image::PagerImage[kSlot] = 0; }, nullptr},
+      {"title given up", [](ProgramTest& t) { t.s.PagerImage[kSlot] = 0; }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +54,7 @@ TEST_F(ProgramTest, MessageMemoryChangesAreReportedAndWiped) {
     c.setup(*this);
     Reply("Continue and Wipe ZEL Message Memory (Yes/No) ?", 'Y');
     PlugPager();
-    zlink::ProgramOptionsAndRicFunc(0);
+    zlink::ProgramOptionsAndRicFunc(s, 0);
     EXPECT_TRUE(Shown("Programming complete"));
     if (c.report != nullptr) {
       EXPECT_TRUE(Shown(c.report));
@@ -74,11 +74,11 @@ TEST_F(ProgramTest, OneRunPerBlockFromTheFirstToTheLastDifferingByte) {
   pager_[4] ^= 0x11;
   pager_[9] ^= 0x22;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_EQ(WriteRequests(), (std::vector<ReadRequest>{{4, 6}}));
   EXPECT_EQ(VerifyReads(), (std::vector<ReadRequest>{{4, 6}}));
-  EXPECT_EQ(zlink::BlockState[0], zlink::kBlockVerified);
-  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(adaptor_->At(i), image::PagerImage[i]) << i;
+  EXPECT_EQ(s.BlockState[0], zlink::kBlockVerified);
+  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(adaptor_->At(i), s.PagerImage[i]) << i;
   // The second link start announces programme mode again.
   EXPECT_EQ(adaptor_->Texts(), (std::vector<std::string>{"*PROGRAM MODE*", "*PROGRAM MODE*"}));
 }
@@ -88,15 +88,15 @@ TEST_F(ProgramTest, AWriteThatDoesNotStickShowsXAndKeepsTheEditedFlag) {
   pager_[768] ^= 0x01;
   config_.faults.stuck = {9};
   PlugPager();
-  image::DataEditedFlag = 1;
-  zlink::ProgramOptionsAndRicFunc(0);
+  s.DataEditedFlag = 1;
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   const std::string screen = ScreenWith("ZEL has failed to program correctly");
   ASSERT_FALSE(screen.empty());
   EXPECT_EQ(Cell(screen, 0), 'X');
-  EXPECT_EQ(zlink::BlockState[0], zlink::kBlockFailed);
-  EXPECT_EQ(zlink::BlockState[768 / 16], zlink::kBlockVerified);
+  EXPECT_EQ(s.BlockState[0], zlink::kBlockFailed);
+  EXPECT_EQ(s.BlockState[768 / 16], zlink::kBlockVerified);
   EXPECT_FALSE(Shown("Programming complete"));
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(s.DataEditedFlag, 1);
   EXPECT_EQ(Wipes(), 0);
   ExpectNoWindowLeft();
 }
@@ -123,9 +123,9 @@ TEST_F(ProgramTest, LanguageMustFitThePagersMask) {
     SCOPED_TRACE(testing::Message() << c.language << " " << int{c.id});
     Fresh();
     config_.id = c.id;
-    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+    s.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
     PlugPager();
-    zlink::ProgramOptionsAndRicFunc(0);
+    zlink::ProgramOptionsAndRicFunc(s, 0);
     if (c.refusal != nullptr) {
       EXPECT_TRUE(Shown(c.refusal));
       EXPECT_EQ(Writes(), 0);
@@ -138,13 +138,13 @@ TEST_F(ProgramTest, LanguageMustFitThePagersMask) {
 }
 
 TEST_F(ProgramTest, HardwareOptionsAreReportedOneLineEach) {
-  image::PagerImage[28] |= 0x40;                                         // BAUD 1200
+  s.PagerImage[28] |= 0x40;                                         // BAUD 1200
   pager_[28] = static_cast<std::uint8_t>(pager_[28] & ~0x40);            // the pager at 512
-  image::PagerImage[31] = static_cast<std::uint8_t>(image::PagerImage[31] & ~0x10);  // VIBRATE Yes
+  s.PagerImage[31] = static_cast<std::uint8_t>(s.PagerImage[31] & ~0x10);  // VIBRATE Yes
   pager_[31] |= 0x10;
   PlugPager();
   Reply("Continue (Yes/No) ?", 'Y');
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   const std::string screen = ScreenWith("Hardware Based Option(s)");
   EXPECT_NE(screen.find(" BAUD           New=1200       ZEL=512"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" VIBRATE        New=Yes        ZEL=No"), std::string::npos) << screen;
@@ -158,23 +158,23 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
   struct Case {
     const char* question;
     std::function<void(ProgramTest&)> setup;
-    void (*operation)(int comPortIndex);
+    void (*operation)(zlink::Session&, const zlink::Port&);
   } cases[] = {
       {"Intrinsically Safe conflict",
        [](ProgramTest& t) {
-         image::DefaultDataFlag = 1;
+         t.s.DefaultDataFlag = 1;
          t.Reply("Is this an Intrinsically Safe ZEL", 'Y');
        },
        zlink::BlockProgram},
-      {"Hardware Based Option(s)", [](ProgramTest&) { image::PagerImage[28] ^= 0x40; }, zlink::BlockProgram},
-      {"Hardware Based Option(s)", [](ProgramTest&) { image::PagerImage[28] ^= 0x80; }, zlink::ProgramFullPager},
+      {"Hardware Based Option(s)", [](ProgramTest& t) { t.s.PagerImage[28] ^= 0x40; }, zlink::BlockProgram},
+      {"Hardware Based Option(s)", [](ProgramTest& t) { t.s.PagerImage[28] ^= 0x80; }, zlink::ProgramFullPager},
       {"Message Memory Boundaries Different", [](ProgramTest& t) { t.pager_[63] ^= 0x01; },
        zlink::ProgramOptionsAndRicFunc},
       {"RIC & Function Code Message / ZEL Message EEPROM conflict",
        [](ProgramTest& t) {
          const int slot = image::ReceiverTitleSlot(2, 1);
          t.pager_[slot] = 0;
-         std::memcpy(image::PagerImage + slot, "\x60" "WARD\x0D", 6);
+         std::memcpy(t.s.PagerImage + slot, "\x60" "WARD\x0D", 6);
        },
        zlink::ProgramOptionsAndRicFunc},
       {"This will corrupt message memory!", [](ProgramTest&) {}, zlink::ProgramFullPager},
@@ -182,11 +182,11 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
     Fresh();
-    image::PagerImage[768] ^= 0x01;  // something to write
+    s.PagerImage[768] ^= 0x01;  // something to write
     c.setup(*this);
     Reply(c.question, 'N');
     PlugPager();
-    c.operation(0);
+    c.operation(s, 0);
     EXPECT_TRUE(Shown(c.question));
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Wipes(), 0);
@@ -196,7 +196,7 @@ TEST_F(ProgramTest, NoToAnyQuestionWritesNothing) {
 
 TEST_F(ProgramTest, InformationServicesNeedMask7B) {
   struct Case {
-    void (*operation)(int comPortIndex);
+    void (*operation)(zlink::Session&, const zlink::Port&);
     const char* text;
   } cases[] = {
       {zlink::BlockProgram, "From Software Mask 7B\n PROGRAMMING ABORTED"},
@@ -206,12 +206,12 @@ TEST_F(ProgramTest, InformationServicesNeedMask7B) {
   for (const Case& c : cases) {
     Fresh();
     config_.id = 0x7A;
-    image::SetField(image::ServiceFlagTable[0], 1);  // RIC 2 FC 0 is a service
-    image::SetField(image::InfoServicesPresent, 0x0F, 1);
-    image::PagerImage[768] ^= 0x01;
-    std::memset(image::PagerImage + 1024, 0x20, 512);  // as after read Full ZEL
+    image::SetField(s, image::ServiceFlagTable[0], 1);  // RIC 2 FC 0 is a service
+    image::SetField(s, image::InfoServicesPresent, 0x0F, 1);
+    s.PagerImage[768] ^= 0x01;
+    std::memset(s.PagerImage + 1024, 0x20, 512);  // as after read Full ZEL
     PlugPager();
-    c.operation(0);
+    c.operation(s, 0);
     std::string want = "Information Services only available";
     EXPECT_TRUE(Shown(want));
     const std::string screen = ScreenWith(want);
@@ -236,22 +236,22 @@ TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
     Fresh();
     for (int i = 1024; i < 1536; ++i) pager_[i] = 0x41;
     pager_[232] = '9';  // this pager's own serial number
-    image::EncodeRic(1, c.ric);
-    image::DataEditedFlag = 1;
+    image::EncodeRic(s, 1, c.ric);
+    s.DataEditedFlag = 1;
     PlugPager();
-    zlink::BlockProgram(0);
+    zlink::BlockProgram(s, 0);
     EXPECT_TRUE(Shown(std::string("ZEL RIC1 incremented to:-")));
     EXPECT_TRUE(Shown(std::string("  ") + c.next));
     char ric[8];
-    image::DecodeRic(1, ric);
+    image::DecodeRic(s, 1, ric);
     EXPECT_STREQ(ric, c.next);
     EXPECT_EQ(Wipes(), 1);
     EXPECT_EQ(adaptor_->At(1100), 0);
     EXPECT_EQ(adaptor_->At(232), '9');
-    EXPECT_EQ(image::PagerImage[232], '9');
+    EXPECT_EQ(s.PagerImage[232], '9');
     for (int offset : {200, 222, 223, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239})
       EXPECT_FALSE(adaptor_->WriteCovered(offset)) << offset;
-    EXPECT_EQ(image::DataEditedFlag, 0);
+    EXPECT_EQ(s.DataEditedFlag, 0);
     EXPECT_TRUE(MaskClear());
     ExpectNoWindowLeft();
   }
@@ -283,17 +283,17 @@ TEST_F(ProgramTest, WipeMessagesNeedsAnOpenPort) {
     Fresh();
     PlugPager();
     if (c.port != Port::kNeverOpened) {
-      ASSERT_EQ(zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break), 1);
+      ASSERT_EQ(zlink::SerialOpen(s, 0, zlink::kLinkBaud, zlink::kLcr8N2Break), 1);
     }
     if (c.port == Port::kLastOpenFailed) {
       line_->FailOpen(host::OpenStatus::kMissing);
-      ASSERT_EQ(zlink::SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break), 0);
+      ASSERT_EQ(zlink::SerialOpen(s, 0, zlink::kLinkBaud, zlink::kLcr8N2Break), 0);
     }
-    zlink::WipeMessagesCommand();
+    zlink::WipeMessagesCommand(s);
     EXPECT_TRUE(Shown(c.shown));
     EXPECT_FALSE(Shown(c.port == Port::kOpen ? "Can't initialise" : "Messages Cleared"));
     EXPECT_EQ(Wipes(), c.wipes);
-    EXPECT_EQ(zlink::ProgressIsOpen(), false);
+    EXPECT_EQ(zlink::ProgressIsOpen(s), false);
     EXPECT_EQ(kit::ActiveWindow(), 0);
   }
 }
@@ -301,14 +301,14 @@ TEST_F(ProgramTest, WipeMessagesNeedsAnOpenPort) {
 // A pager pulled out while its blocks are written: every block written shows "X", the image is
 // as it was and still counts as edited.
 TEST_F(ProgramTest, APagerPulledMidWriteLeavesFailedBlocksAndTheImage) {
-  for (int i = 768; i < 792; ++i) image::PagerImage[i] ^= 0x01;
-  image::PagerImage[840] ^= 0x01;
-  image::DataEditedFlag = 1;
-  const std::vector<std::uint8_t> before(image::PagerImage, image::PagerImage + zlink::kImageBytes);
+  for (int i = 768; i < 792; ++i) s.PagerImage[i] ^= 0x01;
+  s.PagerImage[840] ^= 0x01;
+  s.DataEditedFlag = 1;
+  const std::vector<std::uint8_t> before(s.PagerImage, s.PagerImage + zlink::kImageBytes);
   // Count the frames up to the first Write with a pager that stays in.
   const sim::Eeprom pager = pager_;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   long first_write = 0;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction != sim::Direction::kToAdaptor || r.status != sim::FrameStatus::kDone) continue;
@@ -316,21 +316,21 @@ TEST_F(ProgramTest, APagerPulledMidWriteLeavesFailedBlocksAndTheImage) {
     if (r.letter == sim::kWriteLetter) break;
   }
   Fresh();
-  std::memcpy(image::PagerImage, before.data(), before.size());
-  image::DataEditedFlag = 1;
+  std::memcpy(s.PagerImage, before.data(), before.size());
+  s.DataEditedFlag = 1;
   pager_ = pager;
   config_.faults.pull_after = first_write;  // the first Write goes in, then the pager is gone
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
   int failed = 0;
   for (int k = 0; k < zlink::kBlockCount; ++k) {
-    EXPECT_NE(zlink::BlockState[k], zlink::kBlockVerified) << k;
-    if (zlink::BlockState[k] == zlink::kBlockFailed) ++failed;
+    EXPECT_NE(s.BlockState[k], zlink::kBlockVerified) << k;
+    if (s.BlockState[k] == zlink::kBlockFailed) ++failed;
   }
   EXPECT_EQ(failed, 3);  // 768, 784 and 840
-  EXPECT_EQ(std::memcmp(image::PagerImage, before.data(), before.size()), 0);
-  EXPECT_EQ(image::DataEditedFlag, 1);
+  EXPECT_EQ(std::memcmp(s.PagerImage, before.data(), before.size()), 0);
+  EXPECT_EQ(s.DataEditedFlag, 1);
   EXPECT_EQ(Wipes(), 0);
   ExpectNoWindowLeft();
 }

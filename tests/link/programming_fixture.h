@@ -21,7 +21,7 @@ class ProgramTest : public linktest::LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    image::SetYearSource(test_common::FixedYear);
+    s.Year = test_common::FixedYear;
     config_ = {};
     config_.require_break = true;
     replies_.clear();
@@ -29,25 +29,24 @@ class ProgramTest : public linktest::LinkTest {
     MatchImageAndPager(sim::PlausiblePager());
     OnKeyWait([this](kit::HeadlessTerminal& t) { Answer(t); });
   }
-  void TearDown() override {
-    image::SetYearSource(nullptr);
-    LinkTest::TearDown();
-  }
 
  public:  // cases of a table set their pager and answers through these
   // The image becomes what programming makes of the pager's contents, and the pager holds it.
   void MatchImageAndPager(const sim::Eeprom& pager) {
-    std::memcpy(image::PagerImage, pager.data(), zlink::kImageBytes);
-    image::LoadRicFunctionFields();
-    image::StoreRicFunctionFields();
-    image::FinaliseImage();
-    std::memcpy(pager_.data(), image::PagerImage, zlink::kImageBytes);
+    std::memcpy(s.PagerImage, pager.data(), zlink::kImageBytes);
+    image::LoadRicFunctionFields(s);
+    image::StoreRicFunctionFields(s);
+    image::FinaliseImage(s);
+    std::memcpy(pager_.data(), s.PagerImage, zlink::kImageBytes);
   }
   void PlugPager() { Plug(config_, pager_); }
-  // A fresh start for the next case of a table.
+  // The session's runs recorded in the journal at path, as ZEL830_JOURNAL=path would have it.
+  void JournalAt(const std::string& path) { s.Journal = zlink::JournalLocation{false, false, path}; }
+  // A fresh start for the next case of a table, on a new session.
   void Fresh() {
     TearDown();
     terminal_.ClearScript();
+    NewSession();
     SetUp();
   }
 
@@ -66,14 +65,14 @@ class ProgramTest : public linktest::LinkTest {
   }
   // Whether a screen at a key wait showed the text (line feeds of a message start new rows).
   bool Shown(const std::string& text) const {
-    for (const std::string& s : screens_)
-      if (s.find(text) != std::string::npos) return true;
+    for (const std::string& screen : screens_)
+      if (screen.find(text) != std::string::npos) return true;
     return false;
   }
   // The screen of the first key wait that showed the text.
   std::string ScreenWith(const std::string& text) const {
-    for (const std::string& s : screens_)
-      if (s.find(text) != std::string::npos) return s;
+    for (const std::string& screen : screens_)
+      if (screen.find(text) != std::string::npos) return screen;
     return {};
   }
   // The map cell of a block on a remembered screen.
@@ -106,11 +105,11 @@ class ProgramTest : public linktest::LinkTest {
   }
   void ExpectNoWindowLeft() const {
     EXPECT_EQ(kit::ActiveWindow(), 0);
-    EXPECT_FALSE(zlink::ProgressIsOpen());
+    EXPECT_FALSE(zlink::ProgressIsOpen(s));
   }
   bool MaskClear() const {
     for (int i = 0; i < zlink::kImageBytes; ++i)
-      if (image::TransferMask[i] != 0) return false;
+      if (s.TransferMask[i] != 0) return false;
     return true;
   }
 

@@ -17,8 +17,8 @@ class ProtocolTest : public LinkTest {
     change(config);
     Plug(config, eeprom);
   }
-  void OpenPort() { ASSERT_EQ(zlink::SerialOpen(0, 1200, 0x47), 1); }
-  void ClearMask() { std::memset(image::TransferMask, 0, zlink::kImageBytes); }
+  void OpenPort() { ASSERT_EQ(zlink::SerialOpen(s, 0, 1200, 0x47), 1); }
+  void ClearMask() { std::memset(s.TransferMask, 0, zlink::kImageBytes); }
   // The wire bytes of the first Read frame the adaptor received.
   std::vector<std::uint8_t> FirstReadFrameBytes() const {
     for (const sim::FrameRecord& r : adaptor_->Log()) {
@@ -30,8 +30,8 @@ class ProtocolTest : public LinkTest {
 
 TEST_F(ProtocolTest, AnIdentifyAnswerCutShortReadsAs0xFFWhichIsAccepted) {
   PlugWith([](sim::Config& c) { c.faults.lose = {3}; });  // 53 02, and the ID lost
-  ASSERT_EQ(zlink::StartLink(0), 1);
-  EXPECT_EQ(image::SoftwareId, 0xFF);
+  ASSERT_EQ(zlink::StartLink(s, 0), 1);
+  EXPECT_EQ(s.SoftwareId, 0xFF);
   ASSERT_EQ(adaptor_->Texts().size(), 1u);
   EXPECT_EQ(adaptor_->Texts()[0], "*PROGRAM MODE*");
 }
@@ -46,7 +46,7 @@ TEST_F(ProtocolTest, SoftwareIdRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     PlugWith([&](sim::Config& cfg) { cfg.id = static_cast<std::uint8_t>(c.id); });
-    image::SoftwareId = 0x80;  // from an earlier link
+    s.SoftwareId = 0x80;  // from an earlier link
     std::string shown;
     int waits = 0;
     terminal_.PushKey(kit::kEnter);  // typed before the notice: thrown away
@@ -55,8 +55,8 @@ TEST_F(ProtocolTest, SoftwareIdRanges) {
       ++waits;
       t.PushKey(kit::kSpace);
     });
-    EXPECT_EQ(zlink::StartLink(0), c.accepted ? 1 : 0);
-    EXPECT_EQ(image::SoftwareId, c.accepted ? c.id : 0x80);
+    EXPECT_EQ(zlink::StartLink(s, 0), c.accepted ? 1 : 0);
+    EXPECT_EQ(s.SoftwareId, c.accepted ? c.id : 0x80);
     EXPECT_EQ(FramesWithLetter(sim::kTextLetter), c.accepted ? 1 : 0);
     EXPECT_EQ(kit::ActiveWindow(), 0);
     if (c.accepted) {
@@ -104,18 +104,18 @@ TEST_P(UnansweredIdentifyTest, NoticeAfterTheFourthTryAndEscOrF10EndTheWait) {
       looks.push_back({FramesWithLetter(sim::kIdentifyLetter), ui::NoticeWindow() != 0});
       if (looks.size() == 5) t.PushKey(kit::KeyForChar('a'));  // any other key: taken, ignored
       if (looks.size() == 7) {
-        const std::string s = ScreenText();
-        EXPECT_NE(s.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << s;
-        EXPECT_NE(s.find("       or press Esc to continue"), std::string::npos) << s;
+        const std::string screen = ScreenText();
+        EXPECT_NE(screen.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("       or press Esc to continue"), std::string::npos) << screen;
         t.PushKey(stop);
       }
     });
-    EXPECT_EQ(zlink::StartLink(0), 0);
+    EXPECT_EQ(zlink::StartLink(s, 0), 0);
     EXPECT_EQ(ui::NoticeWindow(), 0);
     EXPECT_EQ(kit::ActiveWindow(), 0);
     EXPECT_EQ(FramesWithLetter(sim::kIdentifyLetter), 7);
     EXPECT_EQ(FramesWithLetter(sim::kTextLetter), 0);
-    EXPECT_EQ(image::SoftwareId, -1);
+    EXPECT_EQ(s.SoftwareId, -1);
     ASSERT_GE(looks.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_EQ(looks[i].identifies, static_cast<int>(i) + 1);
@@ -150,26 +150,26 @@ TEST_F(ProtocolTest, ReadMarkedSendsOneFramePerBlockFromTheLowestToTheHighestMar
     PlugWith([](sim::Config&) {}, pager);
     OpenPort();
     ClearMask();
-    std::memset(image::ReadBuffer, 0, zlink::kImageBytes);
-    for (int m : c.marks) image::TransferMask[m] = 0xFF;
-    image::DefaultDataFlag = 1;
-    ASSERT_EQ(zlink::ReadMarked(0), 1);
+    std::memset(s.ReadBuffer, 0, zlink::kImageBytes);
+    for (int m : c.marks) s.TransferMask[m] = 0xFF;
+    s.DefaultDataFlag = 1;
+    ASSERT_EQ(zlink::ReadMarked(s, 0), 1);
     EXPECT_EQ(FirstReadFrameBytes(), c.first_frame);
     // Every read also takes byte 65 and the identity bytes.
     const std::vector<ReadRequest> expected = {c.first, {65, 1}, {200, 1}, {222, 2}, {230, 10}};
     EXPECT_EQ(ReadRequests(), expected);
-    for (int i = c.first.offset; i < c.first.offset + c.first.count; ++i) EXPECT_EQ(image::ReadBuffer[i], pager[i]);
-    EXPECT_EQ(image::ReadBuffer[c.first.offset - 1], 0);
-    EXPECT_EQ(std::memcmp(image::PagerImage + 230, "0012345678", 10), 0);
-    EXPECT_EQ(image::PagerImage[200], pager[200]);
-    EXPECT_EQ(image::TransferMask[230], 0);
-    EXPECT_EQ(image::TransferMask[65], 0xFF);  // left for the operation
-    EXPECT_EQ(image::PagerImage[65], 0);       // not taken here
-    EXPECT_EQ(image::DefaultDataFlag, 0);
-    EXPECT_EQ(zlink::BlockState[0], zlink::kBlockRead);
-    EXPECT_EQ(zlink::BlockState[1], zlink::kBlockNotTransferred);
-    EXPECT_EQ(zlink::BlockState[4], zlink::kBlockRead);
-    EXPECT_EQ(zlink::BlockState[511], zlink::kBlockNotTransferred);
+    for (int i = c.first.offset; i < c.first.offset + c.first.count; ++i) EXPECT_EQ(s.ReadBuffer[i], pager[i]);
+    EXPECT_EQ(s.ReadBuffer[c.first.offset - 1], 0);
+    EXPECT_EQ(std::memcmp(s.PagerImage + 230, "0012345678", 10), 0);
+    EXPECT_EQ(s.PagerImage[200], pager[200]);
+    EXPECT_EQ(s.TransferMask[230], 0);
+    EXPECT_EQ(s.TransferMask[65], 0xFF);  // left for the operation
+    EXPECT_EQ(s.PagerImage[65], 0);       // not taken here
+    EXPECT_EQ(s.DefaultDataFlag, 0);
+    EXPECT_EQ(s.BlockState[0], zlink::kBlockRead);
+    EXPECT_EQ(s.BlockState[1], zlink::kBlockNotTransferred);
+    EXPECT_EQ(s.BlockState[4], zlink::kBlockRead);
+    EXPECT_EQ(s.BlockState[511], zlink::kBlockNotTransferred);
   }
 }
 
@@ -178,9 +178,9 @@ TEST_F(ProtocolTest, StrayBytesBeforeAReadAnswerAreSkippedUpTo99) {
     SCOPED_TRACE(stray);
     PlugWith([&](sim::Config& c) { c.faults.stray = stray; });
     OpenPort();
-    image::ReadBuffer[7] = 0;
-    EXPECT_EQ(zlink::ReadBlock(image::ReadBuffer, 7, 1), stray < 100 ? 1 : 0);
-    EXPECT_EQ(image::ReadBuffer[7], stray < 100 ? sim::PlausiblePager()[7] : 0);
+    s.ReadBuffer[7] = 0;
+    EXPECT_EQ(zlink::ReadBlock(s, s.ReadBuffer, 7, 1), stray < 100 ? 1 : 0);
+    EXPECT_EQ(s.ReadBuffer[7], stray < 100 ? sim::PlausiblePager()[7] : 0);
   }
 }
 
@@ -199,17 +199,17 @@ TEST_F(ProtocolTest, TwoKilobytePagerEndsTheReadAt2048) {
     PlugWith([&](sim::Config& cfg) { cfg.small = c.small; },
              c.small ? sim::PlausibleSmallPager() : sim::PlausiblePager());
     OpenPort();
-    std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
-    image::PagerImage[65] = c.image65;
-    ASSERT_EQ(zlink::ReadMarked(c.mode), 1);
+    std::memset(s.TransferMask, 0xFF, zlink::kImageBytes);
+    s.PagerImage[65] = c.image65;
+    ASSERT_EQ(zlink::ReadMarked(s, c.mode), 1);
     const std::vector<ReadRequest> reads = ReadRequests();
     ASSERT_EQ(static_cast<int>(reads.size()), c.end / 16);
     EXPECT_EQ(reads.back().offset, c.end - 16);
     bool cleared = true;
-    for (int i = 2048; i < zlink::kImageBytes; ++i) cleared = cleared && image::TransferMask[i] == 0;
+    for (int i = 2048; i < zlink::kImageBytes; ++i) cleared = cleared && s.TransferMask[i] == 0;
     EXPECT_EQ(cleared, c.end == 2048);
     for (int k = 0; k < zlink::kBlockCount; ++k) {
-      ASSERT_EQ(zlink::BlockState[k], k < c.end / 16 ? zlink::kBlockRead : zlink::kBlockNotTransferred) << k;
+      ASSERT_EQ(s.BlockState[k], k < c.end / 16 ? zlink::kBlockRead : zlink::kBlockNotTransferred) << k;
     }
   }
 }
@@ -229,12 +229,12 @@ TEST_F(ProtocolTest, FramesKeepTheirPauses) {
       std::function<int()> run;
       std::int64_t expected_us;
     } cases[] = {
-        {"read 16", [] { return zlink::ReadBlock(image::ReadBuffer, 32, 16); },
+        {"read 16", [this] { return zlink::ReadBlock(s, s.ReadBuffer, 32, 16); },
          35000 + char_us(6) + 2000 + char_us(18)},
-        {"write 16", [] { return zlink::WriteBlock(image::PagerImage, 32, 16); },
+        {"write 16", [this] { return zlink::WriteBlock(s, s.PagerImage, 32, 16); },
          35000 + char_us(21) + 10000 + 320000},  // 53 14 70, the address, 16 data bytes
-        {"text", [] { return zlink::SendText("*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
-        {"wipe", [] { return zlink::WipeMessages(); }, 35000 + char_us(3) + 10000},
+        {"text", [this] { return zlink::SendText(s, "*PROGRAM MODE*"); }, 35000 + char_us(18) + 10000 + 280000},
+        {"wipe", [this] { return zlink::WipeMessages(s); }, 35000 + char_us(3) + 10000},
     };
     for (const Case& c : cases) {
       const std::int64_t t0 = line_->NowUs();
@@ -260,7 +260,7 @@ TEST_F(ProtocolTest, APauseTakesTheProgramsOwnTimeOutOfItself) {
   line_->SetBreakCostUs(1000);
   OpenPort();
   const std::int64_t t0 = line_->NowUs();
-  ASSERT_EQ(zlink::WriteBlock(image::PagerImage, 32, 16), 1);
+  ASSERT_EQ(zlink::WriteBlock(s, s.PagerImage, 32, 16), 1);
   const std::int64_t frame = 35000 + host::CharTimeUs(21) + 10000 + 320000;
   EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(frame + 1000), 10.0);
 }
@@ -268,19 +268,19 @@ TEST_F(ProtocolTest, APauseTakesTheProgramsOwnTimeOutOfItself) {
 // Drawing the progress in the mark before a frame's header (here 5 ms of it, a slow terminal)
 // comes out of that pause: the frames take their own time whatever the drawing costs.
 TEST_F(ProtocolTest, DrawingTheProgressNeverDelaysAFrame) {
-  struct SlowDrawing final : zlink::RunReporter {
+  struct SlowDrawing final : zlink::Person {
     explicit SlowDrawing(host::VirtualClock& clock) : clock_(clock) {}
     void ProgressOpen(zlink::RunPhase) override {}
     void ProgressPhase(zlink::RunPhase, int) override {}
     void ProgressBlock(int, int) override {}
     void ProgressClose() override {}
-    bool ProgressIsOpen() const override { return false; }
     void Notice(const char*) override {}
     void CloseNotice() override {}
     void Acknowledge(const char*) override {}
     void Message(zlink::Tell, const char*) override {}
     void Error(const char*) override {}
     bool Ask(zlink::Question, const char*) override { return false; }
+    host::FaultAnswer AnswerFault(const host::DiskFault&) override { return host::FaultAnswer::kAbort; }
     bool AbortRequested() override { return false; }
     bool EndRequested() override { return false; }
     void ShowProgress() override {
@@ -290,24 +290,24 @@ TEST_F(ProtocolTest, DrawingTheProgressNeverDelaysAFrame) {
     host::VirtualClock& clock_;
     int shown = 0;
   } slow(clock_);
-  zlink::InstallReporter(&slow);
+  zlink::Person* const screen = s.SetPerson(&slow);
   OpenPort();
   const std::int64_t t0 = line_->NowUs();
-  ASSERT_EQ(zlink::WriteBlock(image::PagerImage, 32, 16), 1);
-  ASSERT_EQ(zlink::ReadBlock(image::ReadBuffer, 32, 16), 1);
+  ASSERT_EQ(zlink::WriteBlock(s, s.PagerImage, 32, 16), 1);
+  ASSERT_EQ(zlink::ReadBlock(s, s.ReadBuffer, 32, 16), 1);
   const std::int64_t frames = 35000 + host::CharTimeUs(21) + 10000 + 320000 +  // the write
                               35000 + host::CharTimeUs(6) + 2000 + host::CharTimeUs(18);  // the read
   EXPECT_EQ(slow.shown, 2);
   EXPECT_NEAR(static_cast<double>(line_->NowUs() - t0), static_cast<double>(frames), 1000.0);
-  zlink::InstallReporter(nullptr);
+  s.SetPerson(screen);
 }
 
 TEST_F(ProtocolTest, WriteAndWipeFramesCarryTheirBytes) {
   OpenPort();
   std::uint8_t source[zlink::kImageBytes] = {};
   for (int i = 0; i < 5; ++i) source[0x1F20 + i] = static_cast<std::uint8_t>(0x41 + i);
-  ASSERT_EQ(zlink::WriteBlock(source, 0x1F20, 5), 1);
-  ASSERT_EQ(zlink::WipeMessages(), 1);
+  ASSERT_EQ(zlink::WriteBlock(s, source, 0x1F20, 5), 1);
+  ASSERT_EQ(zlink::WipeMessages(s), 1);
   std::vector<std::vector<std::uint8_t>> frames;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction == sim::Direction::kToAdaptor) frames.push_back(r.bytes);
@@ -323,8 +323,8 @@ TEST_F(ProtocolTest, BlockArgumentsOutsideTheImageSendNothing) {
     int offset, count;
   } cases[] = {{0, 0}, {0, 17}, {-1, 1}, {8190, 4}, {8192, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(zlink::ReadBlock(image::ReadBuffer, c.offset, c.count), 0);
-    EXPECT_EQ(zlink::WriteBlock(image::PagerImage, c.offset, c.count), 0);
+    EXPECT_EQ(zlink::ReadBlock(s, s.ReadBuffer, c.offset, c.count), 0);
+    EXPECT_EQ(zlink::WriteBlock(s, s.PagerImage, c.offset, c.count), 0);
   }
   EXPECT_EQ(line_->BytesWritten(), 0);
 }
@@ -344,32 +344,32 @@ TEST_F(ProtocolTest, AnAdaptorThatGoesAwayEndsTheRunAtOnceAndIsOpenedAgainNextTi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlugWith([](sim::Config&) {});
-    std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+    std::memset(s.TransferMask, 0xFF, zlink::kImageBytes);
     line_->GoAwayAfter(c.characters);
     std::vector<std::string> boxes;
     OnKeyWait([&](kit::HeadlessTerminal& t) {
       boxes.push_back(ScreenText());
       t.PushKey(kit::kEnter);
     });
-    EXPECT_EQ(zlink::ReadPager(0, 0), 0);
-    EXPECT_TRUE(zlink::PortGone());
+    EXPECT_EQ(zlink::ReadPager(s, 0, 0), 0);
+    EXPECT_TRUE(zlink::PortGone(s));
     EXPECT_FALSE(line_->IsOpen());
     ASSERT_FALSE(boxes.empty());
     const std::string want = c.shown;
     const std::string first = want.substr(0, want.find('\n')), second = want.substr(want.find('\n') + 1);
     EXPECT_NE(boxes.back().find(first), std::string::npos) << boxes.back();
     EXPECT_NE(boxes.back().find(second), std::string::npos) << boxes.back();
-    zlink::ProgressClose();
+    zlink::ProgressClose(s);
     terminal_.ClearScript();
 
     // Plugged in again: the next run opens the port and reads.
     OnKeyWait(nullptr);
-    std::memset(image::TransferMask, 0, zlink::kImageBytes);
-    image::TransferMask[7] = 0xFF;
-    EXPECT_EQ(zlink::ReadPager(0, 0), 1);
-    EXPECT_FALSE(zlink::PortGone());
+    std::memset(s.TransferMask, 0, zlink::kImageBytes);
+    s.TransferMask[7] = 0xFF;
+    EXPECT_EQ(zlink::ReadPager(s, 0, 0), 1);
+    EXPECT_FALSE(zlink::PortGone(s));
     EXPECT_TRUE(line_->IsOpen());
-    zlink::ProgressClose();
+    zlink::ProgressClose(s);
   }
 }
 
@@ -382,43 +382,43 @@ TEST_F(ProtocolTest, APortThatCannotSendABreakIsToldOnceAndSendsNothing) {
     boxes.push_back(ScreenText());
     t.PushKey(kit::kEnter);
   });
-  EXPECT_EQ(zlink::StartLink(0), 0);
+  EXPECT_EQ(zlink::StartLink(s, 0), 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Can't initialise COM port"), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find("/dev/ttyS0: cannot send a break"), std::string::npos) << boxes[0];
   EXPECT_EQ(line_->BytesWritten(), 0);
-  EXPECT_FALSE(zlink::PortOpen());
-  EXPECT_EQ(zlink::LastOpenStatus(), host::OpenStatus::kNoBreak);
+  EXPECT_FALSE(zlink::PortOpen(s));
+  EXPECT_EQ(zlink::LastOpenStatus(s), host::OpenStatus::kNoBreak);
 }
 
 TEST_F(ProtocolTest, AFailedBlockReadShowsTheErrorAndLeavesTheMapOpen) {
   PlugWith([](sim::Config& c) { c.faults.pull_after = 40; });
-  std::memset(image::TransferMask, 0xFF, zlink::kImageBytes);
+  std::memset(s.TransferMask, 0xFF, zlink::kImageBytes);
   std::string shown;
   OnKeyWait([&](kit::HeadlessTerminal& t) {
     shown = ScreenText();
     t.PushKey(kit::kEnter);
   });
-  EXPECT_EQ(zlink::ReadPager(0, 0), 0);
+  EXPECT_EQ(zlink::ReadPager(s, 0, 0), 0);
   EXPECT_NE(shown.find("Failed to read ZEL"), std::string::npos) << shown;
-  EXPECT_EQ(zlink::LinkLive, 0);
-  EXPECT_TRUE(zlink::ProgressIsOpen());
+  EXPECT_EQ(s.LinkLive, 0);
+  EXPECT_TRUE(zlink::ProgressIsOpen(s));
   // The blocks read before the pager went show as read, the one that failed as nothing yet.
   const int read = static_cast<int>(ReadRequests().size());
   ASSERT_GT(read, 10);
-  EXPECT_EQ(zlink::BlockState[read - 1], zlink::kBlockRead);
-  EXPECT_EQ(zlink::BlockState[read], -1);
-  zlink::ProgressClose();
+  EXPECT_EQ(s.BlockState[read - 1], zlink::kBlockRead);
+  EXPECT_EQ(s.BlockState[read], -1);
+  zlink::ProgressClose(s);
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 
 TEST_F(ProtocolTest, ASuccessfulReadLeavesTheLinkLive) {
-  std::memset(image::TransferMask, 0, zlink::kImageBytes);
-  ASSERT_EQ(zlink::ReadPager(0, 0), 1);
-  EXPECT_EQ(zlink::LinkLive, 1);
-  EXPECT_EQ(image::SoftwareId, 0x7B);
-  EXPECT_TRUE(zlink::ProgressIsOpen());
-  zlink::ProgressClose();
+  std::memset(s.TransferMask, 0, zlink::kImageBytes);
+  ASSERT_EQ(zlink::ReadPager(s, 0, 0), 1);
+  EXPECT_EQ(s.LinkLive, 1);
+  EXPECT_EQ(s.SoftwareId, 0x7B);
+  EXPECT_TRUE(zlink::ProgressIsOpen(s));
+  zlink::ProgressClose(s);
 }
 
 // A transfer never waits for a key, so the map and the insert notice go to the terminal as they
@@ -432,15 +432,15 @@ TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) 
     frame = t.Dump();
     t.PushKey(kit::kEsc);
   });
-  EXPECT_EQ(zlink::StartLink(0), 0);
+  EXPECT_EQ(zlink::StartLink(s, 0), 0);
   EXPECT_NE(frame.find("Insert ZEL into adaptor & wait briefly"), std::string::npos) << frame;
   terminal_.ClearScript();
   OnKeyWait(nullptr);
 
   PlugWith([](sim::Config&) {});
   ClearMask();
-  image::TransferMask[7] = 0xFF;
-  ASSERT_EQ(zlink::ReadPager(0, 0), 1);
+  s.TransferMask[7] = 0xFF;
+  ASSERT_EQ(zlink::ReadPager(s, 0, 0), 1);
   auto cell = [&](int block) {
     return terminal_.CharAt(screens::kMapTop + 1 + screens::BlockCellRow(block), screens::kMapLeft + 1 + screens::BlockCellCol(block));
   };
@@ -448,7 +448,7 @@ TEST_F(ProtocolTest, TheMapAndTheInsertNoticeReachTheTerminalWhileTheLinkWorks) 
   EXPECT_EQ(cell(1), 0xB0);    // nothing marked
   EXPECT_EQ(cell(511), 0xB0);
   EXPECT_NE(terminal_.Dump().find("Reading from ZEL"), std::string::npos);
-  zlink::ProgressClose();
+  zlink::ProgressClose(s);
 }
 
 }  // namespace

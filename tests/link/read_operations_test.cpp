@@ -20,7 +20,7 @@ class ReadOperationTest : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     pager_ = sim::PlausiblePager();
-    std::memset(image::PagerImage, 0x55, zlink::kImageBytes);
+    std::memset(s.PagerImage, 0x55, zlink::kImageBytes);
   }
   void PlugPager(std::uint8_t id = 0x7B, bool small = false) {
     sim::Config config;
@@ -34,15 +34,15 @@ class ReadOperationTest : public LinkTest {
   ::testing::AssertionResult Range(int first, int last, int value = -1) const {
     for (int i = first; i <= last; ++i) {
       const int want = value >= 0 ? value : pager_[i];
-      if (image::PagerImage[i] != want) {
-        return ::testing::AssertionFailure() << "image[" << i << "] = " << int{image::PagerImage[i]} << ", want " << want;
+      if (s.PagerImage[i] != want) {
+        return ::testing::AssertionFailure() << "image[" << i << "] = " << int{s.PagerImage[i]} << ", want " << want;
       }
     }
     return ::testing::AssertionSuccess();
   }
   void ExpectNoWindowLeft() {
     EXPECT_EQ(kit::ActiveWindow(), 0);
-    EXPECT_FALSE(zlink::ProgressIsOpen());
+    EXPECT_FALSE(zlink::ProgressIsOpen(s));
   }
   sim::Eeprom pager_;
 };
@@ -53,25 +53,25 @@ TEST_F(ReadOperationTest, RicFuncTakesTitlesUpToTheirEndAndDropsTitlesThePagerLa
   pager_[kSlot2] = 0x60;
   std::memset(pager_.data() + kSlot2 + 1, 'Q', 31);  // 31 bytes without an end, then one more
   std::memset(pager_.data() + kSlot3, 0, 32);
-  image::PagerImage[kSlot1] = 0x60;
-  image::PagerImage[65] = 0x50;
+  s.PagerImage[kSlot1] = 0x60;
+  s.PagerImage[65] = 0x50;
   pager_[65] = 0xFF;
   PlugPager();
-  zlink::ReadRicFunc(0);
+  zlink::ReadRicFunc(s, 0);
   EXPECT_TRUE(Range(kSlot0, kSlot0 + 4));
   EXPECT_TRUE(Range(kSlot0 + 5, kSlot0 + 31, 0x55));
-  EXPECT_EQ(image::PagerImage[kSlot1], 0x00);
+  EXPECT_EQ(s.PagerImage[kSlot1], 0x00);
   EXPECT_TRUE(Range(kSlot1 + 1, kSlot1 + 31, 0x55));
   EXPECT_TRUE(Range(kSlot2, kSlot2 + 30));
-  EXPECT_EQ(image::PagerImage[kSlot2 + 31], 0x55);  // no end added
+  EXPECT_EQ(s.PagerImage[kSlot2 + 31], 0x55);  // no end added
   EXPECT_TRUE(Range(kSlot3, kSlot3 + 31, 0x55));
   // RIC digits and service bytes taken; byte 65 and the options are the image's own.
   EXPECT_TRUE(Range(16, 27));
   EXPECT_TRUE(Range(992, 1007));
-  EXPECT_EQ(image::PagerImage[65], 0x50);
+  EXPECT_EQ(s.PagerImage[65], 0x50);
   EXPECT_TRUE(Range(0, 13, 0x55));
   EXPECT_TRUE(Range(28, 31, 0x55));
-  EXPECT_EQ(image::DataEditedFlag, 0);
+  EXPECT_EQ(s.DataEditedFlag, 0);
   ExpectNoWindowLeft();
 }
 
@@ -92,12 +92,12 @@ TEST_F(ReadOperationTest, RicFuncTakesTheServiceAreaOnlyWhenItWasRead) {
     pager_ = c.small ? sim::PlausibleSmallPager() : sim::PlausiblePager();
     pager_[994] = c.services;
     for (int i = 7968; i < 8192; ++i) pager_[i] = static_cast<std::uint8_t>(i);
-    std::memset(image::PagerImage, 0x55, zlink::kImageBytes);
-    std::memset(image::ReadBuffer + 7968, 0xEE, 8192 - 7968);  // stale from an earlier read
-    image::PagerImage[65] = c.image65;
+    std::memset(s.PagerImage, 0x55, zlink::kImageBytes);
+    std::memset(s.ReadBuffer + 7968, 0xEE, 8192 - 7968);  // stale from an earlier read
+    s.PagerImage[65] = c.image65;
     PlugPager(0x7B, c.small);
-    zlink::ReadRicFunc(0);
-    EXPECT_EQ(image::PagerImage[994] & 0x0F, c.services);
+    zlink::ReadRicFunc(s, 0);
+    EXPECT_EQ(s.PagerImage[994] & 0x0F, c.services);
     EXPECT_TRUE(c.taken ? Range(7968, 8191) : Range(7968, 8191, 0x55));
   }
 }
@@ -105,7 +105,7 @@ TEST_F(ReadOperationTest, RicFuncTakesTheServiceAreaOnlyWhenItWasRead) {
 TEST_F(ReadOperationTest, OptionsLeaveTheTitlesAlone) {
   Put(kSlotRic2Fc1, "\x60" "TITLE\x0D", 7);
   PlugPager();
-  zlink::ReadOptions(0);
+  zlink::ReadOptions(s, 0);
   EXPECT_TRUE(Range(1536, 2047, 0x55));
   EXPECT_TRUE(Range(0, 15));
   EXPECT_TRUE(Range(16, 27, 0x55));
@@ -123,7 +123,7 @@ TEST_F(ReadOperationTest, AllButMessagesNeverTouchesTheMessageMemory) {
   for (int i = 1024; i < 1536; ++i) pager_[i] = 0x11;
   for (int i = 2048; i < 7968; ++i) pager_[i] = 0x22;
   PlugPager();
-  zlink::ReadAllButMessages(0);
+  zlink::ReadAllButMessages(s, 0);
   EXPECT_TRUE(Range(0, 1023));
   EXPECT_TRUE(Range(1024, 1535, 0x55));
   EXPECT_TRUE(Range(1536, 2047));
@@ -146,11 +146,11 @@ TEST_F(ReadOperationTest, EditableDataAppliesTheServiceRuleBySoftwareId) {
     pager_[65] = 0x40;
     pager_[994] = 0x5A;
     Put(kSlot0, "\x60" "FIRE\x0D", 6);
-    std::memset(image::PagerImage, 0x55, zlink::kImageBytes);
+    std::memset(s.PagerImage, 0x55, zlink::kImageBytes);
     PlugPager(c.id);
-    zlink::ReadEditableData(0);
-    EXPECT_EQ(image::PagerImage[994], c.expected994);
-    EXPECT_EQ(image::SoftwareId, c.id);
+    zlink::ReadEditableData(s, 0);
+    EXPECT_EQ(s.PagerImage[994], c.expected994);
+    EXPECT_EQ(s.SoftwareId, c.id);
     EXPECT_TRUE(Range(0, 31));
     EXPECT_TRUE(Range(65, 65));
     EXPECT_TRUE(Range(7968, 8191));
@@ -164,7 +164,7 @@ TEST_F(ReadOperationTest, EditableDataAppliesTheServiceRuleBySoftwareId) {
 TEST_F(ReadOperationTest, FullReadOfA2KbPagerKeepsTheImageAbove2048) {
   pager_ = sim::PlausibleSmallPager();
   PlugPager(0x7B, true);
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   EXPECT_TRUE(Range(0, 2047));
   EXPECT_TRUE(Range(2048, 8191, 0x55));
   for (const ReadRequest& r : ReadRequests()) EXPECT_LT(r.offset, 2048) << r;
@@ -172,15 +172,15 @@ TEST_F(ReadOperationTest, FullReadOfA2KbPagerKeepsTheImageAbove2048) {
 
 TEST_F(ReadOperationTest, FullReadTakesEveryByteAndFollowsTheLanguage) {
   pager_[221] = 18;  // Russian: the Cyrillic character set
-  image::DefaultDataFlag = 1;
+  s.DefaultDataFlag = 1;
   PlugPager();
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   EXPECT_TRUE(Range(0, 8191));
-  EXPECT_EQ(image::DefaultDataFlag, 0);
-  EXPECT_EQ(image::CharacterSetState, 1);
-  EXPECT_EQ(zlink::LinkLive, 1);
+  EXPECT_EQ(s.DefaultDataFlag, 0);
+  EXPECT_EQ(s.CharacterSetState, 1);
+  EXPECT_EQ(s.LinkLive, 1);
   EXPECT_EQ(static_cast<int>(ReadRequests().size()), 512);
-  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(image::TransferMask[i], 0) << i;
+  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(s.TransferMask[i], 0) << i;
   ExpectNoWindowLeft();
 }
 
@@ -197,9 +197,9 @@ TEST_F(ReadOperationTest, FailedReadsLeaveTheImageUnchanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(image::PagerImage, 0x55, zlink::kImageBytes);
-    image::PagerImage[221] = 0;
-    image::DefaultDataFlag = 1;
+    std::memset(s.PagerImage, 0x55, zlink::kImageBytes);
+    s.PagerImage[221] = 0;
+    s.DefaultDataFlag = 1;
     sim::Config config;
     config.require_break = true;
     c.fault(config);
@@ -210,14 +210,14 @@ TEST_F(ReadOperationTest, FailedReadsLeaveTheImageUnchanged) {
       if (shown.empty() && ScreenText().find(c.shown) != std::string::npos) shown = c.shown;
       t.PushKey(shown.empty() ? kit::kSpace : kit::kEsc);
     });
-    zlink::ReadFullPager(0);
+    zlink::ReadFullPager(s, 0);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(Range(0, 220, 0x55));
-    EXPECT_EQ(image::PagerImage[221], 0);
+    EXPECT_EQ(s.PagerImage[221], 0);
     EXPECT_TRUE(Range(222, 8191, 0x55));
-    EXPECT_EQ(image::DefaultDataFlag, 1);
-    EXPECT_EQ(image::CharacterSetState, 0);
-    EXPECT_EQ(zlink::LinkLive, 0);
+    EXPECT_EQ(s.DefaultDataFlag, 1);
+    EXPECT_EQ(s.CharacterSetState, 0);
+    EXPECT_EQ(s.LinkLive, 0);
     ExpectNoWindowLeft();
     terminal_.ClearScript();
   }
@@ -225,18 +225,18 @@ TEST_F(ReadOperationTest, FailedReadsLeaveTheImageUnchanged) {
 
 TEST_F(ReadOperationTest, KeepingTheEditsEndsTheReadBeforeAnyWindowOrFrame) {
   PlugPager();
-  image::DataEditedFlag = 1;
+  s.DataEditedFlag = 1;
   bool asked = false;
   OnKeyWait([&](kit::HeadlessTerminal& t) {
     asked = ScreenText().find("Lose Changes ?") != std::string::npos;
     t.PushKey(kit::KeyForChar('N'));
   });
-  zlink::ReadOptions(0);
+  zlink::ReadOptions(s, 0);
   EXPECT_TRUE(asked);
   EXPECT_EQ(adaptor_->FramesReceived(), 0);
   EXPECT_EQ(line_->Opens(), 0);
-  EXPECT_EQ(image::DataEditedFlag, 1);
-  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(image::PagerImage[i], 0x55) << i;
+  EXPECT_EQ(s.DataEditedFlag, 1);
+  for (int i = 0; i < zlink::kImageBytes; ++i) ASSERT_EQ(s.PagerImage[i], 0x55) << i;
   ExpectNoWindowLeft();
 }
 

@@ -1,4 +1,4 @@
-// A run's reporter for tests: remembers every call, answers Yes only to the questions named.
+// A run's person for tests: remembers every call, answers Yes only to the questions named.
 #pragma once
 #include <set>
 #include <string>
@@ -9,16 +9,15 @@
 
 namespace progtest {
 
-class RecordingReporter final : public zlink::RunReporter {
+class RecordingReporter final : public zlink::Person {
  public:
   void ProgressOpen(zlink::RunPhase phase) override {
-    open_ = true;
+    viewOpen = true;
     phases.emplace_back(phase, -1);
   }
   void ProgressPhase(zlink::RunPhase phase, int count) override { phases.emplace_back(phase, count); }
   void ProgressBlock(int block, int state) override { blocks.emplace_back(block, state); }
-  void ProgressClose() override { open_ = false; }
-  bool ProgressIsOpen() const override { return open_; }
+  void ProgressClose() override { viewOpen = false; }
   void Notice(const char* text) override { notices.emplace_back(text); }
   void CloseNotice() override {}
   void Acknowledge(const char* text) override { notices.emplace_back(text); }
@@ -28,6 +27,10 @@ class RecordingReporter final : public zlink::RunReporter {
   bool Ask(zlink::Question question, const char* text) override {
     asked.emplace_back(zlink::QuestionOf(question).name, text);
     return accepted.count(zlink::QuestionOf(question).name) != 0;
+  }
+  host::FaultAnswer AnswerFault(const host::DiskFault& fault) override {
+    faults.emplace_back(fault.place);
+    return host::FaultAnswer::kAbort;
   }
   bool AbortRequested() override { return ++abortLooks > abortAfter; }
   bool EndRequested() override { return endRequested; }
@@ -49,9 +52,8 @@ class RecordingReporter final : public zlink::RunReporter {
   std::vector<std::string> errors;
   std::vector<std::string> refusals;
   std::vector<std::pair<std::string, std::string>> asked;
-
- private:
-  bool open_ = false;
+  std::vector<std::string> faults;  // the place of each disk fault, answered Abort
+  bool viewOpen = false;            // a progress view was opened and not closed
 };
 
 }  // namespace progtest

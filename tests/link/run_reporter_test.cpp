@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -12,45 +13,55 @@
 #include "link/test_mode.h"
 #include "programming_fixture.h"
 #include "recording_reporter.h"
+#include "screens/screen_person.h"
 #include "tests/common/scratch_dir.h"
 
 namespace progtest {
 namespace {
 
-// The runs against a reporter that is not the screen: nothing is drawn, every question is asked
-// by its name.
+// The runs against a person who is not the screen: nothing is drawn, every question is asked by
+// its name.
 class RunReporterTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    zlink::InstallReporter(&reporter_);
-  }
-  void TearDown() override {
-    zlink::InstallReporter(nullptr);
-    ProgramTest::TearDown();
+    s.SetPerson(&reporter_);
   }
   void Fresh() {
     ProgramTest::Fresh();
     reporter_ = RecordingReporter{};
-    zlink::InstallReporter(&reporter_);
+    s.SetPerson(&reporter_);
   }
+  // The progress view closed, as the engine keeps it and as the person was told.
+  bool ViewClosed() const { return !zlink::ProgressIsOpen(s) && !reporter_.viewOpen; }
 
  public:  // cases of a table set their answers through it
   RecordingReporter reporter_;
 };
 
+// The help category of each question's dialog (the screen's mapping of the one question table).
 TEST(RunQuestions, EveryQuestionHasOneStableNameAndItsHelp) {
+  const struct {
+    zlink::Question question;
+    int help;
+  } helps[] = {
+      {zlink::Question::kIntrinsicallySafe, 300}, {zlink::Question::kSafetyConflict, 301},
+      {zlink::Question::kHardwareOptions, 100},   {zlink::Question::kFullOnly, 100},
+      {zlink::Question::kServices, 100},          {zlink::Question::kLoseChanges, 52},
+      {zlink::Question::kTestDataNotRestored, 84}, {zlink::Question::kOverwrite, 12},
+  };
+  ASSERT_EQ(std::size(helps), zlink::kQuestionCount);
   std::set<std::string> names;
   for (const zlink::QuestionInfo& q : zlink::kQuestions) {
     EXPECT_TRUE(names.insert(q.name).second) << q.name;
     EXPECT_EQ(zlink::FindQuestion(q.name), &zlink::QuestionOf(q.question)) << q.name;
-    EXPECT_GT(q.helpCategory, 0) << q.name;
   }
+  for (const auto& h : helps)
+    EXPECT_EQ(screens::HelpCategoryOf(h.question), h.help) << zlink::QuestionOf(h.question).name;
   for (const char* name : {"intrinsically-safe", "safety-conflict", "hardware-options", "full-only", "services"})
     EXPECT_NE(zlink::FindQuestion(name), nullptr) << name;
   EXPECT_EQ(zlink::FindQuestion("Services"), nullptr);
   EXPECT_EQ(zlink::FindQuestion(""), nullptr);
-  EXPECT_EQ(zlink::QuestionOf(zlink::Question::kSafetyConflict).helpCategory, zlink::kSafetyConflictHelp);
   EXPECT_TRUE(zlink::QuestionOf(zlink::Question::kIntrinsicallySafe).defaultNo);
 }
 
@@ -62,29 +73,29 @@ TEST_F(RunReporterTest, EachQuestionStopsTheRunUnlessAccepted) {
     const char* name;
     const char* text;  // part of the question's text
     std::function<void(RunReporterTest&)> setup;
-    void (*operation)(int comPortIndex);
+    void (*operation)(zlink::Session&, const zlink::Port&);
     bool writesWhenAccepted;
     bool stops = true;
   } cases[] = {
       {"intrinsically-safe", "Is this an Intrinsically Safe ZEL",
        [](RunReporterTest& t) {
-         image::DefaultDataFlag = 1;
+         t.s.DefaultDataFlag = 1;
          // The plausible pager is a standard one, and an intrinsically safe one has no vibrator.
          t.reporter_.accepted.insert({"safety-conflict", "hardware-options"});
        },
        zlink::BlockProgram, true, false},
       {"safety-conflict", "Intrinsically Safe conflict",
        [](RunReporterTest& t) {
-         image::DefaultDataFlag = 1;
+         t.s.DefaultDataFlag = 1;
          t.reporter_.accepted.insert({"intrinsically-safe", "hardware-options"});
        },
        zlink::BlockProgram, true},
-      {"hardware-options", "Hardware Based Option(s)", [](RunReporterTest&) { image::PagerImage[28] ^= 0x40; },
+      {"hardware-options", "Hardware Based Option(s)", [](RunReporterTest& t) { t.s.PagerImage[28] ^= 0x40; },
        zlink::ProgramOptionsAndRicFunc, true},
       {"full-only", "This will corrupt message memory!", [](RunReporterTest&) {}, zlink::ProgramFullPager, true},
       {"services", "Message Memory Boundaries Different", [](RunReporterTest& t) { t.pager_[63] ^= 0x01; },
        zlink::ProgramOptionsAndRicFunc, true},
-      {"lose-changes", "Lose Changes ?", [](RunReporterTest&) { image::DataEditedFlag = 1; }, zlink::ReadFullPager,
+      {"lose-changes", "Lose Changes ?", [](RunReporterTest& t) { t.s.DataEditedFlag = 1; }, zlink::ReadFullPager,
        false},
       {"test-data-not-restored", "has not been restored",
        [](RunReporterTest&) {
@@ -99,11 +110,11 @@ TEST_F(RunReporterTest, EachQuestionStopsTheRunUnlessAccepted) {
       SCOPED_TRACE(std::string(c.name) + (accept ? " accepted" : " refused"));
       Fresh();
       test_common::ScratchCwd dir("zel830-reporter");
-      image::PagerImage[768] ^= 0x01;  // something to write
+      s.PagerImage[768] ^= 0x01;  // something to write
       c.setup(*this);
       if (accept) reporter_.accepted.insert(c.name);
       PlugPager();
-      c.operation(0);
+      c.operation(s, 0);
       ASSERT_FALSE(reporter_.asked.empty());
       const auto& [name, text] = reporter_.asked.back();
       if (!accept) {
@@ -127,7 +138,7 @@ TEST_F(RunReporterTest, EachQuestionStopsTheRunUnlessAccepted) {
           EXPECT_FALSE(ReadRequests().empty());
         }
       }
-      EXPECT_FALSE(reporter_.ProgressIsOpen());
+      EXPECT_TRUE(ViewClosed());
       EXPECT_TRUE(MaskClear());
       EXPECT_EQ(kit::ActiveWindow(), 0);  // nothing drawn on the screen
     }
@@ -136,10 +147,10 @@ TEST_F(RunReporterTest, EachQuestionStopsTheRunUnlessAccepted) {
 
 // The phases come with the blocks each will transfer; the view closes once, at the end.
 TEST_F(RunReporterTest, ProgressComesPerPhaseAndBlock) {
-  image::PagerImage[768] ^= 0x01;
-  image::PagerImage[840] ^= 0x01;
+  s.PagerImage[768] ^= 0x01;
+  s.PagerImage[840] ^= 0x01;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   ASSERT_EQ(reporter_.phases.size(), 4u);
   EXPECT_EQ(reporter_.phases[0], std::make_pair(zlink::RunPhase::kReading, -1));
   EXPECT_EQ(reporter_.phases[1].first, zlink::RunPhase::kReading);
@@ -152,7 +163,7 @@ TEST_F(RunReporterTest, ProgressComesPerPhaseAndBlock) {
   ASSERT_EQ(reporter_.messages.size(), 1u);
   EXPECT_EQ(reporter_.messages[0].first, zlink::Tell::kDone);
   EXPECT_EQ(reporter_.messages[0].second, zlink::kProgrammingComplete);
-  EXPECT_FALSE(reporter_.ProgressIsOpen());
+  EXPECT_TRUE(ViewClosed());
   EXPECT_TRUE(MaskClear());
 }
 
@@ -162,7 +173,7 @@ TEST_F(RunReporterTest, ASmallPagersReadIsToldItsOwnBlocks) {
   pager_ = sim::PlausibleSmallPager();
   config_.small = true;
   PlugPager();
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   ASSERT_EQ(reporter_.phases.size(), 3u);
   EXPECT_EQ(reporter_.phases[0], std::make_pair(zlink::RunPhase::kReading, -1));
   EXPECT_EQ(reporter_.phases[1], std::make_pair(zlink::RunPhase::kReading, 512));
@@ -175,9 +186,9 @@ TEST_F(RunReporterTest, ASmallPagersReadIsToldItsOwnBlocks) {
 // The language test refuses before anything is written, and says so as a refusal, not a failure.
 TEST_F(RunReporterTest, TheLanguageTestIsARefusal) {
   config_.id = 0x75;
-  image::PagerImage[image::LanguageCode] = 18;
+  s.PagerImage[image::LanguageCode] = 18;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_EQ(reporter_.refusals, (std::vector<std::string>{"Mask ID=75h, Not Valid for Cyrillic Language"}));
   EXPECT_TRUE(reporter_.errors.empty());
   EXPECT_EQ(Writes(), 0);
@@ -188,39 +199,39 @@ TEST_F(RunReporterTest, AbortAndEndComeFromTheReporter) {
   config_.faults.no_pager = true;
   reporter_.abortAfter = zlink::kNoticeAfterFailures;
   PlugPager();
-  zlink::ReadFullPager(0);
+  zlink::ReadFullPager(s, 0);
   ASSERT_EQ(reporter_.notices.size(), 1u);
   EXPECT_EQ(reporter_.notices[0], zlink::kInsertPagerText);
   EXPECT_EQ(reporter_.abortLooks, zlink::kNoticeAfterFailures + 1);
-  EXPECT_FALSE(reporter_.ProgressIsOpen());
+  EXPECT_TRUE(ViewClosed());
 
   Fresh();
-  image::PagerImage[768] ^= 0x01;
+  s.PagerImage[768] ^= 0x01;
   reporter_.endRequested = true;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_EQ(Writes(), 0);
   EXPECT_TRUE(ReadRequests().empty());
-  EXPECT_FALSE(reporter_.ProgressIsOpen());
+  EXPECT_TRUE(ViewClosed());
   EXPECT_TRUE(MaskClear());
 }
 
 // Without a front end nobody says Yes and nobody waits for a pager.
 TEST_F(RunReporterTest, TheQuietReporterAnswersNoAndGivesUp) {
-  zlink::InstallReporter(nullptr);
-  image::PagerImage[28] ^= 0x40;
+  s.SetPerson(nullptr);
+  s.PagerImage[28] ^= 0x40;
   PlugPager();
-  zlink::ProgramOptionsAndRicFunc(0);
+  zlink::ProgramOptionsAndRicFunc(s, 0);
   EXPECT_FALSE(ReadRequests().empty());  // it got as far as the question
   EXPECT_EQ(Writes(), 0);
-  EXPECT_FALSE(zlink::ProgressIsOpen());
+  EXPECT_FALSE(zlink::ProgressIsOpen(s));
 
   Fresh();
-  zlink::InstallReporter(nullptr);
+  s.SetPerson(nullptr);
   config_.faults.no_pager = true;
   PlugPager();
-  zlink::ReadFullPager(0);
-  EXPECT_FALSE(zlink::ProgressIsOpen());
+  zlink::ReadFullPager(s, 0);
+  EXPECT_FALSE(zlink::ProgressIsOpen(s));
   EXPECT_EQ(kit::ActiveWindow(), 0);
 }
 

@@ -21,7 +21,7 @@ class SerialDriverTest : public LinkTest {
     for (const char* name : {"ZEL830_COM1", "ZEL830_COM2", "ZEL830_COM3", "ZEL830_COM4"}) unsetenv(name);
     LinkTest::TearDown();
   }
-  int Open() { return SerialOpen(0, zlink::kLinkBaud, zlink::kLcr8N2Break); }
+  int Open() { return SerialOpen(s, 0, zlink::kLinkBaud, zlink::kLcr8N2Break); }
 };
 
 TEST_F(SerialDriverTest, ComPortPathsComeFromTheEnvironment) {
@@ -35,38 +35,38 @@ TEST_F(SerialDriverTest, ComPortPathsComeFromTheEnvironment) {
 }
 
 TEST_F(SerialDriverTest, OpenPutsTheLineIntoBreakWithDtrOnAndCloseDropsDtr) {
-  zlink::LinkLive = 1;
+  s.LinkLive = 1;
   ASSERT_EQ(Open(), 1);
-  EXPECT_EQ(zlink::LinkLive, 0);
+  EXPECT_EQ(s.LinkLive, 0);
   EXPECT_TRUE(line_->IsOpen());
   EXPECT_TRUE(line_->Dtr());
   EXPECT_TRUE(line_->InBreak());
   EXPECT_EQ(line_->Path(), "/dev/ttyS0");
-  EXPECT_TRUE(zlink::PortEverOpened());
-  zlink::SerialClose();
+  EXPECT_TRUE(zlink::PortEverOpened(s));
+  zlink::SerialClose(s);
   EXPECT_FALSE(line_->IsOpen());
   EXPECT_FALSE(line_->Dtr());
 }
 
 TEST_F(SerialDriverTest, RefusedArgumentsOpenNothing) {
-  EXPECT_EQ(SerialOpen(4, 1200, 0x47), 0);
-  EXPECT_EQ(SerialOpen(-1, 1200, 0x47), 0);
-  EXPECT_EQ(SerialOpen(0, 9600, 0x47), 0);
-  EXPECT_EQ(SerialOpen(0, 1200, 0x03), 0);  // 8N1 is not the adaptor's format
+  EXPECT_EQ(SerialOpen(s, 4, 1200, 0x47), 0);
+  EXPECT_EQ(SerialOpen(s, -1, 1200, 0x47), 0);
+  EXPECT_EQ(SerialOpen(s, 0, 9600, 0x47), 0);
+  EXPECT_EQ(SerialOpen(s, 0, 1200, 0x03), 0);  // 8N1 is not the adaptor's format
   EXPECT_EQ(line_->Opens(), 0);
-  EXPECT_FALSE(zlink::PortEverOpened());
+  EXPECT_FALSE(zlink::PortEverOpened(s));
 }
 
 TEST_F(SerialDriverTest, WithoutAnOpenedPortNothingIsSentAndSendingFails) {
   std::uint8_t data[zlink::kImageBytes] = {};
-  zlink::SerialClose();
-  zlink::BreakOn();
-  zlink::SerialPutByte(0x53);
-  EXPECT_EQ(zlink::FrameStart(0x53, 0x02, 0x74), 0);
-  EXPECT_EQ(zlink::WipeMessages(), 0);
-  EXPECT_EQ(zlink::WriteBlock(data, 0, 16), 0);
-  EXPECT_EQ(zlink::SendText("*PROGRAM MODE*"), 0);
-  EXPECT_EQ(zlink::IdentifyPager(), 0);
+  zlink::SerialClose(s);
+  zlink::BreakOn(s);
+  zlink::SerialPutByte(s, 0x53);
+  EXPECT_EQ(zlink::FrameStart(s, 0x53, 0x02, 0x74), 0);
+  EXPECT_EQ(zlink::WipeMessages(s), 0);
+  EXPECT_EQ(zlink::WriteBlock(s, data, 0, 16), 0);
+  EXPECT_EQ(zlink::SendText(s, "*PROGRAM MODE*"), 0);
+  EXPECT_EQ(zlink::IdentifyPager(s), 0);
   EXPECT_EQ(line_->Opens(), 0);
   EXPECT_EQ(line_->BytesWritten(), 0);
   EXPECT_FALSE(line_->InBreak());
@@ -77,32 +77,32 @@ TEST_F(SerialDriverTest, AFailedReopenLeavesNoPortToSendTo) {
   ASSERT_EQ(Open(), 1);
   line_->FailOpen(host::OpenStatus::kBusy);
   EXPECT_EQ(Open(), 0);
-  EXPECT_EQ(zlink::LastOpenStatus(), host::OpenStatus::kBusy);
-  EXPECT_TRUE(zlink::PortEverOpened());
-  EXPECT_FALSE(zlink::PortOpen());
+  EXPECT_EQ(zlink::LastOpenStatus(s), host::OpenStatus::kBusy);
+  EXPECT_TRUE(zlink::PortEverOpened(s));
+  EXPECT_FALSE(zlink::PortOpen(s));
   const long written = line_->BytesWritten();
-  EXPECT_EQ(zlink::WipeMessages(), 0);
+  EXPECT_EQ(zlink::WipeMessages(s), 0);
   EXPECT_EQ(line_->BytesWritten(), written);
 }
 
 TEST_F(SerialDriverTest, AByteTimesOutAfter200Ms) {
   ASSERT_EQ(Open(), 1);
   const std::int64_t t0 = clock_.NowMs();
-  EXPECT_EQ(zlink::SerialGetByte(), -1);
+  EXPECT_EQ(zlink::SerialGetByte(s), -1);
   EXPECT_EQ(clock_.NowMs() - t0, 200);
-  EXPECT_EQ(zlink::SerialWaitStatus(zlink::kStatusDataReady), 0);
+  EXPECT_EQ(zlink::SerialWaitStatus(s, zlink::kStatusDataReady), 0);
   EXPECT_EQ(clock_.NowMs() - t0, 400);
 }
 
 TEST_F(SerialDriverTest, WaitingForDataKeepsTheByteForGetByte) {
   ASSERT_EQ(Open(), 1);
-  ASSERT_EQ(zlink::FrameStart(0x53, 0x02, 0x45), 1);
-  zlink::FrameEnd();
-  ASSERT_EQ(zlink::SerialWaitStatus(zlink::kStatusDataReady), 1);
-  EXPECT_EQ(zlink::SerialGetByte(), 0x53);
-  EXPECT_EQ(zlink::SerialGetByte(), 0x02);
-  EXPECT_EQ(zlink::SerialGetByte(), 0x7B);
-  EXPECT_EQ(zlink::SerialGetByte(), -1);
+  ASSERT_EQ(zlink::FrameStart(s, 0x53, 0x02, 0x45), 1);
+  zlink::FrameEnd(s);
+  ASSERT_EQ(zlink::SerialWaitStatus(s, zlink::kStatusDataReady), 1);
+  EXPECT_EQ(zlink::SerialGetByte(s), 0x53);
+  EXPECT_EQ(zlink::SerialGetByte(s), 0x02);
+  EXPECT_EQ(zlink::SerialGetByte(s), 0x7B);
+  EXPECT_EQ(zlink::SerialGetByte(s), -1);
 }
 
 TEST_F(SerialDriverTest, DelaysSleepTheirLengthWithinTheLimit) {
@@ -120,11 +120,11 @@ TEST_F(SerialDriverTest, DelaysSleepTheirLengthWithinTheLimit) {
 // byte.
 TEST_F(SerialDriverTest, IdlePollDrainsLateBytesAndClearsLinkLiveAfter200MsOfSilence) {
   ASSERT_EQ(Open(), 1);
-  ASSERT_EQ(zlink::FrameStart(0x53, 0x05, 0x71), 1);
-  zlink::SerialPutByte(0x80);
-  zlink::SerialPutByte(0x00);
-  zlink::SerialPutByte(15);
-  zlink::BreakOn();
+  ASSERT_EQ(zlink::FrameStart(s, 0x53, 0x05, 0x71), 1);
+  zlink::SerialPutByte(s, 0x80);
+  zlink::SerialPutByte(s, 0x00);
+  zlink::SerialPutByte(s, 15);
+  zlink::BreakOn(s);
   std::int64_t last_due_ms = -1;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction == sim::Direction::kToPc) {
@@ -133,26 +133,26 @@ TEST_F(SerialDriverTest, IdlePollDrainsLateBytesAndClearsLinkLiveAfter200MsOfSil
   }
   ASSERT_GT(last_due_ms, clock_.NowMs());
 
-  zlink::LinkLive = 1;
+  s.LinkLive = 1;
   std::int64_t cleared_at = -1;
   for (int i = 0; i < 100 && cleared_at < 0; ++i) {
-    zlink::LinkIdlePoll();
-    if (!zlink::LinkLive) cleared_at = clock_.NowMs();
+    zlink::LinkIdlePoll(s);
+    if (!s.LinkLive) cleared_at = clock_.NowMs();
     clock_.Advance(10);
   }
   ASSERT_GE(cleared_at, 0);
   EXPECT_GE(cleared_at, last_due_ms + 200);
   EXPECT_LE(cleared_at, last_due_ms + 211);
-  EXPECT_EQ(zlink::SerialGetByte(), -1);  // every late byte was taken
+  EXPECT_EQ(zlink::SerialGetByte(s), -1);  // every late byte was taken
 }
 
 TEST_F(SerialDriverTest, IdlePollLeavesTheLineAloneWhileLinkLiveIsClear) {
   ASSERT_EQ(Open(), 1);
-  ASSERT_EQ(zlink::FrameStart(0x53, 0x02, 0x45), 1);
-  zlink::FrameEnd();
+  ASSERT_EQ(zlink::FrameStart(s, 0x53, 0x02, 0x45), 1);
+  zlink::FrameEnd(s);
   clock_.Advance(100);
-  zlink::LinkIdlePoll();
-  EXPECT_EQ(zlink::SerialGetByte(), 0x53);
+  zlink::LinkIdlePoll(s);
+  EXPECT_EQ(zlink::SerialGetByte(s), 0x53);
 }
 
 // Real device paths through the termios line.
@@ -160,13 +160,13 @@ class DevicePathTest : public SerialDriverTest {
  protected:
   void SetUp() override {
     SerialDriverTest::SetUp();
-    zlink::UseLine(nullptr);
+    zlink::UseLine(s, nullptr);
     char tmpl[] = "/tmp/zel_link_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
   }
   void TearDown() override {
-    zlink::ResetLinkState();
+    zlink::SerialClose(s);
     if (master_ >= 0) close(master_);
     std::system(("rm -rf " + dir_).c_str());
     SerialDriverTest::TearDown();
@@ -190,23 +190,41 @@ TEST_F(DevicePathTest, APathThatCannotBeOpenedFailsAndStartLinkSaysSo) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     setenv("ZEL830_COM1", path.c_str(), 1);
-    EXPECT_EQ(SerialOpen(0, 1200, 0x47), 0);
-    EXPECT_NE(zlink::LastOpenStatus(), host::OpenStatus::kOpened);
-    EXPECT_FALSE(zlink::PortOpen());
+    EXPECT_EQ(SerialOpen(s, 0, 1200, 0x47), 0);
+    EXPECT_NE(zlink::LastOpenStatus(s), host::OpenStatus::kOpened);
+    EXPECT_FALSE(zlink::PortOpen(s));
 
     std::string shown;
     OnKeyWait([&](kit::HeadlessTerminal& t) {
       shown = ScreenText();
       t.PushKey(kit::kEnter);
     });
-    EXPECT_EQ(zlink::StartLink(0), 0);
+    EXPECT_EQ(zlink::StartLink(s, 0), 0);
     EXPECT_NE(shown.find("Can't initialise COM port"), std::string::npos) << shown;
     EXPECT_EQ(kit::ActiveWindow(), 0);
-    EXPECT_FALSE(zlink::PortEverOpened());
+    EXPECT_FALSE(zlink::PortEverOpened(s));
   }
   holder.Close();
-  EXPECT_EQ(SerialOpen(0, 1200, 0x47), 1);  // released, the same pseudo-terminal opens
-  zlink::SerialClose();
+  EXPECT_EQ(SerialOpen(s, 0, 1200, 0x47), 1);  // released, the same pseudo-terminal opens
+  zlink::SerialClose(s);
+}
+
+// A port handed with a device path opens that path, whatever device its COM number names.
+TEST_F(DevicePathTest, APortWithADevicePathOpensThatPath) {
+  std::string slave;
+  master_ = host::OpenPseudoTerminal(&slave);
+  ASSERT_GE(master_, 0);
+  setenv("ZEL830_COM2", (dir_ + "/missing").c_str(), 1);
+  const zlink::Port port{1, slave};
+  EXPECT_EQ(zlink::PortPath(port), slave);
+  EXPECT_EQ(zlink::PortPath(zlink::Port{1}), dir_ + "/missing");
+  ASSERT_EQ(SerialOpen(s, port, 1200, 0x47), 1);
+  EXPECT_EQ(zlink::LastOpenPath(s), slave);
+  EXPECT_EQ(zlink::LastOpenIndex(s), 1);
+  EXPECT_TRUE(zlink::PortOpen(s));
+  zlink::SerialClose(s);
+  EXPECT_EQ(SerialOpen(s, 1, 1200, 0x47), 0);  // COM2 alone is the missing device
+  EXPECT_EQ(zlink::LastOpenPath(s), dir_ + "/missing");
 }
 
 }  // namespace

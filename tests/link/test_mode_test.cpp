@@ -29,8 +29,7 @@ class TestModeTest : public ProgramTest {
     dir_ = templ;
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    files::ResetFilesState();
-    image::DataFileRecord& record = image::TheDataFileRecord();
+    image::DataFileRecord& record = s.Record;
     std::strcpy(record.salesSpecification.customerName, "ACME HOSPITAL");
     std::strcpy(record.printComments.comments[0], "ward 7 pagers");
   }
@@ -43,18 +42,18 @@ class TestModeTest : public ProgramTest {
 
   // SERVICE.830: the working record with VIBRATE "Yes" and another switch-on message.
   void MakeServiceFile() {
-    const image::DataFileRecord working = image::TheDataFileRecord();
-    image::PagerImage[kVibrateByte] = static_cast<std::uint8_t>(image::PagerImage[kVibrateByte] & ~kVibrateNo);
-    std::memcpy(image::PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
-    service_ = std::vector<std::uint8_t>(image::PagerImage, image::PagerImage + 1024);
-    ASSERT_EQ(files::SaveDataFile("SERVICE.830", 0).reason, 0);
+    const image::DataFileRecord working = s.Record;
+    s.PagerImage[kVibrateByte] = static_cast<std::uint8_t>(s.PagerImage[kVibrateByte] & ~kVibrateNo);
+    std::memcpy(s.PagerImage + 768, "SERVICE CONFIGURATION   ", 24);
+    service_ = std::vector<std::uint8_t>(s.PagerImage, s.PagerImage + 1024);
+    ASSERT_EQ(files::SaveDataFile(s, "SERVICE.830", 0).reason, 0);
     std::remove("SERVICE.BAK");
-    image::TheDataFileRecord() = working;
+    s.Record = working;
   }
   // A copy of the working record to hold the record against afterwards.
-  void Remember() { before_ = image::TheDataFileRecord(); }
+  void Remember() { before_ = s.Record; }
   ::testing::AssertionResult RecordUnchanged() const {
-    if (std::memcmp(&before_, &image::TheDataFileRecord(), sizeof before_) == 0) return ::testing::AssertionSuccess();
+    if (std::memcmp(&before_, &s.Record, sizeof before_) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the working record changed";
   }
   static bool Exists(const char* name) { return access(name, F_OK) == 0; }
@@ -67,13 +66,13 @@ class TestModeTest : public ProgramTest {
 
 TEST_F(TestModeTest, TestModeKeepsThePagersHardwareOptionsAndRestoreBringsTheConfigurationBack) {
   pager_[kVibrateByte] |= kVibrateNo;
-  image::PagerImage[kVibrateByte] |= kVibrateNo;
+  s.PagerImage[kVibrateByte] |= kVibrateNo;
   MakeServiceFile();
   const sim::Eeprom original = pager_;
   PlugPager();
   Remember();
 
-  zlink::TestModeProgram(0);
+  zlink::TestModeProgram(s, 0);
   EXPECT_TRUE(Shown("Test Mode Set"));
   EXPECT_TRUE(RecordUnchanged());
   EXPECT_EQ(adaptor_->At(kVibrateByte) & kVibrateNo, kVibrateNo);  // the pager keeps VIBRATE "No"
@@ -85,7 +84,7 @@ TEST_F(TestModeTest, TestModeKeepsThePagersHardwareOptionsAndRestoreBringsTheCon
   EXPECT_TRUE(MaskClear());
   ExpectNoWindowLeft();
 
-  zlink::RestorePager(0);
+  zlink::RestorePager(s, 0);
   EXPECT_TRUE(Shown("Test Mode Reset"));
   EXPECT_FALSE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
@@ -98,19 +97,19 @@ TEST_F(TestModeTest, LastPageStaysUntilARestoreVerified) {
   MakeServiceFile();
   PlugPager();
   Remember();
-  zlink::TestModeProgram(0);
+  zlink::TestModeProgram(s, 0);
   ASSERT_TRUE(Exists("LASTPAGE.830"));
 
   adaptor_->Settings().faults.stuck = {770};  // the service message will not come out
-  zlink::RestorePager(0);
+  zlink::RestorePager(s, 0);
   EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
-  EXPECT_EQ(zlink::BlockState[768 / 16], zlink::kBlockFailed);
+  EXPECT_EQ(s.BlockState[768 / 16], zlink::kBlockFailed);
   EXPECT_FALSE(Shown("Test Mode Reset"));
   EXPECT_TRUE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
 
   adaptor_->Settings().faults.stuck.clear();
-  zlink::RestorePager(0);
+  zlink::RestorePager(s, 0);
   EXPECT_TRUE(Shown("Test Mode Reset"));
   EXPECT_FALSE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
@@ -124,7 +123,7 @@ TEST_F(TestModeTest, APagerPulledMidWriteLeavesTheWorkingRecordAndLastPage) {
   config_.faults.pull_after = 2 + 64 + 2 + 1;
   PlugPager();
   Remember();
-  zlink::TestModeProgram(0);
+  zlink::TestModeProgram(s, 0);
   int done = 0, lost = 0;
   for (const sim::FrameRecord& r : adaptor_->Log()) {
     if (r.direction != sim::Direction::kToAdaptor || r.letter != sim::kWriteLetter) continue;
@@ -134,8 +133,8 @@ TEST_F(TestModeTest, APagerPulledMidWriteLeavesTheWorkingRecordAndLastPage) {
   ASSERT_EQ(done, 1);
   ASSERT_GE(lost, 1);
   EXPECT_TRUE(Shown("ZEL has failed to program correctly"));
-  EXPECT_EQ(zlink::BlockState[768 / 16], zlink::kBlockFailed);
-  EXPECT_EQ(zlink::BlockState[784 / 16], zlink::kBlockFailed);
+  EXPECT_EQ(s.BlockState[768 / 16], zlink::kBlockFailed);
+  EXPECT_EQ(s.BlockState[784 / 16], zlink::kBlockFailed);
   EXPECT_FALSE(Shown("Test Mode Set"));
   EXPECT_TRUE(Exists("LASTPAGE.830"));
   EXPECT_TRUE(RecordUnchanged());
@@ -148,7 +147,7 @@ TEST_F(TestModeTest, APagersIdentityBytesSurviveARunOverThem) {
   for (bool restore : {false, true}) {
     SCOPED_TRACE(restore ? "restore" : "test mode");
     Fresh();
-    image::PagerImage[image::NotIntrinsicallySafe] |= 0x01;  // the files are a standard pager's
+    s.PagerImage[image::NotIntrinsicallySafe] |= 0x01;  // the files are a standard pager's
     MakeServiceFile();
     if (restore) std::filesystem::copy_file("SERVICE.830", "LASTPAGE.830");
     pager_[image::NotIntrinsicallySafe] = 0xFE;  // this one is intrinsically safe
@@ -157,11 +156,11 @@ TEST_F(TestModeTest, APagersIdentityBytesSurviveARunOverThem) {
     PlugPager();
     Remember();
     if (restore)
-      zlink::RestorePager(0);
+      zlink::RestorePager(s, 0);
     else
-      zlink::TestModeProgram(0);
+      zlink::TestModeProgram(s, 0);
     EXPECT_TRUE(Shown(restore ? "Test Mode Reset" : "Test Mode Set"));
-    EXPECT_EQ(adaptor_->At(199), image::PagerImage[199]);  // the run went over 200
+    EXPECT_EQ(adaptor_->At(199), s.PagerImage[199]);  // the run went over 200
     EXPECT_EQ(adaptor_->At(201), 0xFF);
     EXPECT_EQ(adaptor_->At(image::NotIntrinsicallySafe), 0xFE);
     EXPECT_TRUE(RecordUnchanged());
@@ -213,9 +212,9 @@ TEST_F(TestModeTest, BadFilesWriteNothing) {
     PlugPager();
     Remember();
     if (c.op == Op::kTestMode)
-      zlink::TestModeProgram(0);
+      zlink::TestModeProgram(s, 0);
     else
-      zlink::RestorePager(0);
+      zlink::RestorePager(s, 0);
     if (c.shown != nullptr) {
       EXPECT_TRUE(Shown(c.shown));
     }

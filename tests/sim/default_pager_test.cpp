@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image/editor_texts.h"
+#include "image/image_session.h"
 #include "image/pager_image.h"
 #include "sim/adaptor.h"
 
@@ -29,14 +30,8 @@ constexpr Pinned kOptions[] = {
 
 class DefaultPagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    image::ResetImageState();
-    image::SetYearSource([] { return 2026; });
-  }
-  void TearDown() override {
-    image::SetYearSource(nullptr);
-    image::ResetImageState();
-  }
+  void SetUp() override { s_.Year = [] { return 2026; }; }
+  image::ImageSession s_;
 };
 
 TEST_F(DefaultPagerTest, AProgrammingRunsFixUpChangesNoByteOfTheSimulatorsPagers) {
@@ -46,15 +41,15 @@ TEST_F(DefaultPagerTest, AProgrammingRunsFixUpChangesNoByteOfTheSimulatorsPagers
   } cases[] = {{"8 KB", sim::PlausiblePager()}, {"2 KB", sim::PlausibleSmallPager()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memcpy(image::PagerImage, c.pager.data(), c.pager.size());
-    image::LoadRicFunctionFields();
-    image::StoreRicFunctionFields();
-    image::FinaliseImage();
+    std::memcpy(s_.PagerImage, c.pager.data(), c.pager.size());
+    image::LoadRicFunctionFields(s_);
+    image::StoreRicFunctionFields(s_);
+    image::FinaliseImage(s_);
     int differing = 0;
-    for (std::size_t i = 0; i < c.pager.size(); ++i) differing += image::PagerImage[i] != c.pager[i];
+    for (std::size_t i = 0; i < c.pager.size(); ++i) differing += s_.PagerImage[i] != c.pager[i];
     EXPECT_EQ(differing, 0);
     for (std::size_t i = 0; i < c.pager.size(); ++i)
-      ASSERT_EQ(image::PagerImage[i], c.pager[i]) << "first difference at offset " << i;
+      ASSERT_EQ(s_.PagerImage[i], c.pager[i]) << "first difference at offset " << i;
   }
 }
 
