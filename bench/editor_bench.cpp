@@ -33,7 +33,9 @@
 
 #include "editors/options_editor.h"
 #include "editors/ric_function_editor.h"
+#include "image/image_session.h"
 #include "image/pager_image.h"
+#include "intl/intl_state.h"
 #include "kit/help.h"
 #include "kit/help_file_cache.h"
 #include "kit/key_reader.h"
@@ -170,12 +172,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "editor_bench: cannot copy the help file %s\n", ZEL830_HLP_PATH);
     return 2;
   }
-  if (image::AllocateImageBuffers() != image::BufferAllocation::Ok) {
+  // The session the editors show, as the program's start-up makes it.
+  image::ImageSession image;
+  if (image.TransferMask == nullptr || image.ReadBuffer == nullptr || image.PresetValues == nullptr) {
     std::fprintf(stderr, "editor_bench: no memory for the image buffers\n");
     return 2;
   }
-  image::InitialiseImage();
-  image::FinaliseImage();
+  intl::SetScreenImage(&image);
+  image::InitialiseImage(image);
+  image::FinaliseImage(image);
 
   struct Screen {
     const char* name;
@@ -222,7 +227,7 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(std::filesystem::path(help).parent_path());
-  image::FreeImageBuffers();
+  intl::SetScreenImage(nullptr);
   if (!failure.empty()) {
     std::fprintf(stderr, "editor_bench: %s\n", failure.c_str());
     return 2;

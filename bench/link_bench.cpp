@@ -44,10 +44,11 @@
 #include "kit/terminal.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
-#include "link/link_state.h"
+#include "link/session.h"
 #include "link/link_trace.h"
 #include "link/serial_driver.h"
-#include "screens/screen_reporter.h"
+#include "files/disk_error_handler.h"
+#include "screens/screen_person.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
 
@@ -57,7 +58,8 @@ std::int64_t NowUs() { return bench::NowUs(); }
 
 // The real program at its main menu on a pseudo-terminal of its own, with COM1 on the
 // simulator: its CPU share over the seconds given, or -1.
-double IdleProgramCpuShare(const std::string& program, const std::string& port, int seconds) {
+double IdleProgramCpuShare(const std::string& program, const std::string& port, const std::string& journal,
+                           int seconds) {
   char dir_template[] = "/tmp/zel830-bench-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) return -1;
   const std::string dir = dir_template;
@@ -72,6 +74,7 @@ double IdleProgramCpuShare(const std::string& program, const std::string& port, 
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("ZEL830_COM1", port.c_str(), 1);
+    bench::ChildRecords(journal);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -124,41 +127,44 @@ int Usage() {
 
 // One full read over the port, on a screen nobody sees; a dialog that waits (a failure) is
 // answered at once. With link_trace the link trace goes there; false when it cannot.
-bool TimedFullRead(const std::string& port, const std::string& link_trace, bench::Run& r) {
+bool TimedFullRead(const std::string& port, const std::string& journal, const std::string& link_trace,
+                   bench::Run& r) {
   kit::HeadlessTerminal terminal;
   terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::kEsc); });
   kit::Init(terminal);
   ui::ResetColourTable();
   ui::ResetDialogState();
-  image::ResetImageState();
-  zlink::ResetLinkState();
-  zlink::UseLine(nullptr);  // the program's own termios line, as it runs
-  screens::InstallScreenReporter();  // the block map and the dialogs, as the program shows them
+  // The program's own termios line, as it runs, with the block map and the dialogs as the program
+  // shows them.
+  zlink::Session s;
+  screens::ScreenPerson person;
+  s.SetPerson(&person);
+  const files::SessionFaults faults(s);
+  s.Journal = bench::BenchJournal(journal);
   if (!link_trace.empty()) {
-    setenv(zlink::kTraceVariable, link_trace.c_str(), 1);
-    const std::string problem = zlink::StartLinkTrace();
+    const std::string problem = zlink::StartLinkTrace(s, link_trace.c_str());
     if (!problem.empty()) {
       std::fprintf(stderr, "link_bench: %s\n", problem.c_str());
       kit::Shutdown();
       return false;
     }
   }
-  setenv("ZEL830_COM1", port.c_str(), 1);
+  const zlink::Port com1{0, port};
 
-  image::MarkTransfer(0, zlink::kImageBytes);
+  image::MarkTransfer(s, 0, zlink::kImageBytes);
   const double cpu0 = bench::CpuSeconds();
   const std::int64_t t0 = NowUs();
-  const int ok = zlink::ReadPager(0, 0);  // COM1, as read for the read operations
+  const int ok = zlink::ReadPager(s, com1, 0);  // as read for the read operations
   const std::int64_t t1 = NowUs();
   r.cpu_seconds = bench::CpuSeconds() - cpu0;
   r.duration_ms = static_cast<double>(t1 - t0) / 1000.0;
-  zlink::ProgressClose();
+  zlink::ProgressClose(s);
   int blocks = 0;
-  for (std::int16_t s : zlink::BlockState) blocks += s == zlink::kBlockRead ? 1 : 0;
+  for (std::int16_t state : s.BlockState) blocks += state == zlink::kBlockRead ? 1 : 0;
   r.ok = ok == 1 && blocks == zlink::kBlockCount;
-  zlink::StopLinkTrace();
-  zlink::SerialClose();
-  zlink::ResetLinkState();
+  zlink::StopLinkTrace(s);
+  zlink::SerialClose(s);
+  s.SetPerson(nullptr);
   kit::Shutdown();
   return true;
 }
@@ -197,7 +203,7 @@ int main(int argc, char** argv) {
     bench::Run run;
     {
       bench::Simulator sim;
-      if (!sim.Start(sim_options) || !TimedFullRead(sim.Port(), link_trace, run)) {
+      if (!sim.Start(sim_options) || !TimedFullRead(sim.Port(), journal, link_trace, run)) {
         std::remove(journal.c_str());
         rmdir(dir.c_str());
         return 2;
@@ -205,7 +211,7 @@ int main(int argc, char** argv) {
       // Let the simulator write its last trace lines, then measure the idle program against it.
       usleep(300000);
       if (k == runs - 1 && idle_seconds > 0)
-        idle_share = IdleProgramCpuShare(program_path, sim.Port(), idle_seconds);
+        idle_share = IdleProgramCpuShare(program_path, sim.Port(), journal, idle_seconds);
     }  // the simulator stops: its trace is complete
     run.floor = bench::FloorOf(bench::ReadTrace(sim_options.trace), sim_options);
     results.push_back(run);

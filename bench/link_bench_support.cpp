@@ -32,11 +32,17 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-std::string KeepRecordsIn(const std::string& dir) {
-  const std::string journal = dir + "/journal.jsonl";
+std::string KeepRecordsIn(const std::string& dir) { return dir + "/journal.jsonl"; }
+
+zlink::JournalLocation BenchJournal(const std::string& journal) {
+  zlink::JournalLocation where;
+  where.path = journal;
+  return where;
+}
+
+void ChildRecords(const std::string& journal) {
   setenv(zlink::kJournalVariable, journal.c_str(), 1);
   unsetenv(zlink::kTraceVariable);
-  return journal;
 }
 
 std::int64_t NowUs() {

@@ -15,15 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "link/journal/journal_file.h"
+
 namespace bench {
 
 inline constexpr double kRatioTarget = 1.002;
 inline constexpr double kCpuTarget = 0.01;
 
 // The bench's records in its scratch directory, never the user's: the journal of its runs is
-// dir/journal.jsonl and no link trace is written unless the bench asks for one, for this process
-// and the programs it starts (ZEL830_JOURNAL, ZEL830_TRACE). Returns the journal's path.
+// dir/journal.jsonl, the place of the bench's own sessions (BenchJournal) and, in their own
+// environment (ChildRecords), of the programs it starts; no link trace is written unless the bench
+// asks for one. Returns the journal's path.
 std::string KeepRecordsIn(const std::string& dir);
+// That journal as a session's place.
+zlink::JournalLocation BenchJournal(const std::string& journal);
+// In a child between fork and exec: its journal there, and no link trace.
+void ChildRecords(const std::string& journal);
 
 std::int64_t NowUs();
 // CPU seconds of this process (RUSAGE_SELF).

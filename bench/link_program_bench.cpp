@@ -28,10 +28,11 @@
 #include "kit/terminal.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
-#include "link/link_state.h"
+#include "link/session.h"
 #include "link/program_operations.h"
 #include "link/serial_driver.h"
-#include "screens/screen_reporter.h"
+#include "files/disk_error_handler.h"
+#include "screens/screen_person.h"
 #include "sim/adaptor.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
@@ -53,33 +54,36 @@ bool Kept(int offset) {
 
 // One "program Full ZEL" over the port, on a screen nobody sees; every question is answered Yes
 // and every message taken. True when every block verified.
-bool TimedFullProgram(const std::string& port, bench::Run& r) {
+bool TimedFullProgram(const std::string& port, const std::string& journal, bench::Run& r) {
   kit::HeadlessTerminal terminal;
   terminal.SetOnScriptEmpty([](kit::HeadlessTerminal& t) { t.PushKey(kit::KeyForChar('Y')); });
   kit::Init(terminal);
   ui::ResetColourTable();
   ui::ResetDialogState();
-  image::ResetImageState();
-  zlink::ResetLinkState();
-  zlink::UseLine(nullptr);  // the program's own termios line, as it runs
-  screens::InstallScreenReporter();  // the block map and the dialogs, as the program shows them
-  setenv("ZEL830_COM1", port.c_str(), 1);
+  // The program's own termios line, as it runs, with the block map and the dialogs as the program
+  // shows them.
+  zlink::Session s;
+  screens::ScreenPerson person;
+  s.SetPerson(&person);
+  const files::SessionFaults faults(s);
+  s.Journal = bench::BenchJournal(journal);
+  const zlink::Port com1{0, port};
 
   // The simulator's pager with every byte but the kept ones changed: each block is written whole.
   const sim::Eeprom pager = sim::PlausiblePager();
   for (int i = 0; i < zlink::kImageBytes; ++i)
-    image::PagerImage[i] = Kept(i) ? pager[static_cast<std::size_t>(i)]
-                                   : static_cast<std::uint8_t>(pager[static_cast<std::size_t>(i)] ^ 0x5A);
+    s.PagerImage[i] = Kept(i) ? pager[static_cast<std::size_t>(i)]
+                              : static_cast<std::uint8_t>(pager[static_cast<std::size_t>(i)] ^ 0x5A);
 
   const double cpu0 = bench::CpuSeconds();
   const std::int64_t t0 = bench::NowUs();
-  zlink::ProgramFullPager(0);
+  zlink::ProgramFullPager(s, com1);
   const std::int64_t t1 = bench::NowUs();
   r.cpu_seconds = bench::CpuSeconds() - cpu0;
   r.duration_ms = static_cast<double>(t1 - t0) / 1000.0;
-  r.ok = image::DataEditedFlag == 0 && zlink::LinkLive != 0;
-  zlink::SerialClose();
-  zlink::ResetLinkState();
+  r.ok = s.DataEditedFlag == 0 && s.LinkLive != 0;
+  zlink::SerialClose(s);
+  s.SetPerson(nullptr);
   kit::Shutdown();
   return true;
 }
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
     bench::Run run;
     {
       bench::Simulator sim;
-      if (!sim.Start(sim_options) || !TimedFullProgram(sim.Port(), run)) {
+      if (!sim.Start(sim_options) || !TimedFullProgram(sim.Port(), journal, run)) {
         std::remove(journal.c_str());
         rmdir(dir.c_str());
         return 2;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_session.h"
 #include "files/hex_dump.h"
 #include "files/printout_sheet.h"
 #include "image/pager_image.h"
@@ -51,13 +52,13 @@ int main(int argc, char** argv) {
     }
   }
   if (runs <= 0) return 2;
-  image::ResetImageState();
-  image::InitialiseImage();
-  image::FinaliseImage();
-  image::PagerImage[image::MemoryByte] = 0xFF;
+  files::FileSession s;
+  image::InitialiseImage(s);
+  image::FinaliseImage(s);
+  s.PagerImage[image::MemoryByte] = 0xFF;
 
-  const Figure sheet = Measure(runs, files::SheetText);
-  const Figure dump = Measure(runs, files::HexDumpText);
+  const Figure sheet = Measure(runs, [&s] { return files::SheetText(s); });
+  const Figure dump = Measure(runs, [&s] { return files::HexDumpText(s); });
   std::printf("sheet: mean %.3f ms, slowest %.3f ms (target < %.0f ms)\n", sheet.meanMs, sheet.worstMs, kTargetMs);
   std::printf("dump:  mean %.3f ms, slowest %.3f ms (target < %.0f ms)\n", dump.meanMs, dump.worstMs, kTargetMs);
   return sheet.worstMs < kTargetMs && dump.worstMs < kTargetMs ? 0 : 1;

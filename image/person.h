@@ -130,7 +130,7 @@ class Person {
 };
 
 // Stands in when no front end gave a person: nobody sees anything, nobody says Yes.
-class QuietPerson final : public Person {
+class QuietPerson : public Person {
  public:
   void ProgressOpen(RunPhase) override {}
   void ProgressPhase(RunPhase, int) override {}

@@ -150,7 +150,7 @@ int ProgramAndVerify(Session& s, const Port& port) {
   ProgressPhase(s, RunPhase::kVerifying, blocks);
   // The ReadBuffer still holds the pager as it was, so the same runs come out; the read-back goes
   // elsewhere.
-  static std::uint8_t scratch[kImageBytes];
+  std::uint8_t* const scratch = s.VerifyBuffer.data();
   bool failed = false;
   for (int b = 0; b < kImageBytes; b += kBlockSize) {
     if (reporter.EndRequested()) {

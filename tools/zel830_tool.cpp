@@ -13,7 +13,8 @@
 #include "files/data_file.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
-#include "tools/companion/command_line_answerer.h"
+#include "host/disk_faults.h"
+#include "tools/companion/command_line_person.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/run_status.h"
 
@@ -131,7 +132,9 @@ int main(int argc, char** argv) {
   // A file size limit is a write that fails with its reason ("File too large"), told and
   // cleaned up, not a signal that ends the tool half way.
   signal(SIGXFSZ, SIG_IGN);
-  companion::InstallCommandLineAnswerer(kProgram);
+  // A critical fault outside any command's session is answered as the command line answers all.
+  companion::CommandLinePerson person(kProgram, stderr);
+  const host::FaultHandlerScope faults([&person](const host::DiskFault& fault) { return person.AnswerFault(fault); });
   if (argc < 2) {
     MainHelp(stderr);
     return tool::kTrouble;

@@ -53,9 +53,9 @@ std::string ProgramRunsHelp() {
   return lines;
 }
 
-bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex) {
+bool AdaptorPort(const char* command, const AdaptorOptions& o, zlink::Port* port) {
   std::string problem;
-  if (companion::ChoosePort(o.port, comPortIndex, &problem)) return true;
+  if (companion::ChoosePort(o.port, port, &problem)) return true;
   Error(std::string(command) + ": " + problem);
   return false;
 }

@@ -22,8 +22,8 @@ struct AdaptorOptions {
 // --port, --wait and --json on the command's part of the command line.
 std::shared_ptr<AdaptorOptions> DeclareAdaptorOptions(CLI::App& app);
 
-// The comPortIndex for --port; false after telling the usage error.
-bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex);
+// The port --port names; false after telling the usage error.
+bool AdaptorPort(const char* command, const AdaptorOptions& o, zlink::Port* port);
 
 // The programming runs that program and verify choose between with --what, the first the default:
 // named after what they write, so that a file read with --what X is verified with --what X.

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
-#include "files/current_file_name.h"
+#include "files/data_file.h"
 #include "host/clock.h"
 #include "image/data_file_record.h"
 #include "image/pager_image.h"
@@ -14,7 +15,7 @@
 #include "link/journal/journal_file.h"
 #include "link/serial_driver.h"
 #include "tools/commands/command_io.h"
-#include "tools/companion/command_line_reporter.h"
+#include "tools/companion/command_line_person.h"
 #include "tools/companion/config_backup.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/run_progress.h"
@@ -31,11 +32,7 @@ bool LoadConfiguration(companion::AdaptorSession& session, const std::string& pa
     return false;
   }
   // What the program's load then does.
-  image::TheDataFileRecord() = file.record;
-  image::DefaultDataFlag = 0;
-  image::SelectCharacterSet(image::PagerImage[image::LanguageCode]);
-  files::CurrentFileName = path == "-" ? "" : path;
-  image::DataEditedFlag = 0;
+  files::TakeLoadedRecord(session.Link(), file.record, path == "-" ? "" : path);
   return true;
 }
 
@@ -67,7 +64,7 @@ bool CanStore(const std::string& path, std::string* error) {
 
 bool StoreRecord(companion::AdaptorSession& session, const std::string& path) {
   std::string error;
-  if (!companion::ReplaceConfigFile(path, image::TheDataFileRecord(), &error)) {
+  if (!companion::ReplaceConfigFile(path, session.Link().Record, &error)) {
     session.Progress().Error(error);
     return false;
   }
@@ -79,7 +76,7 @@ int Finish(companion::AdaptorSession& session, int status, const std::string& te
   return status;
 }
 
-void JournalOff() { setenv(zlink::kJournalVariable, zlink::kJournalOff, 1); }
+void JournalOff(companion::AdaptorSession& session) { session.Link().Journal.off = true; }
 
 std::string SerialText(const std::uint8_t* bytes) {
   std::string serial;
@@ -88,35 +85,36 @@ std::string SerialText(const std::uint8_t* bytes) {
   return serial;
 }
 
-std::string PagerSerial() {
-  static std::uint8_t bytes[zlink::kImageBytes];
-  if (!zlink::ReadBlock(bytes, image::SerialNumber, image::SerialNumberLength)) return {};
-  return SerialText(bytes + image::SerialNumber);
+std::string PagerSerial(zlink::Session& s) {
+  std::vector<std::uint8_t> bytes(zlink::kImageBytes);
+  if (!zlink::ReadBlock(s, bytes.data(), image::SerialNumber, image::SerialNumberLength)) return {};
+  return SerialText(bytes.data() + image::SerialNumber);
 }
 
 bool WaitForPager(companion::AdaptorSession& session, bool in, bool limited) {
   constexpr int kPauseMs = 500;
   constexpr int kTriesPerOpen = 3;
-  companion::CommandLineReporter& reporter = session.Reporter();
+  companion::CommandLinePerson& person = session.Person();
+  zlink::Session& s = session.Link();
   int failures = 0;
   for (int tries = 0;; ++tries) {
-    if (companion::CommandLineReporter::Interrupted()) return false;
-    if (tries % kTriesPerOpen == 0 || !zlink::PortOpen()) {
-      if (!zlink::SerialOpen(session.Port(), zlink::kLinkBaud, zlink::kLcr8N2Break)) {
+    if (companion::CommandLinePerson::Interrupted()) return false;
+    if (tries % kTriesPerOpen == 0 || !zlink::PortOpen(s)) {
+      if (!zlink::SerialOpen(s, session.Port(), zlink::kLinkBaud, zlink::kLcr8N2Break)) {
         if (!in) return true;  // the adaptor itself has gone
         host::TheClock().SleepMs(kPauseMs);
         continue;
       }
     }
-    if ((zlink::IdentifyPager() != 0) == in) {
-      reporter.CloseNotice();
+    if ((zlink::IdentifyPager(s) != 0) == in) {
+      person.CloseNotice();
       return true;
     }
     // Waited for as the link waits at the start of a run: its notice, and --wait from there on.
     if (in && limited) {
-      if (++failures == zlink::kNoticeAfterFailures) reporter.Notice(zlink::kInsertPagerText);
-      if (reporter.AbortRequested()) {
-        reporter.CloseNotice();
+      if (++failures == zlink::kNoticeAfterFailures) person.Notice(zlink::kInsertPagerText);
+      if (person.AbortRequested()) {
+        person.CloseNotice();
         return false;
       }
     }

@@ -37,6 +37,7 @@ int Run(const Options& o, const Operands& words) {
   auto raise = [&](int s) { status = std::max(status, s); };
   Json files = Json::array();
   std::vector<companion::FleetFile> fleet;
+  CommandSession session;
   for (const std::string& path : words) {
     InputFile in;
     if (!in.Open(path)) {
@@ -51,8 +52,8 @@ int Run(const Options& o, const Operands& words) {
     } else {
       findings = file.findings;
       if (file.loadable) {
-        companion::UseRecord(file.record);
-        const std::vector<companion::Finding> content = companion::CheckConfig();
+        companion::UseRecord(session.s, file.record);
+        const std::vector<companion::Finding> content = companion::CheckConfig(session.s);
         findings.insert(findings.end(), content.begin(), content.end());
         fleet.push_back({in.Name(), file.record});
       }

@@ -129,7 +129,12 @@ int LoadConfig(const std::string& operand, companion::ConfigFile* file) {
     Error(problem);
     return kTrouble;
   }
-  companion::UseRecord(file->record);
+  return kOk;
+}
+
+int LoadConfig(files::FileSession& s, const std::string& operand, companion::ConfigFile* file) {
+  if (const int status = LoadConfig(operand, file); status != kOk) return status;
+  files::TakeLoadedRecord(s, file->record, operand == "-" ? "" : operand);
   return kOk;
 }
 
@@ -170,8 +175,8 @@ bool ReadInputText(const std::string& operand, long limit, std::string* text) {
   return true;
 }
 
-std::string OutputText(const std::string& bytes) {
-  const auto page = static_cast<kit::CodePage>(image::CharacterSetState);
+std::string OutputText(const image::ImageSession& s, const std::string& bytes) {
+  const auto page = static_cast<kit::CodePage>(s.CharacterSetState);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   // Runs of shown bytes are converted whole: a call for each byte was most of what `hex` cost.

@@ -1,8 +1,13 @@
 // What every command shares for its inputs and messages: "-" for standard input, one way of
 // telling a file that cannot be read, the texts of a configuration as UTF-8.
 #pragma once
+#include <cstdio>
 #include <string>
 
+#include "files/disk_error_handler.h"
+#include "link/session.h"
+#include "tools/commands/command.h"
+#include "tools/companion/command_line_person.h"
 #include "tools/companion/config_file.h"
 
 namespace tool {
@@ -33,9 +38,22 @@ class InputFile {
 // The name messages use for an operand: "standard input" for "-".
 std::string InputName(const std::string& operand);
 
-// Reads a .830 file the way the program loads it and makes it the working record; tells on standard
-// error why it cannot (kTrouble). kOk otherwise.
+// The engine's session of a command that works on configurations without the adaptor: the command
+// line's person in it, and this thread's disk faults answered by that person while it lives.
+struct CommandSession {
+  CommandSession() { s.SetPerson(&person); }
+  CommandSession(const CommandSession&) = delete;
+  CommandSession& operator=(const CommandSession&) = delete;
+  zlink::Session s;
+  companion::CommandLinePerson person{kProgram, stderr};
+  files::SessionFaults faults{s};
+};
+
+// Reads a .830 file the way the program loads it; tells on standard error why it cannot
+// (kTrouble). kOk otherwise.
 int LoadConfig(const std::string& operand, companion::ConfigFile* file);
+// The same, and the record taken into the session as its load takes it.
+int LoadConfig(files::FileSession& s, const std::string& operand, companion::ConfigFile* file);
 // Reads it without making it the working record; false with the line that tells why not in
 // *problem ("NAME: reason", as LoadConfig tells it).
 bool ReadConfig(const std::string& operand, companion::ConfigFile* file, std::string* problem);
@@ -43,8 +61,8 @@ bool ReadConfig(const std::string& operand, companion::ConfigFile* file, std::st
 // The whole of a text input (JSON, CSV) of at most limit bytes; false after telling why not.
 bool ReadInputText(const std::string& operand, long limit, std::string* text);
 
-// Screen and printer bytes as UTF-8 through the working record's code page; line feeds, the form
-// feed and the other control bytes stay as they are.
-std::string OutputText(const std::string& bytes);
+// Screen and printer bytes as UTF-8 through the code page of the session's working record; line
+// feeds, the form feed and the other control bytes stay as they are.
+std::string OutputText(const image::ImageSession& s, const std::string& bytes);
 
 }  // namespace tool

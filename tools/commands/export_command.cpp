@@ -22,9 +22,10 @@ int ExportJson(const Operands& words) {
     Error("export: one file, or --csv and the files");
     return kTrouble;
   }
+  CommandSession session;
   companion::ConfigFile file;
-  if (const int status = LoadConfig(words[0], &file); status != kOk) return status;
-  std::fputs(companion::ExportConfig().c_str(), stdout);
+  if (const int status = LoadConfig(session.s, words[0], &file); status != kOk) return status;
+  std::fputs(companion::ExportConfig(session.s).c_str(), stdout);
   return kOk;
 }
 
@@ -34,8 +35,10 @@ int ExportCsv(const Operands& words) {
   std::string table;
   int status = kOk;
   for (const std::string& path : words) {
+    // Each file in a session of its own: nothing of the one before is left in it.
+    CommandSession session;
     companion::ConfigFile file;
-    if (const int loaded = LoadConfig(path, &file); loaded != kOk) {
+    if (const int loaded = LoadConfig(session.s, path, &file); loaded != kOk) {
       status = loaded;
       continue;
     }
@@ -46,7 +49,7 @@ int ExportCsv(const Operands& words) {
       table = companion::CsvLine(header);
     }
     std::map<std::string, std::string> values;
-    for (const companion::NamedValue& v : companion::ConfigFields()) values[v.name] = v.value;
+    for (const companion::NamedValue& v : companion::ConfigFields(session.s)) values[v.name] = v.value;
     // The file's own name, which import --csv makes inside its output directory.
     const std::size_t slash = path.rfind('/');
     companion::CsvRecord row = {InputName(slash == std::string::npos ? path : path.substr(slash + 1))};

@@ -9,9 +9,10 @@ namespace tool {
 namespace {
 
 int Run(const Operands& words) {
+  CommandSession session;
   companion::ConfigFile file;
-  if (const int status = LoadConfig(words[0], &file); status != kOk) return status;
-  std::fputs(OutputText(files::HexDumpText()).c_str(), stdout);
+  if (const int status = LoadConfig(session.s, words[0], &file); status != kOk) return status;
+  std::fputs(OutputText(session.s, files::HexDumpText(session.s)).c_str(), stdout);
   return kOk;
 }
 

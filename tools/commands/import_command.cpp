@@ -40,9 +40,10 @@ int ImportJson(const Operands& words) {
   }
   std::string document;
   if (!ReadInputText(words[0], kJsonLimit, &document)) return kTrouble;
+  CommandSession session;
   image::DataFileRecord record{};
   std::vector<std::string> problems;
-  if (!companion::ImportConfig(document, &record, &problems)) {
+  if (!companion::ImportConfig(session.s, document, &record, &problems)) {
     for (const std::string& p : problems) Error(InputName(words[0]) + ": " + p);
     return kFinding;
   }
@@ -121,13 +122,13 @@ bool ReadHeader(const std::string& table, const companion::CsvRecord& cells, Col
 }
 
 // A row's record made from the template: false after telling why it is refused.
-bool MakeRow(const std::string& where, const Columns& columns, const companion::CsvRecord& cells,
+bool MakeRow(image::ImageSession& s, const std::string& where, const Columns& columns, const companion::CsvRecord& cells,
              const image::DataFileRecord& base, image::DataFileRecord* record) {
   std::vector<companion::NamedValue> values;
   for (std::size_t k = 1; k < cells.size(); ++k)
     if (!cells[k].empty()) values.push_back({columns.fields[k], cells[k]});
   std::vector<companion::FieldProblem> problems;
-  if (companion::ApplyFields(base, values, record, &problems)) return true;
+  if (companion::ApplyFields(s, base, values, record, &problems)) return true;
   for (const companion::FieldProblem& p : problems) {
     std::string column = p.field;
     for (std::size_t k = 1; k < columns.header.size(); ++k)
@@ -156,6 +157,7 @@ int ImportCsv(const Options& o, const Operands& words) {
   companion::ConfigFile base;
   if (const int status = LoadConfig(o.base, &base); status != kOk) return status;
   const std::string& table = in.Name();
+  CommandSession session;
 
   Columns columns;
   bool refused = false, headerRead = false;
@@ -198,7 +200,7 @@ int ImportCsv(const Options& o, const Operands& words) {
       }
     }
     image::DataFileRecord record{};
-    if (!MakeRow(at, columns, cells, base.record, &record)) refused = true;
+    if (!MakeRow(session.s, at, columns, cells, base.record, &record)) refused = true;
     return true;
   });
   if (status != kOk) return status;
@@ -218,7 +220,7 @@ int ImportCsv(const Options& o, const Operands& words) {
   status = ForEachRecord(in.Path(), table, [&](std::size_t row, const companion::CsvRecord& cells) {
     if (row == 1 || BlankRow(cells)) return true;
     image::DataFileRecord record{};
-    if (!MakeRow(where(row), columns, cells, base.record, &record)) {
+    if (!MakeRow(session.s, where(row), columns, cells, base.record, &record)) {
       written = kFinding;  // the table changed since it was checked
       return false;
     }

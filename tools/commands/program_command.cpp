@@ -42,21 +42,22 @@ struct Options {
 // by its serial. A pager that fails or is refused does not count: the batch goes on, and the highest
 // such status is the batch's.
 int RunBlock(companion::AdaptorSession& session, int pagers) {
-  companion::CommandLineReporter& reporter = session.Reporter();
+  companion::CommandLinePerson& person = session.Person();
+  zlink::Session& s = session.Link();
   std::set<std::string> programmed;
   int worst = kRunOk;
   // The first pager is waited for as --wait says; the next ones as long as a person takes.
   bool first = true;
   for (int pager = 1; static_cast<int>(programmed.size()) < pagers;) {
     if (!WaitForPager(session, true, first)) {
-      if (companion::CommandLineReporter::Interrupted()) break;
-      return Finish(session, reporter.Status(true), "");
+      if (companion::CommandLinePerson::Interrupted()) break;
+      return Finish(session, person.Status(true), "");
     }
     first = false;
     std::string serial;
     {
-      const zlink::TracedOperation traced("Block Program: next pager");
-      if (zlink::SendText(zlink::kProgramModeText)) serial = PagerSerial();
+      const zlink::TracedOperation traced(s, "Block Program: next pager");
+      if (zlink::SendText(s, zlink::kProgramModeText)) serial = PagerSerial(s);
     }
     if (!serial.empty() && programmed.count(serial) != 0) {
       // The same pager put back: told, and the batch waits for the next one.
@@ -66,14 +67,14 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
       continue;
     }
     char ric[24];
-    image::DecodeRic(1, ric);
-    reporter.StartRun();
+    image::DecodeRic(s, 1, ric);
+    person.StartRun();
     {
-      const zlink::TracedOperation traced(zlink::kBlockProgramOp.menuText, zlink::kBlockProgramOp.numbered);
-      zlink::kBlockProgramOp.run(session.Port());
+      const zlink::TracedOperation traced(s, zlink::kBlockProgramOp.menuText, zlink::kBlockProgramOp.numbered);
+      zlink::kBlockProgramOp.run(s, session.Port());
     }
-    const int status = reporter.Status(true);
-    serial = SerialText(image::PagerImage + image::SerialNumber);
+    const int status = person.Status(true);
+    serial = SerialText(s.PagerImage + image::SerialNumber);
     std::string line = "pager " + std::to_string(pager) + ": serial " + serial + ": RIC 1 " + ric + ": ";
     if (status == kRunOk) {
       programmed.insert(serial);
@@ -95,16 +96,18 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
     }
     ++pager;
   }
-  if (companion::CommandLineReporter::Interrupted()) return kRunInterrupted;
+  if (companion::CommandLinePerson::Interrupted()) return kRunInterrupted;
   return worst;
 }
 
 int Run(const Options& o, const Operands& words) {
   std::set<std::string> accepted;
   for (const std::string& name : o.accept) {
-    if (zlink::FindQuestion(name) == nullptr) {
+    // Only a run's questions can be accepted: the command line answers the others itself.
+    if (const zlink::QuestionInfo* q = zlink::FindQuestion(name); q == nullptr || !q->linkRun) {
       std::string names;
-      for (const zlink::QuestionInfo& q : zlink::kQuestions) names += std::string(names.empty() ? "" : ", ") + q.name;
+      for (const zlink::QuestionInfo& r : zlink::kQuestions)
+        if (r.linkRun) names += std::string(names.empty() ? "" : ", ") + r.name;
       Error("program: no question is named '" + name + "' (the questions: " + names + ")");
       return kTrouble;
     }
@@ -120,31 +123,32 @@ int Run(const Options& o, const Operands& words) {
     Error("program: --dry-run goes with one pager, not with --block");
     return kTrouble;
   }
-  int port = 0;
+  zlink::Port port;
   if (!AdaptorPort("program", *o.adaptor, &port)) return kTrouble;
 
-  if (o.dryRun) JournalOff();
   companion::AdaptorSession session(port, o.adaptor->json, accepted, o.adaptor->WaitMs());
+  if (o.dryRun) JournalOff(session);
   if (!LoadConfiguration(session, words[0])) return Finish(session, kTrouble, "");
   if (o.block > 0) return RunBlock(session, o.block);
   if (o.dryRun) {
     companion::RunProgress& progress = session.Progress();
-    const companion::CommandLineReporter& reporter = session.Reporter();
-    session.Reporter().StopBeforeWrites([&progress, &reporter] {
-      for (const zlink::PlannedRun& r : zlink::PlannedRuns())
-        progress.Write(r.first, image::ReadBuffer + r.first, image::PagerImage + r.first, r.count);
+    const companion::CommandLinePerson& person = session.Person();
+    zlink::Session& s = session.Link();
+    session.Person().StopBeforeWrites([&progress, &person, &s] {
+      for (const zlink::PlannedRun& r : zlink::PlannedRuns(s))
+        progress.Write(r.first, s.ReadBuffer + r.first, s.PagerImage + r.first, r.count);
       // A Yes to the services question is the wipe after the writes.
-      if (reporter.Accepted(zlink::Question::kServices)) progress.Wipe();
+      if (person.Accepted(zlink::Question::kServices)) progress.Wipe();
     });
   }
   {
-    const zlink::TracedOperation traced(item.menuText);
-    item.run(session.Port());
+    const zlink::TracedOperation traced(session.Link(), item.menuText);
+    item.run(session.Link(), session.Port());
   }
-  const int status = session.Reporter().Status(true);
+  const int status = session.Person().Status(true);
   std::string text;
   if (status == kRunOk)
-    text = o.dryRun ? std::string(item.menuText) + ": dry run, nothing written" : session.Reporter().DoneText();
+    text = o.dryRun ? std::string(item.menuText) + ": dry run, nothing written" : session.Person().DoneText();
   return Finish(session, status, text);
 }
 
@@ -162,6 +166,7 @@ Runner Declare(CLI::App& app) {
 std::string QuestionsHelp() {
   std::string lines;
   for (const zlink::QuestionInfo& q : zlink::kQuestions) {
+    if (!q.linkRun) continue;
     char line[160];
     std::snprintf(line, sizeof line, "  %-22s  %s\n", q.name, q.about);
     lines += line;

@@ -25,7 +25,7 @@ struct Options {
 };
 
 int Run(const Options& o, const Operands& words) {
-  int port = 0;
+  zlink::Port port;
   if (!AdaptorPort("read", *o.adaptor, &port)) return kTrouble;
   const zlink::LinkOperation* item = zlink::FindOperation(zlink::kReadOperations, o.what);
   const std::string& out = words[0];
@@ -38,10 +38,10 @@ int Run(const Options& o, const Operands& words) {
   }
   if (!o.base.empty() && !LoadConfiguration(session, o.base)) return Finish(session, kTrouble, "");
   {
-    const zlink::TracedOperation traced(item->menuText);
-    item->run(session.Port());
+    const zlink::TracedOperation traced(session.Link(), item->menuText);
+    item->run(session.Link(), session.Port());
   }
-  const int status = session.Reporter().Status(false);
+  const int status = session.Person().Status(false);
   if (status != companion::kRunOk) return Finish(session, status, "");
   if (!StoreRecord(session, out)) return Finish(session, companion::kRunFailed, "");
   return Finish(session, companion::kRunOk, std::string(item->menuText) + ": saved " + out);

@@ -39,6 +39,7 @@ int Run(const Operands& words) {
   // Every file is made first: one refusal and none is written.
   std::vector<Stored> made;
   int status = kOk;
+  CommandSession session;
   for (const std::string& path : paths) {
     companion::ConfigFile file;
     if (const int loaded = LoadConfig(path, &file); loaded != kOk) {
@@ -47,7 +48,7 @@ int Run(const Operands& words) {
     }
     image::DataFileRecord record{};
     std::vector<companion::FieldProblem> problems;
-    if (!companion::ApplyFields(file.record, values, &record, &problems)) {
+    if (!companion::ApplyFields(session.s, file.record, values, &record, &problems)) {
       for (const companion::FieldProblem& p : problems) Error(path + ": " + p.field + ": " + p.message);
       status = std::max(status, kFinding);
       continue;

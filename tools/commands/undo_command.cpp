@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "files/current_file_name.h"
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
@@ -74,21 +73,22 @@ std::optional<zlink::JournalRecord> FindRecord(const std::string& id) {
 
 // Reads the pager, decides and writes; inside the run's journal record.
 void UndoRun(companion::AdaptorSession& session, const zlink::JournalRecord& record, bool dryRun) {
-  zlink::JournalRun journal(zlink::kJournalUndo, record.file);
-  zlink::JournalUndoes(record.id);
-  const zlink::RunGuard run;
-  const zlink::TracedOperation traced(zlink::kJournalUndo);
+  zlink::Session& s = session.Link();
+  zlink::JournalRun journal(s, zlink::kJournalUndo, record.file);
+  zlink::JournalUndoes(s, record.id);
+  const zlink::RunGuard run(s);
+  const zlink::TracedOperation traced(s, zlink::kJournalUndo);
   // All of it, so that the undo's own record tells the addresses and language it leaves.
-  image::MarkTransfer(0, zlink::kImageBytes);
-  if (!zlink::ReadPager(session.Port(), 0)) return;
-  zlink::JournalPagerRead();
-  const std::uint8_t* pager = image::ReadBuffer;
+  image::MarkTransfer(s, 0, zlink::kImageBytes);
+  if (!zlink::ReadPager(s, session.Port(), 0)) return;
+  zlink::JournalPagerRead(s);
+  const std::uint8_t* pager = s.ReadBuffer;
   const int pagerEnd = image::LargeMemory(pager[image::MemoryByte]) ? zlink::kImageBytes : 2048;
   const companion::UndoPlan plan =
       companion::PlanUndo(record, SerialText(pager + image::SerialNumber), pager, pagerEnd);
   if (!plan.refusal.empty()) {
-    zlink::JournalRefused(plan.refusal.c_str());
-    zlink::Reporter().Message(zlink::Tell::kRefused, plan.refusal.c_str());
+    zlink::JournalRefused(s, plan.refusal.c_str());
+    s.ThePerson().Message(zlink::Tell::kRefused, plan.refusal.c_str());
     return;
   }
   for (int offset : plan.left)
@@ -96,31 +96,31 @@ void UndoRun(companion::AdaptorSession& session, const zlink::JournalRecord& rec
                               " was not read back equal and is not in the pager: left as it is");
   // The engine writes each block's run from the image, so the image is the pager with the old
   // bytes laid over it and only those marked.
-  std::memcpy(image::PagerImage, image::ReadBuffer, zlink::kImageBytes);
-  image::ClearTransferMask();
+  std::memcpy(s.PagerImage, s.ReadBuffer, zlink::kImageBytes);
+  image::ClearTransferMask(s);
   for (const zlink::WrittenRun& w : plan.runs) {
-    std::memcpy(image::PagerImage + w.offset, w.after.data(), w.after.size());
-    image::MarkTransfer(w.offset, w.offset + static_cast<int>(w.after.size()));
+    std::memcpy(s.PagerImage + w.offset, w.after.data(), w.after.size());
+    image::MarkTransfer(s, w.offset, w.offset + static_cast<int>(w.after.size()));
   }
   if (dryRun) {
     for (const zlink::WrittenRun& w : plan.runs)
       session.Progress().Write(w.offset, w.before.data(), w.after.data(), static_cast<int>(w.after.size()));
-    zlink::Reporter().Message(zlink::Tell::kDone, kUndoComplete);
+    s.ThePerson().Message(zlink::Tell::kDone, kUndoComplete);
     return;
   }
-  if (zlink::ProgramAndVerify(session.Port())) zlink::Reporter().Message(zlink::Tell::kDone, kUndoComplete);
+  if (zlink::ProgramAndVerify(s, session.Port())) s.ThePerson().Message(zlink::Tell::kDone, kUndoComplete);
 }
 
 int Run(const Options& o, const Operands& words) {
-  int port = 0;
+  zlink::Port port;
   if (!AdaptorPort("undo", *o.adaptor, &port)) return kTrouble;
   const std::optional<zlink::JournalRecord> record = FindRecord(words[0]);
   if (!record) return kTrouble;
-  if (o.dryRun) JournalOff();
   companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
-  files::CurrentFileName = record->file;
+  if (o.dryRun) JournalOff(session);
+  session.Link().CurrentFileName = record->file;
   UndoRun(session, *record, o.dryRun);
-  const int status = session.Reporter().Status(true);
+  const int status = session.Person().Status(true);
   std::string text;
   if (status == companion::kRunOk)
     text = o.dryRun ? "undo of " + record->id + ": dry run, nothing written" : "undo of " + record->id + ": " + kUndoComplete;

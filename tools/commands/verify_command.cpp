@@ -27,26 +27,27 @@ struct Options {
 };
 
 int Run(const Options& o, const Operands& words) {
-  int port = 0;
+  zlink::Port port;
   if (!AdaptorPort("verify", *o.adaptor, &port)) return kTrouble;
-  JournalOff();
   companion::AdaptorSession session(port, o.adaptor->json, {}, o.adaptor->WaitMs());
+  JournalOff(session);
   if (!LoadConfiguration(session, words[0])) return Finish(session, kTrouble, "");
   image::DataFileRecord wanted{}, held{};
-  session.Reporter().AcceptEverything();
-  session.Reporter().StopBeforeWrites([&wanted, &held] {
-    wanted = image::TheDataFileRecord();
+  session.Person().AcceptEverything();
+  zlink::Session& s = session.Link();
+  session.Person().StopBeforeWrites([&wanted, &held, &s] {
+    wanted = s.Record;
     held = wanted;
-    for (const zlink::PlannedRun& r : zlink::PlannedRuns())
+    for (const zlink::PlannedRun& r : zlink::PlannedRuns(s))
       for (int i = r.first; i < r.first + r.count; ++i)
-        if (image::TransferMask[i] != 0) held.image[i] = image::ReadBuffer[i];
+        if (s.TransferMask[i] != 0) held.image[i] = s.ReadBuffer[i];
   });
   {
-    const zlink::TracedOperation traced("verify");
-    ProgramRun(o.what).run(session.Port());
+    const zlink::TracedOperation traced(s, "verify");
+    ProgramRun(o.what).run(s, session.Port());
   }
-  const int status = session.Reporter().Status(true);
-  if (status != companion::kRunOk || !session.Reporter().ReachedWrites())
+  const int status = session.Person().Status(true);
+  if (status != companion::kRunOk || !session.Person().ReachedWrites())
     return Finish(session, status == companion::kRunOk ? companion::kRunFailed : status, "");
   const std::vector<companion::Difference> differences = companion::Differences(wanted, held);
   for (const companion::Difference& d : differences)

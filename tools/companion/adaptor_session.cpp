@@ -36,8 +36,7 @@ bool ChoosePort(const std::string& port, zlink::Port* chosen, std::string* probl
   return true;
 }
 
-AdaptorSession::AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs,
-                               bool dryRun)
+AdaptorSession::AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs)
     : port_(port),
       device_(zlink::PortPath(port)),
       progress_(RunProgress::StyleFor(json, STDERR_FILENO), stderr, stdout),
@@ -45,7 +44,6 @@ AdaptorSession::AdaptorSession(const zlink::Port& port, bool json, std::set<std:
               device_.empty() ? "COM" + std::to_string(port.index + 1) : device_, waitMs),
       faults_(session_) {
   session_.SetPerson(&person_);
-  if (dryRun) session_.Journal.off = true;
   CommandLinePerson::CatchInterrupts();
   // A failed allocation leaves null buffers, which the first run would meet: told and ended here.
   if (session_.TransferMask == nullptr || session_.ReadBuffer == nullptr || session_.PresetValues == nullptr) {

@@ -22,8 +22,8 @@ class AdaptorSession {
  public:
   // The image as the program has it at start-up, the link trace (a trace that cannot be opened is
   // told and the run goes on), interrupts caught, the person installed and this thread's disk
-  // faults answered by it. dryRun: the session's runs leave nothing in the journal.
-  AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs, bool dryRun = false);
+  // faults answered by it.
+  AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs);
   // The port closed (DTR off), the trace written out.
   ~AdaptorSession();
   AdaptorSession(const AdaptorSession&) = delete;

@@ -14,8 +14,6 @@
 namespace companion {
 namespace {
 
-using image::PagerImage;
-
 constexpr int kMessageTexts[2] = {image::SwitchOnMessage, image::SerialPortMessage};
 constexpr const char* kMessageNames[2] = {kSwitchOnName, kSerialPortName};
 
@@ -35,20 +33,20 @@ std::string Code(std::uint8_t code) {
   return text;
 }
 
-std::string LanguageText() {
-  const char* name = image::LanguageName(PagerImage[image::LanguageCode]);
-  return name[0] != '\0' ? name : "language " + std::to_string(PagerImage[image::LanguageCode]);
+std::string LanguageText(const image::ImageSession& s) {
+  const char* name = image::LanguageName(s.PagerImage[image::LanguageCode]);
+  return name[0] != '\0' ? name : "language " + std::to_string(s.PagerImage[image::LanguageCode]);
 }
 
 // The first byte of a text that the language shows nothing for, or -1. Texts end at end, 0x03,
 // 0x0D (and a 0 byte where stop0 says so); messages use only the low seven bits of a byte and also
 // end after a byte with bit 7 set.
-int UnshownByte(int offset, int length, bool message, int* at) {
+int UnshownByte(image::ImageSession& s, int offset, int length, bool message, int* at) {
   for (int i = 0; i < length; ++i) {
-    const std::uint8_t raw = PagerImage[offset + i];
+    const std::uint8_t raw = s.PagerImage[offset + i];
     const std::uint8_t code = message ? static_cast<std::uint8_t>(raw & 0x7F) : raw;
     if (code == image::EndOfText || code == image::EndOfLine || (!message && code == 0)) return -1;
-    if (image::PagerToPc(code) == image::NoEquivalent) {
+    if (image::PagerToPc(s, code) == image::NoEquivalent) {
       *at = i;
       return code;
     }
@@ -57,26 +55,26 @@ int UnshownByte(int offset, int length, bool message, int* at) {
   return -1;
 }
 
-void CheckText(std::vector<Finding>& out, const std::string& field, int offset, int length, bool message) {
+void CheckText(image::ImageSession& s, std::vector<Finding>& out, const std::string& field, int offset, int length, bool message) {
   int at = 0;
-  const int code = UnshownByte(offset, length, message, &at);
+  const int code = UnshownByte(s, offset, length, message, &at);
   if (code < 0) return;
   out.push_back({field, "character " + std::to_string(at + 1) + " (code " + Code(static_cast<std::uint8_t>(code)) +
-                            ") cannot be shown in " + LanguageText()});
+                            ") cannot be shown in " + LanguageText(s)});
 }
 
 }  // namespace
 
 bool AddressRefused(long a) { return !image::AddressAllowed(a); }
 
-std::vector<Finding> CheckConfig() {
+std::vector<Finding> CheckConfig(image::ImageSession& s) {
   std::vector<Finding> out;
-  const std::uint8_t savedWeak = PagerImage[image::WeakCodewordByte];
+  const std::uint8_t savedWeak = s.PagerImage[image::WeakCodewordByte];
 
   long values[4];
   char digits[4][image::RicDigits + 1];
   for (int r = 0; r < 4; ++r) {
-    image::DecodeRic(r + 1, digits[r]);
+    image::DecodeRic(s, r + 1, digits[r]);
     values[r] = AddressValue(digits[r]);
     if (values[r] < 0) {
       out.push_back({kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
@@ -89,28 +87,28 @@ std::vector<Finding> CheckConfig() {
   for (int r = 0; r < 4; ++r) {
     // A refused address is told once, as refused.
     if (values[r] <= 0 || AddressRefused(values[r])) continue;
-    PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
-    image::CheckCodewordWeight(digits[r], r + 1);
-    if (PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)
+    s.PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
+    image::CheckCodewordWeight(s, digits[r], r + 1);
+    if (s.PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)
       out.push_back({kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
   }
-  PagerImage[image::WeakCodewordByte] = savedWeak;
+  s.PagerImage[image::WeakCodewordByte] = savedWeak;
 
-  for (int m = 0; m < 2; ++m) CheckText(out, kMessageNames[m], kMessageTexts[m], image::MessageLength, true);
+  for (int m = 0; m < 2; ++m) CheckText(s, out, kMessageNames[m], kMessageTexts[m], image::MessageLength, true);
 
-  const bool large = image::LargeMemory();
+  const bool large = image::LargeMemory(s);
   bool anyServiceFlag = false;
-  for (const image::FieldDescriptor& flag : image::ServiceFlagTable) anyServiceFlag = anyServiceFlag || image::GetField(flag) != 0;
+  for (const image::FieldDescriptor& flag : image::ServiceFlagTable) anyServiceFlag = anyServiceFlag || image::GetField(s, flag) != 0;
   for (int k = 0; k < 16; ++k) {
     const int r = k / 4 + 1, f = k % 4;
-    const bool service = large && image::ServicesPresent() && r >= 2 && image::GetField(image::ServiceFlagTable[k - 4]) != 0;
+    const bool service = large && image::ServicesPresent(s) && r >= 2 && image::GetField(s, image::ServiceFlagTable[k - 4]) != 0;
     if (service) {
-      CheckText(out, FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
-    } else if (PagerImage[image::ReceiverTitleSlot(r, f)] == image::TitleStoredMark) {
-      CheckText(out, FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
+      CheckText(s, out, FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
+    } else if (s.PagerImage[image::ReceiverTitleSlot(r, f)] == image::TitleStoredMark) {
+      CheckText(s, out, FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
     }
   }
-  if (!large && (image::ServicesPresent() || anyServiceFlag))
+  if (!large && (image::ServicesPresent(s) || anyServiceFlag))
     out.push_back({"MEMORY", "information services are set on a 2 KB pager (1k), which cannot hold them"});
   return out;
 }

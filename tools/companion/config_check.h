@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "image/image_session.h"
 #include "tools/companion/config_file.h"
 
 namespace companion {
@@ -12,8 +13,8 @@ namespace companion {
 // finding).
 bool AddressRefused(long address);
 
-// Findings about the working record's content, in the order of the options screen. The image is
-// left as it was.
-std::vector<Finding> CheckConfig();
+// Findings about the session's working record's content, in the order of the options screen. The
+// image is left as it was.
+std::vector<Finding> CheckConfig(image::ImageSession& s);
 
 }  // namespace companion

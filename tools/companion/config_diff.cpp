@@ -52,10 +52,8 @@ std::string DifferenceLine(const Difference& d) {
 }
 
 std::vector<Difference> Differences(const DataFileRecord& a, const DataFileRecord& b) {
-  UseRecord(a);
-  const ConfigTexts ta = DecodeConfig();
-  UseRecord(b);
-  const ConfigTexts tb = DecodeConfig();
+  const ConfigTexts ta = RecordTexts(a);
+  const ConfigTexts tb = RecordTexts(b);
 
   std::vector<Difference> out;
   Explained e;
@@ -115,13 +113,14 @@ std::vector<Difference> Differences(const DataFileRecord& a, const DataFileRecor
     }
   }
 
+  // The fields' places, taken in one of the two records.
+  const DataFileRecord& w = b;
   auto record = [&](const std::string& name, const std::string& x, const std::string& y, const void* member,
                     std::size_t size) {
     const auto offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(member) -
-                                                 reinterpret_cast<const std::uint8_t*>(&image::TheDataFileRecord()));
+                                                 reinterpret_cast<const std::uint8_t*>(&w));
     field(name, x, y, true, [&] { e.Record(offset, size); });
   };
-  const DataFileRecord& w = image::TheDataFileRecord();
   const image::PrintComments& c = w.printComments;
   record("Operator Name", ta.comments.operatorName, tb.comments.operatorName, c.operatorName, sizeof c.operatorName);
   record("Date", ta.comments.date, tb.comments.date, c.date, sizeof c.date);

@@ -80,7 +80,8 @@ bool IsServiceName(const std::string& name, std::string* function) {
 
 const std::vector<std::string>& FieldNames() {
   static const std::vector<std::string> names = [] {
-    Json doc = Json::parse(ExportConfig());
+    image::ImageSession scratch;
+    Json doc = Json::parse(ExportConfig(scratch));
     // Every function code of RIC 2-4 with its service fields, so every file has the same columns.
     for (int k = 4; k < 16; ++k)
       for (const char* key : kServiceKeys) doc["functions"][FunctionName(k)][key] = "";
@@ -93,9 +94,9 @@ const std::vector<std::string>& FieldNames() {
   return names;
 }
 
-std::vector<NamedValue> ConfigFields() {
+std::vector<NamedValue> ConfigFields(image::ImageSession& s) {
   std::vector<NamedValue> out;
-  Flatten(Json::parse(ExportConfig()), "", out);
+  Flatten(Json::parse(ExportConfig(s)), "", out);
   return out;
 }
 
@@ -112,13 +113,13 @@ std::string ResolveFieldName(const std::string& name) {
   return found;
 }
 
-bool ApplyFields(const image::DataFileRecord& base, const std::vector<NamedValue>& values,
+bool ApplyFields(image::ImageSession& s, const image::DataFileRecord& base, const std::vector<NamedValue>& values,
                  image::DataFileRecord* record, std::vector<FieldProblem>* problems) {
   problems->clear();
   std::vector<std::string> names;
   for (const NamedValue& v : values) names.push_back(ResolveFieldName(v.name));
-  UseRecord(base);
-  Json doc = Json::parse(ExportConfig());
+  UseRecord(s, base);
+  Json doc = Json::parse(ExportConfig(s));
   std::vector<std::string> droppedServices;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const NamedValue& v = values[i];
@@ -151,7 +152,7 @@ bool ApplyFields(const image::DataFileRecord& base, const std::vector<NamedValue
     }
   }
   std::vector<std::string> lines;
-  if (ImportConfig(doc.dump(), record, &lines)) return true;
+  if (ImportConfig(s, doc.dump(), record, &lines)) return true;
   for (const std::string& line : lines) {
     const std::size_t colon = line.find(": ");
     problems->push_back(colon == std::string::npos ? FieldProblem{"", line}

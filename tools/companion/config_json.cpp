@@ -73,6 +73,7 @@ json ImageLines(const std::uint8_t* image) {
 
 struct Reader {
   std::vector<std::string>* problems;
+  image::ImageSession& s;  // the session the document is read into
   void Problem(const std::string& field, const std::string& message) { problems->push_back(field + ": " + message); }
 
   // The object under key, or nullptr (absent or null); a wrong type is a problem.
@@ -141,7 +142,7 @@ std::string ListTexts(image::ValueList list, int highest) {
 // A pager text in the language in force: PC bytes, every one with a pager code.
 bool PagerText(Reader& in, const std::string& name, const std::string& text, std::size_t limit, std::string* bytes) {
   std::size_t bad = 0;
-  if (!FromUtf8(text, bytes, &bad)) {
+  if (!FromUtf8(in.s, text, bytes, &bad)) {
     in.Problem(name, "character " + std::to_string(bad + 1) + " has no place in the language's character set");
     return false;
   }
@@ -150,7 +151,7 @@ bool PagerText(Reader& in, const std::string& name, const std::string& text, std
     return false;
   }
   for (std::size_t i = 0; i < bytes->size(); ++i) {
-    if (image::PcToPager(static_cast<std::uint8_t>((*bytes)[i])) == image::NoEquivalent) {
+    if (image::PcToPager(in.s, static_cast<std::uint8_t>((*bytes)[i])) == image::NoEquivalent) {
       in.Problem(name, "character " + std::to_string(i + 1) + " cannot be shown in the pager's language");
       return false;
     }
@@ -161,7 +162,7 @@ bool PagerText(Reader& in, const std::string& name, const std::string& text, std
 // A record text field: at most size - 1 characters of the language's code page.
 bool RecordText(Reader& in, const std::string& name, const std::string& text, std::size_t size, std::string* bytes) {
   std::size_t bad = 0;
-  if (!FromUtf8(text, bytes, &bad)) {
+  if (!FromUtf8(in.s, text, bytes, &bad)) {
     in.Problem(name, "character " + std::to_string(bad + 1) + " has no place in the language's character set");
     return false;
   }
@@ -182,9 +183,9 @@ void CopyText(char* to, std::size_t size, const std::string& bytes) {
 
 // ---- export -------------------------------------------------------------------------------------
 
-std::string ExportConfig() {
-  const ConfigTexts t = DecodeConfig();
-  const DataFileRecord& r = image::TheDataFileRecord();
+std::string ExportConfig(image::ImageSession& s) {
+  const ConfigTexts t = DecodeConfig(s);
+  const DataFileRecord& r = s.Record;
   json doc = json::object();
   doc["format"] = kJsonFormat;
   doc["format_version"] = kJsonFormatVersion;
@@ -466,34 +467,36 @@ void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes&
 }
 
 // The RIC function editor's pass: opened as the editor opens, the edits, closed as it closes.
-void ApplyFunctions(const Changes& c) {
-  image::OpenRicFunctionTexts();
+void ApplyFunctions(image::ImageSession& s, const Changes& c) {
+  image::OpenRicFunctionTexts(s);
   for (int k = 0; k < 16; ++k) {
-    if (c.decodeChanged[k]) CopyText(image::FieldTexts[2 * k], image::FieldTextSize, c.decode[k]);
-    if (c.beepChanged[k]) CopyText(image::FieldTexts[2 * k + 1], image::FieldTextSize, c.beep[k]);
-    if (c.titleChanged[k]) CopyText(image::TitleTexts[k / 4][k % 4], image::TitleTextSize, c.title[k]);
-    const int s = k - 4;
-    if (s < 0) continue;
-    if (c.maxChanged[k]) CopyText(image::FieldTexts[image::ServiceTextsEntry + 2 * s], image::FieldTextSize, c.maxLength[k]);
-    if (c.enableChanged[k]) CopyText(image::FieldTexts[image::ServiceTextsEntry + 2 * s + 1], image::FieldTextSize, c.enable[k]);
+    if (c.decodeChanged[k]) CopyText(s.FieldTexts[2 * k], image::FieldTextSize, c.decode[k]);
+    if (c.beepChanged[k]) CopyText(s.FieldTexts[2 * k + 1], image::FieldTextSize, c.beep[k]);
+    if (c.titleChanged[k]) CopyText(s.TitleTexts[k / 4][k % 4], image::TitleTextSize, c.title[k]);
+    const int service = k - 4;
+    if (service < 0) continue;
+    if (c.maxChanged[k])
+      CopyText(s.FieldTexts[image::ServiceTextsEntry + 2 * service], image::FieldTextSize, c.maxLength[k]);
+    if (c.enableChanged[k])
+      CopyText(s.FieldTexts[image::ServiceTextsEntry + 2 * service + 1], image::FieldTextSize, c.enable[k]);
   }
-  image::CloseRicFunctionTexts();
+  image::CloseRicFunctionTexts(s);
 }
 
 // The options editor's pass: load, the edits (the language first, as its hook does), store.
-void ApplyOptions(const Changes& c) {
-  image::LoadOptionFields();
+void ApplyOptions(image::ImageSession& s, const Changes& c) {
+  image::LoadOptionFields(s);
   if (c.optionChanged[image::LanguageOption]) {
-    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
-    image::SelectCharacterSet(c.language);
+    s.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+    image::SelectCharacterSet(s, c.language);
   }
   for (int n = 0; n < image::OptionCount; ++n)
-    if (c.optionChanged[n]) CopyText(image::FieldTexts[n], image::FieldTextSize, c.optionTexts[n]);
-  if (c.messageChanged[0]) CopyText(image::SwitchOnText, image::MessageTextSize, c.messageBytes[0]);
-  if (c.messageChanged[1]) CopyText(image::SerialPortText, image::MessageTextSize, c.messageBytes[1]);
+    if (c.optionChanged[n]) CopyText(s.FieldTexts[n], image::FieldTextSize, c.optionTexts[n]);
+  if (c.messageChanged[0]) CopyText(s.SwitchOnText, image::MessageTextSize, c.messageBytes[0]);
+  if (c.messageChanged[1]) CopyText(s.SerialPortText, image::MessageTextSize, c.messageBytes[1]);
   for (int k = 0; k < 4; ++k)
-    if (c.addressChanged[k]) CopyText(image::RicDigitTexts[k], sizeof image::RicDigitTexts[k], c.addresses[k]);
-  image::CloseOptionTexts();
+    if (c.addressChanged[k]) CopyText(s.RicDigitTexts[k], sizeof s.RicDigitTexts[k], c.addresses[k]);
+  image::CloseOptionTexts(s);
 }
 
 void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFileRecord& r) {
@@ -585,9 +588,10 @@ void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFi
 
 }  // namespace
 
-bool ImportConfig(const std::string& document, DataFileRecord* record, std::vector<std::string>* problems) {
+bool ImportConfig(image::ImageSession& s, const std::string& document, DataFileRecord* record,
+                  std::vector<std::string>* problems) {
   problems->clear();
-  Reader in{problems};
+  Reader in{problems, s};
   json doc;
   // The keys open where the parser stands, so that a value it cannot hold names its field.
   std::vector<std::string> keys;
@@ -646,30 +650,30 @@ bool ImportConfig(const std::string& document, DataFileRecord* record, std::vect
   DataFileRecord start;
   if (!ReadRaw(in, doc, &start)) return false;
 
-  UseRecord(start);
-  const ConfigTexts was = DecodeConfig();
+  UseRecord(s, start);
+  const ConfigTexts was = DecodeConfig(s);
   Changes c;
   // Pager texts are read in the language the document sets: its character set and its national
   // characters (which follow the image's language byte).
   ReadOptions(in, doc, was, c);
-  const std::uint8_t language = image::PagerImage[image::LanguageCode];
+  const std::uint8_t language = s.PagerImage[image::LanguageCode];
   if (c.language >= 0) {
-    image::PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
-    image::SelectCharacterSet(c.language);
+    s.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
+    image::SelectCharacterSet(s, c.language);
   }
   ReadMessagesAndAddresses(in, doc, was, c);
   ReadFunctions(in, doc, was, c);
-  image::PagerImage[image::LanguageCode] = language;
-  image::SelectCharacterSet(language);
-  DataFileRecord& working = image::TheDataFileRecord();
+  s.PagerImage[image::LanguageCode] = language;
+  image::SelectCharacterSet(s, language);
+  DataFileRecord& working = s.Record;
   ReadRecordTexts(in, doc, was, working);
   if (!problems->empty()) return false;
 
   // The options first: a new language is in force when the titles are stored, as when the user
   // changes it in the options editor and then types the titles.
-  if (c.options) ApplyOptions(c);
-  if (c.functions) ApplyFunctions(c);
-  if (c.serialChanged) std::memcpy(image::PagerImage + image::SerialNumber, c.serial.data(), c.serial.size());
+  if (c.options) ApplyOptions(s, c);
+  if (c.functions) ApplyFunctions(s, c);
+  if (c.serialChanged) std::memcpy(s.PagerImage + image::SerialNumber, c.serial.data(), c.serial.size());
   *record = working;
   return true;
 }

@@ -8,22 +8,26 @@
 #include <vector>
 
 #include "image/data_file_record.h"
+#include "image/image_session.h"
 
 namespace companion {
 
 inline constexpr const char* kJsonFormat = "zel830-configuration";
 inline constexpr int kJsonFormatVersion = 1;
 
-// The working record as a JSON document (two-blank indent, a line feed at the end).
-std::string ExportConfig();
+// The session's working record as a JSON document (two-blank indent, a line feed at the end).
+std::string ExportConfig(image::ImageSession& s);
 
 // An export nests four levels deep; a document nested deeper than this is refused by name before
 // its containers are built ("JSON: nested deeper than 16 levels").
 inline constexpr int kImportDepthLimit = 16;
 
-// Builds *record from the document. false with one line per problem in *problems, each
-// "field: message" ("options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2 mins, 5 mins"); a
-// document that is no JSON, or holds a number too large to read, is one such problem too.
-bool ImportConfig(const std::string& document, image::DataFileRecord* record, std::vector<std::string>* problems);
+// Builds *record from the document in the session, whose working record it replaces (the editors'
+// closing steps work there, ProgramYear from the session's year). false with one line per problem
+// in *problems, each "field: message" ("options.OOR Timeout: \"7 mins\" is not one of: 32 secs, 2
+// mins, 5 mins"); a document that is no JSON, or holds a number too large to read, is one such
+// problem too.
+bool ImportConfig(image::ImageSession& s, const std::string& document, image::DataFileRecord* record,
+                  std::vector<std::string>* problems);
 
 }  // namespace companion

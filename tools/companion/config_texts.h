@@ -8,6 +8,7 @@
 
 #include "image/data_file_record.h"
 #include "image/field_tables.h"
+#include "image/image_session.h"
 
 namespace companion {
 
@@ -49,18 +50,23 @@ struct ConfigTexts {
   SalesTexts sales;
 };
 
-// Puts the record into the working record (the image state reset first) and selects its language.
-void UseRecord(const image::DataFileRecord& record);
-// The texts of the working record. The image is left as it was (the decoding normalises two bytes).
-ConfigTexts DecodeConfig();
+// Puts the record into the session as its working record, the rest of the image state as a new
+// session has it (unedited, not the defaults, the texts and the mask clear), and selects its
+// language.
+void UseRecord(image::ImageSession& s, const image::DataFileRecord& record);
+// The texts of the session's working record. The image is left as it was (the decoding normalises
+// two bytes).
+ConfigTexts DecodeConfig(image::ImageSession& s);
+// The texts of a record, decoded in a session of their own.
+ConfigTexts RecordTexts(const image::DataFileRecord& record);
 
 // "RIC 2 Function Code 3".
 std::string FunctionName(int index);
 
-// Between record bytes (code page of the working record's language) and UTF-8.
-std::string ToUtf8(const std::string& bytes);
+// Between record bytes (code page of the session's working record's language) and UTF-8.
+std::string ToUtf8(const image::ImageSession& s, const std::string& bytes);
 // false when a character has no byte in that code page; *bad is the character's place (from 0).
-bool FromUtf8(const std::string& text, std::string* bytes, std::size_t* bad);
+bool FromUtf8(const image::ImageSession& s, const std::string& text, std::string* bytes, std::size_t* bad);
 // A NUL-terminated text field of the record as a string (never past its size).
 std::string FieldString(const char* field, std::size_t size);
 

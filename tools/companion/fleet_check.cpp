@@ -21,8 +21,7 @@ FleetFindings CheckFleet(const std::vector<FleetFile>& files) {
   std::map<std::string, std::vector<std::string>> serials;
   std::map<std::string, std::vector<std::string>> addressFiles;
   for (const FleetFile& f : files) {
-    UseRecord(f.record);
-    const ConfigTexts t = DecodeConfig();
+    const ConfigTexts t = RecordTexts(f.record);
     for (std::size_t k = 0; k < 4; ++k) {
       const std::string& ric = t.addresses[k];
       if (!Digits(ric) || ric == "0000000") continue;

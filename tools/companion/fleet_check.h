@@ -32,7 +32,7 @@ struct FleetFindings {
 
 // Every address other than 0000000 (not in use) that more than one file uses, with every use, in
 // the files' order and the fields' order; every serial number of ten digits (a file never read
-// from a pager has none) in more than one file. The working record is left as the last file's.
+// from a pager has none) in more than one file.
 FleetFindings CheckFleet(const std::vector<FleetFile>& files);
 
 // "RIC 0011501 is used by a.830 (1st Address), b.830 (3rd Address)".
