@@ -221,7 +221,8 @@ TEST_F(RunProgressTest, APhaseIsItsNameInJsonAndItsTitleOnStandardError) {
       reporter.ProgressClose();
     }
     const std::string phase = std::string("\"phase\":\"") + c.name + "\"";
-    EXPECT_EQ(jsonOut.Text().rfind("{\"event\":\"phase\"," + phase + ",\"total\":1}\n", 0), 0u) << jsonOut.Text();
+    EXPECT_EQ(jsonOut.Text().rfind("{\"event\":\"phase\"," + phase + ",\"total\":1}\n", 0), 0u)
+        << jsonOut.Text();
     EXPECT_NE(jsonOut.Text().find("{\"event\":\"block\"," + phase), std::string::npos) << jsonOut.Text();
     EXPECT_EQ(jsonOut.Text().find(c.title), std::string::npos) << jsonOut.Text();
     EXPECT_EQ(linesErr.Text(), std::string(c.title) + ": 1 of 1 blocks in 0:00\n");

@@ -272,7 +272,8 @@ TEST_F(ToolTest, TheAdaptorCommandsHelpListsTheCataloguesRunsAndEveryQuestion) {
     SCOPED_TRACE(c.command);
     const Result help = Tool(std::string(c.command) + " --help");
     ASSERT_EQ(help.status, 0) << help.err;
-    const std::string usage = LineStartingWith(help.out, std::string("Usage: zel830-tool ") + c.command + " ");
+    const std::string usage =
+        LineStartingWith(help.out, std::string("Usage: zel830-tool ") + c.command + " ");
     for (const zlink::LinkOperation* op : c.runs) {
       EXPECT_NE(usage.find(op->name), std::string::npos) << op->name << " not in " << usage;
       const std::string line = LineStartingWith(help.out, std::string("  --what ") + op->name + " ");

@@ -28,9 +28,9 @@ bool AdaptorPort(const char* command, const AdaptorOptions& o, int* comPortIndex
 
 // The reads that read chooses between with --what, the first the default, the widest first: the
 // catalogue's Read menu in the help's order.
-inline constexpr const zlink::LinkOperation* kReadRuns[] = {&zlink::kReadFullOp, &zlink::kReadAllButMessagesOp,
-                                                            &zlink::kReadEditableOp, &zlink::kReadOptionsOp,
-                                                            &zlink::kReadRicFuncOp};
+inline constexpr const zlink::LinkOperation* kReadRuns[] = {
+    &zlink::kReadFullOp, &zlink::kReadAllButMessagesOp, &zlink::kReadEditableOp, &zlink::kReadOptionsOp,
+    &zlink::kReadRicFuncOp};
 static_assert(zlink::SameOperations(kReadRuns, zlink::kReadOperations));
 // The programming runs that program and verify choose between with --what, the first the default:
 // named after what they write, so that a file read with --what X is verified with --what X.

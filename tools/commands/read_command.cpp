@@ -69,7 +69,8 @@ const std::string kHelp =
 
 }  // namespace
 
-extern const Command kReadCommand = {"read", kSynopsis.c_str(), "read the pager into a .830 file, as the Read menu does",
-                                     kHelp.c_str(), 1, 1, Declare};
+extern const Command kReadCommand = {
+    "read", kSynopsis.c_str(), "read the pager into a .830 file, as the Read menu does", kHelp.c_str(), 1, 1,
+    Declare};
 
 }  // namespace tool
