@@ -365,7 +365,9 @@ void ProgramOptionsAndRicFunc(int comPortIndex) {
 void ProgramFullPager(int comPortIndex) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = PagerImage[i] != 0;
-  if (!messagesRead && !Reporter().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
+  char question[160];
+  std::snprintf(question, sizeof question, kFullOnlyFormat, kReadFullOp.menuText, kProgramFullOp.menuText);
+  if (!messagesRead && !Reporter().Ask(Question::kFullOnly, question)) return;
   JournalRun journal(kProgramFullOp.menuText, files::CurrentFileName);
   RunGuard run;
   MarkTransfer(0, kImageBytes);

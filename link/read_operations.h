@@ -8,12 +8,13 @@ namespace zlink {
 // The file commands' own question: a read replaces the working data just as a load does.
 inline constexpr const char* kLoseChangesQuestion = files::FileQuestionOf(files::FileQuestion::kLoseChanges).text;
 
-// Menu items of the Read sub-menu; each talks to the adaptor on COM(comPortIndex + 1).
-void ReadEditableData(int comPortIndex);    // "read Editable data"
-void ReadOptions(int comPortIndex);         // "read Options"
-void ReadRicFunc(int comPortIndex);         // "read RIC func"
-void ReadAllButMessages(int comPortIndex);  // "read All but Messages"
-void ReadFullPager(int comPortIndex);       // "read Full ZEL"
+// The runs of the Read sub-menu's items (link_operations.h names them); each talks to the adaptor
+// on COM(comPortIndex + 1).
+void ReadEditableData(int comPortIndex);
+void ReadOptions(int comPortIndex);
+void ReadRicFunc(int comPortIndex);
+void ReadAllButMessages(int comPortIndex);
+void ReadFullPager(int comPortIndex);
 
 // Takes the receiver titles of the ReadBuffer into the image: a pager slot that holds a title is
 // copied up to its 0x0D (31 bytes at most); an image title the pager lacks is dropped.

@@ -44,7 +44,7 @@ enum class Question {
   kIntrinsicallySafe,  // default data: is this an intrinsically safe pager?
   kSafetyConflict,     // the image and the pager differ in intrinsic safety
   kHardwareOptions,    // the image would change hardware-based options of the pager
-  kFullOnly,           // data not read with read Full ZEL, to be programmed with program Full ZEL
+  kFullOnly,           // a full programming run with data whose message memory was never read
   kServices,           // the message memory changes (information services, boundaries, titles): wipe it
   kLoseChanges,        // a read over edited data
   kTestDataNotRestored,  // test mode again before the last test data was restored

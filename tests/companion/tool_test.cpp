@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "kit/code_page.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
+#include "link/link_operations.h"
+#include "link/run_reporter.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/companion/tool_fixture.h"
 #include "tools/companion/config_file.h"
@@ -237,6 +240,55 @@ TEST_F(ToolTest, HelpAndVersion) {
   EXPECT_EQ(helpHelp.status, 0) << helpHelp.err;
   EXPECT_EQ(helpHelp.out.rfind("Usage: zel830-tool help [COMMAND]\n", 0), 0u) << helpHelp.out;
   EXPECT_EQ(helpHelp.err, "");
+}
+
+// The line of text that begins with the prefix, "" when none does.
+std::string LineStartingWith(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return line;
+  return "";
+}
+
+// The adaptor commands' usage and help are the link's catalogue and the questions' table: every
+// read of the Read menu for read, every programming run for program and verify, each with its
+// menu text, and every question program's --accept takes, with what it asks.
+TEST_F(ToolTest, TheAdaptorCommandsHelpListsTheCataloguesRunsAndEveryQuestion) {
+  // The programming runs --what chooses between: those named after bytes a read reads.
+  std::vector<const zlink::LinkOperation*> programRuns;
+  for (const zlink::LinkOperation* op : zlink::kProgOperations)
+    if (zlink::FindOperation(zlink::kReadOperations, op->name) != nullptr) programRuns.push_back(op);
+  ASSERT_EQ(programRuns.size(), 2u);
+  const struct {
+    const char* command;
+    std::vector<const zlink::LinkOperation*> runs;
+    bool quoted;  // the menu text in quotes
+  } commands[] = {
+      {"read", {std::begin(zlink::kReadOperations), std::end(zlink::kReadOperations)}, false},
+      {"program", programRuns, true},
+      {"verify", programRuns, true},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    const Result help = Tool(std::string(c.command) + " --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::string usage =
+        LineStartingWith(help.out, std::string("Usage: zel830-tool ") + c.command + " ");
+    for (const zlink::LinkOperation* op : c.runs) {
+      EXPECT_NE(usage.find(op->name), std::string::npos) << op->name << " not in " << usage;
+      const std::string line = LineStartingWith(help.out, std::string("  --what ") + op->name + " ");
+      const std::string text = c.quoted ? "\"" + std::string(op->menuText) + "\"" : op->menuText;
+      EXPECT_NE(line.find(text), std::string::npos) << op->name << ": " << line;
+    }
+  }
+  const std::string help = Tool("program --help").out;
+  std::size_t named = 0;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions) {
+    const std::string line = LineStartingWith(help, std::string("  ") + q.name + " ");
+    EXPECT_NE(line.find(q.about), std::string::npos) << q.name << ": " << line;
+    named += line.empty() ? 0 : 1;
+  }
+  EXPECT_EQ(named, zlink::kQuestionCount);
 }
 
 TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {

@@ -80,7 +80,7 @@ void CommandLineReporter::ProgressPhase(zlink::RunPhase phase, int blocks) {
   }
   phase_ = phase;
   phaseShown_ = true;
-  progress_.Phase(zlink::PhaseOf(phase).title, blocks);
+  progress_.Phase(zlink::PhaseOf(phase).name, zlink::PhaseOf(phase).title, blocks);
 }
 
 void CommandLineReporter::ProgressBlock(int block, int state) {
