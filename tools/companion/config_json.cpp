@@ -5,13 +5,13 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "image/address_rules.h"
 #include "image/character_code.h"
 #include "image/editor_closing.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
-#include "tools/companion/config_check.h"
 #include "tools/companion/config_texts.h"
 
 namespace companion {
@@ -368,8 +368,8 @@ void ReadMessagesAndAddresses(Reader& in, const json& doc, const ConfigTexts& wa
         continue;
       }
       const std::string padded = std::string(7 - digits.size(), '0') + digits;
-      if (AddressRefused(std::stol(padded))) {
-        in.Problem(name, padded + " is refused: Invalid address used");
+      if (image::AddressTextFault(padded) == image::AddressFault::kRefused) {
+        in.Problem(name, image::RefusedAddressText(padded));
         continue;
       }
       if (padded == was.addresses[static_cast<std::size_t>(k)]) continue;
