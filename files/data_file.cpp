@@ -274,6 +274,25 @@ bool KeptAsBackup(const std::string& target, const ReplaceRules& rules, const Ca
   return host::StatFile(target, st, c.faults) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens a file to read, a regular file only: not blocking, so a FIFO under the name is opened at
+// once and then refused with anything else that is no file (a device is not made the controlling
+// terminal either). kNotValidFile after a critical fault.
+FileResult OpenRegular(const std::string& path, host::HostFile& file, struct stat& st, const Calls& c) {
+  if (c.Stopped()) return FileResult{kNotValidFile};
+  if (file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) != 0) return Failure(errno);
+  const bool statted = file.Stat(st) == 0;
+  if (c.Stopped()) {
+    file.Close();
+    return FileResult{kNotValidFile};
+  }
+  if (!statted || !S_ISREG(st.st_mode)) {
+    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    file.Close();
+    return Failure(error);
+  }
+  return {};
+}
+
 }  // namespace
 
 FileResult Failure(int error) { return FileResult{error != 0 ? error : kNotValidFile}; }
@@ -363,22 +382,9 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
     if (read) std::memcpy(buffer, &record, kRecordSize);
     return read;
   }
-  if (CriticalErrorFlag != 0) return FileResult{kNotValidFile};
   host::HostFile file;
-  // Not blocking, so a FIFO under the name is opened at once and then refused with anything else
-  // that is no file (a device is not made the controlling terminal either).
-  if (file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) != 0) return Failure(errno);
   struct stat st {};
-  const bool statted = file.Stat(st) == 0;
-  if (CriticalErrorFlag != 0) {
-    file.Close();
-    return FileResult{kNotValidFile};
-  }
-  if (!statted || !S_ISREG(st.st_mode)) {
-    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    file.Close();
-    return Failure(error);
-  }
+  if (FileResult opened = OpenRegular(path, file, st, Calls{}); !opened) return opened;
   // Read aside, so a failure leaves the caller's buffer as the routine promises.
   std::vector<std::uint8_t> scratch(length);
   const long got = file.Read(scratch.data(), length);
@@ -401,22 +407,9 @@ FileResult ReadWholeFile(const std::string& path, void* buffer, std::size_t leng
 FileResult ReadRecordFile(const std::string& path, DataFileRecord& record, std::size_t* size, host::Faults faults) {
   const Calls c{faults};
   *size = 0;
-  if (c.Stopped()) return FileResult{kNotValidFile};
   host::HostFile file(faults);
-  // Not blocking, so a FIFO under the name is opened at once and then refused with anything else
-  // that is no file (a device is not made the controlling terminal either).
-  if (file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) != 0) return Failure(errno);
   struct stat st {};
-  const bool statted = file.Stat(st) == 0;
-  if (c.Stopped()) {
-    file.Close();
-    return FileResult{kNotValidFile};
-  }
-  if (!statted || !S_ISREG(st.st_mode)) {
-    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    file.Close();
-    return Failure(error);
-  }
+  if (FileResult opened = OpenRegular(path, file, st, c); !opened) return opened;
   *size = static_cast<std::size_t>(st.st_size);
   const bool present = *size >= kRecordSize;
   std::vector<std::uint8_t> bytes(present ? kRecordSize : image::OldLayoutBytes(*size));

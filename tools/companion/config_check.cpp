@@ -10,7 +10,7 @@
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace companion {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using image::PagerImage;
 
 constexpr int kMessageTexts[2] = {image::SwitchOnMessage, image::SerialPortMessage};
-constexpr const char* kMessageNames[2] = {kSwitchOnName, kSerialPortName};
+constexpr const char* kMessageNames[2] = {image::kSwitchOnName, image::kSerialPortName};
 
 std::string Code(std::uint8_t code) {
   char text[16];
@@ -70,19 +70,19 @@ std::vector<Finding> CheckConfig() {
     values[r] = image::AddressValue(digits[r]);
     faults[r] = image::AddressTextFault(digits[r]);
     if (faults[r] == image::AddressFault::kNotAnAddress) {
-      out.push_back({kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
+      out.push_back({image::kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
     } else if (faults[r] == image::AddressFault::kRefused) {
-      out.push_back({kAddressNames[r], image::RefusedAddressText(digits[r])});
+      out.push_back({image::kAddressNames[r], image::RefusedAddressText(digits[r])});
     }
   }
-  if (image::FramesDiffer(values[1], values[3])) out.push_back({kAddressNames[1], image::FrameWarning});
+  if (image::FramesDiffer(values[1], values[3])) out.push_back({image::kAddressNames[1], image::FrameWarning});
   for (int r = 0; r < 4; ++r) {
     // A refused address is told once, as refused.
     if (values[r] <= 0 || faults[r] != image::AddressFault::kNone) continue;
     PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
     image::CheckCodewordWeight(digits[r], r + 1);
     if (PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)
-      out.push_back({kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
+      out.push_back({image::kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
   }
   PagerImage[image::WeakCodewordByte] = savedWeak;
 
@@ -95,9 +95,9 @@ std::vector<Finding> CheckConfig() {
     const int r = k / 4 + 1, f = k % 4;
     const bool service = large && image::ServicesPresent() && r >= 2 && image::GetField(image::ServiceFlagTable[k - 4]) != 0;
     if (service) {
-      CheckText(out, FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
+      CheckText(out, image::FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
     } else if (PagerImage[image::ReceiverTitleSlot(r, f)] == image::TitleStoredMark) {
-      CheckText(out, FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
+      CheckText(out, image::FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
     }
   }
   if (!large && (image::ServicesPresent() || anyServiceFlag))
