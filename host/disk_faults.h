@@ -53,6 +53,11 @@ struct DiskFault {
 
 enum class FaultAnswer { kAbort, kRetry };
 
+// What a call does with a critical failure: kAsk gives it to the fault handler (the program's
+// Abort or Retry); kReport returns it as it is, with its errno, like any other failure (a command
+// that tells the reason and ends). Injected faults and the crash tests' counting apply to both.
+enum class Faults { kAsk, kReport };
+
 // The routine every critical fault is given to. With none installed every fault is answered Abort.
 using FaultHandler = std::function<FaultAnswer(const DiskFault&)>;
 void SetFaultHandler(FaultHandler handler);
@@ -74,9 +79,10 @@ int InjectedFaultsLeft();
 
 // Runs one call under these rules: call returns a value below 0 with errno set on failure. EINTR
 // repeats it; an injected fault fails it first; a critical failure goes to the handler (Retry makes
-// the call again, Abort returns -1 with errno ENOENT); an ordinary failure returns as it is.
+// the call again, Abort returns -1 with errno ENOENT); an ordinary failure returns as it is. With
+// Faults::kReport a critical failure returns as it is too.
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
-                const std::function<long()>& call);
+                const std::function<long()>& call, Faults faults = Faults::kAsk);
 
 // Crash tests: every file call made through RunGuarded (and each directory sync) is counted here
 // before it is made. Environment variables meant for tests only, read at the first call:

@@ -2,11 +2,16 @@
 // JSON export and import against the editors' own store routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "image/character_code.h"
+#include "image/config_fields.h"
+#include "image/config_texts.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
@@ -17,7 +22,6 @@
 #include "tools/companion/config_diff.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/config_json.h"
-#include "tools/companion/config_texts.h"
 
 namespace {
 
@@ -61,7 +65,7 @@ class ConfigTest : public image::testing::ImageTest {
   }
   // Export of the record, imported again.
   static DataFileRecord RoundTrip(const DataFileRecord& r, std::vector<std::string>* problems) {
-    companion::UseRecord(r);
+    image::UseRecord(r);
     const std::string json = companion::ExportConfig();
     DataFileRecord back{};
     EXPECT_TRUE(companion::ImportConfig(json, &back, problems)) << (problems->empty() ? "" : (*problems)[0]);
@@ -75,6 +79,52 @@ class ConfigTest : public image::testing::ImageTest {
     return text;
   }
 };
+
+// The text leaves of a JSON document under their names, in the document's order.
+void Leaves(const nlohmann::ordered_json& node, const std::string& name, std::vector<image::NamedValue>& out) {
+  if (node.is_object()) {
+    for (const auto& item : node.items()) {
+      if (name.empty() && (item.key() == "format" || item.key() == "format_version" || item.key() == "raw")) continue;
+      Leaves(item.value(), name.empty() ? item.key() : name + "." + item.key(), out);
+    }
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i) Leaves(node[i], name + "[" + std::to_string(i + 1) + "]", out);
+  } else if (node.is_string()) {
+    out.push_back({name, node.get<std::string>()});
+  }
+}
+
+// The named fields are the JSON export's text leaves, name for name and value for value; the
+// names in the export's order, a code's service fields after its own three.
+TEST_F(ConfigTest, TheNamedFieldsAreTheJsonExportsLeaves) {
+  const DataFileRecord plain = Record();
+  MakeService(3, 2, 2, "NEWS");
+  SetTitle(2, 1, "DOOR");
+  const DataFileRecord services = Record();
+  for (const DataFileRecord* record : {&plain, &services}) {
+    const DataFileRecord& r = *record;
+    image::UseRecord(r);
+    std::vector<image::NamedValue> leaves;
+    Leaves(nlohmann::ordered_json::parse(companion::ExportConfig()), "", leaves);
+    std::vector<std::string> exported, named;
+    for (const image::NamedValue& v : leaves) exported.push_back(v.name + "=" + v.value);
+    for (const image::NamedValue& v : image::ConfigFields(r)) named.push_back(v.name + "=" + v.value);
+    std::sort(exported.begin(), exported.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, exported);
+    const auto service = [](const std::string& n) { return n.rfind("functions.RIC 3 Function Code 2.max_len=", 0) == 0; };
+    EXPECT_EQ(std::count_if(named.begin(), named.end(), service), record == &services ? 1 : 0);
+  }
+  image::UseRecord(plain);
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(companion::ExportConfig());
+  for (int k = 4; k < 16; ++k)
+    for (const char* key : {"max_len", "enable"}) doc["functions"][image::FunctionName(k)][key] = "";
+  std::vector<image::NamedValue> leaves;
+  Leaves(doc, "", leaves);
+  std::vector<std::string> names;
+  for (const image::NamedValue& v : leaves) names.push_back(v.name);
+  EXPECT_EQ(image::FieldNames(), names);
+}
 
 TEST_F(ConfigTest, TheDefaultConfigurationHasNothingToReport) { EXPECT_TRUE(Findings().empty()); }
 
@@ -237,7 +287,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
   };
   SetTitle(1, 0, "FIRE ALARM");
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
+  image::UseRecord(start);
   const std::string json = companion::ExportConfig();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -246,7 +296,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
     ASSERT_TRUE(companion::ImportConfig(Replace(json, c.from, c.to), &imported, &problems)) << problems[0];
     companion::CompleteRecord(imported);
 
-    companion::UseRecord(start);
+    image::UseRecord(start);
     image::LoadOptionFields();
     if (c.option == image::LanguageOption) {
       PagerImage[image::LanguageCode] = 4;
@@ -262,7 +312,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
 
 TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
+  image::UseRecord(start);
   const std::string json = companion::ExportConfig();
   const std::string from = R"("RIC 2 Function Code 1": {
       "beep": "2",
@@ -277,7 +327,7 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   ASSERT_TRUE(companion::ImportConfig(Replace(json, from, to), &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(start);
+  image::UseRecord(start);
   image::LoadRicFunctionFields();
   image::StoreRicFunctionFields();
   std::strcpy(image::FieldTexts[2 * 5], "S");
@@ -290,9 +340,9 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   image::StoreOptionFields();
   companion::CompleteRecord(image::TheDataFileRecord());
   EXPECT_EQ(std::memcmp(&imported, &image::TheDataFileRecord(), sizeof imported), 0);
-  companion::UseRecord(imported);
-  EXPECT_EQ(companion::DecodeConfig().functions[5],
-            (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
+  image::UseRecord(imported);
+  EXPECT_EQ(image::DecodeConfig().functions[5],
+            (image::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
 }
 
 // Any function edited stores every row as the RIC function editor's closing does: a service row
@@ -300,7 +350,7 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
 TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes) {
   MakeService(3, 1, 200, "TWO HUNDRED");
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
+  image::UseRecord(start);
   const std::string json = companion::ExportConfig();
   DataFileRecord imported{};
   std::vector<std::string> problems;
@@ -314,7 +364,7 @@ TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes)
 // change, then the RIC function editor's title.
 TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
   const DataFileRecord start = Record();
-  companion::UseRecord(start);
+  image::UseRecord(start);
   std::string json = companion::ExportConfig();
   json = Replace(json, R"("Language Status": "English")", R"("Language Status": "German")");
   json = Replace(json, R"("RIC 1 Function Code 1": {
@@ -329,7 +379,7 @@ TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
   ASSERT_TRUE(companion::ImportConfig(json, &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(start);
+  image::UseRecord(start);
   image::LoadOptionFields();
   PagerImage[image::LanguageCode] = 4;
   image::SelectCharacterSet(4);
@@ -354,7 +404,7 @@ TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
 }
 
 TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
-  companion::UseRecord(Record());
+  image::UseRecord(Record());
   const std::string json = companion::ExportConfig();
   const struct {
     std::string from, to;

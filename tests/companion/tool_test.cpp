@@ -26,7 +26,7 @@
 #include "tests/common/scratch_dir.h"
 #include "tests/companion/tool_fixture.h"
 #include "tools/companion/config_file.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 #include "tools/companion/run_status.h"
 
 namespace tooltest {
@@ -38,9 +38,9 @@ TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
   image::FinaliseImage();
   Save("job.830");
   const image::DataFileRecord saved = image::TheDataFileRecord();
-  companion::UseRecord(saved);
+  image::UseRecord(saved);
   const std::string sheet = files::SheetText();
-  companion::UseRecord(saved);
+  image::UseRecord(saved);
   const std::string dump = files::HexDumpText();
 
   const Result show = Tool("show job.830");

@@ -13,7 +13,7 @@
 #include "image/pager_image.h"
 #include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace {
 // Import stamps the program year: a fixed one, so an input runs the same in any year.
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(problems.empty());
   image::CompleteRecord(record);
-  companion::UseRecord(record);
+  image::UseRecord(record);
   const std::string again = companion::ExportConfig();
   image::DataFileRecord back{};
   const bool imported = companion::ImportConfig(again, &back, &problems);

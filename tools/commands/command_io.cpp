@@ -13,7 +13,7 @@
 #include "image/pager_image.h"
 #include "kit/code_page.h"
 #include "tools/commands/command.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace tool {
 namespace {
@@ -129,7 +129,7 @@ int LoadConfig(const std::string& operand, companion::ConfigFile* file) {
     Error(problem);
     return kTrouble;
   }
-  companion::UseRecord(file->record);
+  image::UseRecord(file->record);
   return kOk;
 }
 

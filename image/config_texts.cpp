@@ -1,18 +1,18 @@
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 #include <cstring>
 
 #include "image/editor_texts.h"
 #include "image/pager_image.h"
-#include "kit/code_page.h"
+#include "kit/code_page_table.h"
 #include "kit/text.h"
 
-namespace companion {
+namespace image {
 namespace {
 
-using image::PagerImage;
 
-kit::CodePage Page() { return static_cast<kit::CodePage>(image::CharacterSetState); }
+
+kit::CodePage Page() { return static_cast<kit::CodePage>(CharacterSetState); }
 
 std::string TrimBoth(std::string_view text) {
   std::string out = kit::TrimRight(text);
@@ -58,12 +58,12 @@ bool FromUtf8(const std::string& text, std::string* bytes, std::size_t* bad) {
   return true;
 }
 
-void UseRecord(const image::DataFileRecord& record) {
+void UseRecord(const DataFileRecord& record) {
   // The record may be the working record itself, which the reset clears.
-  const image::DataFileRecord copy = record;
-  image::ResetImageState();
-  image::TheDataFileRecord() = copy;
-  image::SelectCharacterSet(PagerImage[image::LanguageCode]);
+  const DataFileRecord copy = record;
+  ResetImageState();
+  TheDataFileRecord() = copy;
+  SelectCharacterSet(PagerImage[LanguageCode]);
 }
 
 std::string FunctionName(int index) {
@@ -73,42 +73,42 @@ std::string FunctionName(int index) {
 ConfigTexts DecodeConfig() {
   ConfigTexts t;
   // Loading the option texts normalises bytes 65 and 30: the caller's image stays as it was.
-  std::uint8_t saved[image::kImageSize];
+  std::uint8_t saved[kImageSize];
   std::memcpy(saved, PagerImage, sizeof saved);
 
-  image::LoadOptionFields();
-  for (int n = 0; n < image::OptionCount; ++n) {
-    const char* text = image::FieldTexts[n];
+  LoadOptionFields();
+  for (int n = 0; n < OptionCount; ++n) {
+    const char* text = FieldTexts[n];
     t.options[static_cast<std::size_t>(n)] =
         n == kOverrideOption ? (text[0] == ' ' || text[0] == '\0' ? "No" : "Yes") : ToUtf8(TrimBoth(text));
   }
-  for (int k = 0; k < 4; ++k) t.addresses[static_cast<std::size_t>(k)] = image::RicDigitTexts[k];
-  t.switchOn = ToUtf8(image::SwitchOnText);
-  t.serialPort = ToUtf8(image::SerialPortText);
-  t.serialNumber = std::string(image::SerialNumberText, image::SerialNumberLength);
+  for (int k = 0; k < 4; ++k) t.addresses[static_cast<std::size_t>(k)] = RicDigitTexts[k];
+  t.switchOn = ToUtf8(SwitchOnText);
+  t.serialPort = ToUtf8(SerialPortText);
+  t.serialNumber = std::string(SerialNumberText, SerialNumberLength);
 
-  image::LoadRicFunctionFields();
-  t.servicesAvailable = image::ServicesAvailable();
+  LoadRicFunctionFields();
+  t.servicesAvailable = ServicesAvailable();
   for (int k = 0; k < 16; ++k) {
     FunctionTexts& f = t.functions[static_cast<std::size_t>(k)];
-    f.decode = TrimBoth(image::FieldTexts[2 * k]);
-    f.beep = TrimBoth(image::FieldTexts[2 * k + 1]);
-    f.title = ToUtf8(image::TitleTexts[k / 4][k % 4]);
+    f.decode = TrimBoth(FieldTexts[2 * k]);
+    f.beep = TrimBoth(FieldTexts[2 * k + 1]);
+    f.title = ToUtf8(TitleTexts[k / 4][k % 4]);
     if (t.servicesAvailable && k >= 4 && f.decode == "S") {
       const int s = k - 4;
-      f.maxLength = TrimBoth(image::FieldTexts[image::ServiceTextsEntry + 2 * s]);
-      f.enable = TrimBoth(image::FieldTexts[image::ServiceTextsEntry + 2 * s + 1]);
+      f.maxLength = TrimBoth(FieldTexts[ServiceTextsEntry + 2 * s]);
+      f.enable = TrimBoth(FieldTexts[ServiceTextsEntry + 2 * s + 1]);
     }
   }
   std::memcpy(PagerImage, saved, sizeof saved);
 
-  const image::DataFileRecord& r = image::TheDataFileRecord();
-  const image::PrintComments& c = r.printComments;
+  const DataFileRecord& r = TheDataFileRecord();
+  const PrintComments& c = r.printComments;
   t.comments.operatorName = ToUtf8(FieldString(c.operatorName, sizeof c.operatorName));
   t.comments.date = ToUtf8(FieldString(c.date, sizeof c.date));
   t.comments.fileReference = ToUtf8(FieldString(c.fileReference, sizeof c.fileReference));
   for (std::size_t i = 0; i < 5; ++i) t.comments.lines[i] = ToUtf8(FieldString(c.comments[i], sizeof c.comments[i]));
-  const image::SalesSpecification& s = r.salesSpecification;
+  const SalesSpecification& s = r.salesSpecification;
   t.sales.orderNumber = ToUtf8(FieldString(s.salesOrderNumber, sizeof s.salesOrderNumber));
   t.sales.itemNumber = ToUtf8(FieldString(s.salesItemNumber, sizeof s.salesItemNumber));
   t.sales.customerName = ToUtf8(FieldString(s.customerName, sizeof s.customerName));
@@ -124,4 +124,4 @@ ConfigTexts DecodeConfig() {
   return t;
 }
 
-}  // namespace companion
+}  // namespace image

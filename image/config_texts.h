@@ -9,7 +9,7 @@
 #include "image/data_file_record.h"
 #include "image/field_tables.h"
 
-namespace companion {
+namespace image {
 
 inline constexpr const char* kAddressNames[4] = {"1st Address", "2nd Address", "3rd Address", "4th Address"};
 inline constexpr const char* kSwitchOnName = "Switch on Message";
@@ -39,7 +39,7 @@ struct CommentTexts {
 };
 
 struct ConfigTexts {
-  std::array<std::string, image::OptionCount> options;  // the override as "No" or "Yes"
+  std::array<std::string, OptionCount> options;  // the override as "No" or "Yes"
   std::array<std::string, 4> addresses;                  // seven digits
   std::string switchOn, serialPort;
   std::string serialNumber;                              // the ten bytes at 230, non-digits as X
@@ -50,7 +50,7 @@ struct ConfigTexts {
 };
 
 // Puts the record into the working record (the image state reset first) and selects its language.
-void UseRecord(const image::DataFileRecord& record);
+void UseRecord(const DataFileRecord& record);
 // The texts of the working record. The image is left as it was (the decoding normalises two bytes).
 ConfigTexts DecodeConfig();
 
@@ -64,4 +64,4 @@ bool FromUtf8(const std::string& text, std::string* bytes, std::size_t* bad);
 // A NUL-terminated text field of the record as a string (never past its size).
 std::string FieldString(const char* field, std::size_t size);
 
-}  // namespace companion
+}  // namespace image
