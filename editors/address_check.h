@@ -1,20 +1,11 @@
-// The check of the four address fields of the options editor and the warning that the 2nd and 4th
-// address lie in different frames.
+// The four address fields of the options editor on the screen: the address rules
+// (image/address_rules.h) applied as the user types, their error box and the frame warning.
 #pragma once
 #include <string_view>
 
 namespace editors {
 
-inline constexpr const char* InvalidAddressMessage = "Invalid address used";
-inline constexpr const char* FrameWarning = "Addresses 2 & 4 should be in same frame!";
 inline constexpr int FrameWarningColumn = 10;
-
-// The number an address text holds: digits with blanks before or after them (all blanks is 0);
-// -1 when anything else is in it (a sign, a point, a blank between digits, a nibble above 9).
-long AddressValue(std::string_view text);
-
-// Whether two addresses, both in use, lie in different frames (the 3 low bits).
-bool FramesDiffer(long second, long fourth);
 
 // Writes the frame warning of the address fields' texts (RicDigitTexts) at FrameWarningRow,
 // column FrameWarningColumn, or blanks there when the 2nd and 4th address agree.

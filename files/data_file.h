@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "files/file_session.h"
+#include "host/disk_faults.h"
 #include "image/data_file_record.h"
 
 namespace files {
@@ -108,6 +109,34 @@ FileResult WriteWholeFile(FileSession& s, const std::string& path, const void* b
 // file left by a run cut short, a planted link or FIFO) is removed first, without following it,
 // and the file is created exclusively, so that nothing is written anywhere but into a new file.
 FileResult WriteTemporaryFile(FileSession& s, const std::string& path, const void* buffer, std::size_t length);
+// The one way a file is put in place of another: the contents written whole under temporary
+// (WriteTemporaryFile's rules: made afresh, O_EXCL|O_NOFOLLOW, synced), the file replaced kept
+// whole as backup (a second name made under staging and renamed onto backup, or a synced copy),
+// then renamed onto target and the directory synced. A pipe or device at target is refused
+// (kNotRegularFile); a failure of the contents or the backup leaves nothing under temporary
+// (unless a critical fault stopped it), and target and backup as they were.
+struct ReplaceNames {
+  std::string target;
+  std::string temporary;
+  std::string backup;   // "" keeps no backup
+  std::string staging;  // the backup's own temporary name
+};
+struct ReplaceRules {
+  // kAsk: a critical fault goes to the handler and stops the steps; kReport: plain failures.
+  host::Faults faults = host::Faults::kAsk;
+  // As DOS: a file without write permission is not replaced (EACCES at the rename), and only a
+  // file a load could open is kept as the backup. Otherwise any regular file is kept and replaced.
+  bool dosReadOnly = true;
+  // New contents that cannot be renamed into place stay under temporary; otherwise removed.
+  bool keepUnplaced = true;
+};
+struct ReplaceResult : SaveResult {
+  std::string place;  // the file the failed call was on (target, temporary, backup)
+};
+ReplaceResult ReplaceFile(FileSession& s, const ReplaceNames& names, const void* buffer, std::size_t length, const ReplaceRules& rules);
+// The same with plain calls (rules.faults kReport), which need no session: every failure is told.
+ReplaceResult ReplaceFile(const ReplaceNames& names, const void* buffer, std::size_t length, const ReplaceRules& rules);
+
 // A whole file written as a save writes its file, without a backup: under temporary
 // (WriteTemporaryFile) and renamed onto path once it is on the disk; a link at path is replaced
 // itself, never followed, and a pipe or device there is refused (kNotRegularFile). On failure
@@ -116,12 +145,18 @@ FileResult ReplaceWholeFile(FileSession& s, const std::string& path, const std::
                             std::size_t length);
 // Reads exactly length bytes from the start of the file, a regular file only (anything else is
 // refused without waiting on it: EISDIR, kNotRegularFile), the buffer untouched then; kNotValidFile after a critical fault or a
-// short file. A buffer of a whole record (image::kRecordSize bytes) that comes up short is read
-// again as one of the older layouts; any other buffer is zeroed on a short read.
+// short file. A buffer of a whole record (image::kRecordSize bytes) is read by ReadRecordFile, so
+// an older layout comes up to date; any other buffer is zeroed on a short read.
 FileResult ReadWholeFile(FileSession& s, const std::string& path, void* buffer, std::size_t length);
-// Reads a file of one of the older layouts into record (zeroed first), with the length and checksum
-// made up to date; kNotValidFile when the file is no such file.
-FileResult ReadOldDataFile(FileSession& s, const std::string& path, image::DataFileRecord& record);
+// The one reader of a .830 file, for the load and the companion: a regular file only (anything
+// else is refused without waiting on it: EISDIR, kNotRegularFile). A file of at least a record's
+// length gives its first image::kRecordSize bytes; a file of an older layout's length is made up
+// to date (length and checksum too); any other length is kNotValidFile. *size is the file's length
+// once it is known. The record is untouched on failure; whether it is valid is the caller's check.
+FileResult ReadRecordFile(FileSession& s, const std::string& path, image::DataFileRecord& record, std::size_t* size,
+                          host::Faults faults = host::Faults::kAsk);
+// The same with plain calls, which need no session: a fault is a failure told with its errno.
+FileResult ReadRecordFile(const std::string& path, image::DataFileRecord& record, std::size_t* size);
 
 // The messages the callers show for a failed step: "Write error\n...", "Backup error\n..." or
 // "Rename error\n..." for a save (empty when it was saved or not confirmed); "Error reading

@@ -158,7 +158,7 @@ int InjectedFaultsLeft() {
 }
 
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
-                const std::function<long()>& call) {
+                const std::function<long()>& call, Faults faults) {
   for (;;) {
     int madeError = CountFileCall(op, place);
     if (madeError == 0) madeError = TakeInjected(op, place);
@@ -172,7 +172,7 @@ long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerP
     if (result >= 0) return result;
     const int error = errno;
     if (error == EINTR) continue;
-    const int code = ClassifyFault(error, writing, printerPipe);
+    const int code = faults == Faults::kAsk ? ClassifyFault(error, writing, printerPipe) : -1;
     if (code < 0) {
       errno = error;
       return result;

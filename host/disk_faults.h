@@ -2,7 +2,7 @@
 // call of the program goes through file_io.h, which classifies a failure here: an ordinary failure
 // (no such file, no permission, ...) is returned as it is; a critical one is given to the fault
 // handler, which answers Abort (the call fails with ENOENT, the "file not found" of DOS) or Retry
-// (the call is made again). The handler is installed by the program; this layer only names faults.
+// (the call is made again). The front end holds the handler for its thread; this layer only names faults.
 //
 // Critical errno values and the fault each becomes:
 //   EROFS, on a call that writes       Write Protect (0)   (asking whether a file may be written
@@ -53,6 +53,11 @@ struct DiskFault {
 
 enum class FaultAnswer { kAbort, kRetry };
 
+// What a call does with a critical failure: kAsk gives it to the fault handler (the program's
+// Abort or Retry); kReport returns it as it is, with its errno, like any other failure (a command
+// that tells the reason and ends). Injected faults and the crash tests' counting apply to both.
+enum class Faults { kAsk, kReport };
+
 // The routine a critical fault is given to: the one of the innermost FaultHandlerScope of the
 // thread that met it (each thread works for one session, the person it talks to answers). With
 // none every fault is answered Abort.
@@ -89,9 +94,10 @@ int InjectedFaultsLeft();
 
 // Runs one call under these rules: call returns a value below 0 with errno set on failure. EINTR
 // repeats it; an injected fault fails it first; a critical failure goes to the handler (Retry makes
-// the call again, Abort returns -1 with errno ENOENT); an ordinary failure returns as it is.
+// the call again, Abort returns -1 with errno ENOENT); an ordinary failure returns as it is. With
+// Faults::kReport a critical failure returns as it is too.
 long RunGuarded(FileOp op, const std::string& place, bool writing, bool printerPipe,
-                const std::function<long()>& call);
+                const std::function<long()>& call, Faults faults = Faults::kAsk);
 
 // Crash tests: every file call made through RunGuarded (and each directory sync) is counted here
 // before it is made. Environment variables meant for tests only, read at the first call:

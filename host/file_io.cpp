@@ -68,7 +68,7 @@ int HostFile::Open(const std::string& path, int flags, mode_t mode) {
   writing_ = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
   const long fd = RunGuarded(FileOp::kOpen, place_, writing_, false, [&]() -> long {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  });
+  }, faults_);
   if (fd < 0) return -1;
   fd_ = static_cast<int>(fd);
   return 0;
@@ -100,7 +100,7 @@ long HostFile::Read(void* buffer, std::size_t n) {
   while (done < n) {
     const long got = RunGuarded(FileOp::kRead, place_, false, pipe_, [&]() -> long {
       return static_cast<long>(::read(fd_, bytes + done, n - done));
-    });
+    }, faults_);
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
@@ -129,7 +129,7 @@ long HostFile::Write(const void* buffer, std::size_t n) {
           return -1;
         }
       }
-    });
+    }, faults_);
     if (put < 0) return -1;
     if (put == 0) {  // a device that takes nothing: as DOS, a device full
       errno = ENOSPC;
@@ -150,7 +150,7 @@ int HostFile::Sync() {
     // Pipes, terminals and the like have nothing to flush.
     if (errno == EINVAL || errno == ENOTSUP) return 0;
     return -1;
-  });
+  }, faults_);
   return r < 0 ? -1 : 0;
 }
 
@@ -162,7 +162,7 @@ long HostFile::Length() {
   struct stat st {};
   const long r = RunGuarded(FileOp::kStat, place_, false, pipe_, [&]() -> long {
     return ::fstat(fd_, &st);
-  });
+  }, faults_);
   if (r < 0) return -1;
   return static_cast<long>(st.st_size);
 }
@@ -172,7 +172,7 @@ int HostFile::Stat(struct stat& st) {
     errno = EBADF;
     return -1;
   }
-  const long r = RunGuarded(FileOp::kStat, place_, false, pipe_, [&]() -> long { return ::fstat(fd_, &st); });
+  const long r = RunGuarded(FileOp::kStat, place_, false, pipe_, [&]() -> long { return ::fstat(fd_, &st); }, faults_);
   return r < 0 ? -1 : 0;
 }
 
@@ -191,45 +191,45 @@ int HostFile::Close() {
     const int result = ::close(fd);
     if (result < 0 && errno == EINTR) return 0;  // Linux has released it already
     return result;
-  });
+  }, faults_);
   if (!closed) ::close(fd);
   return r < 0 ? -1 : 0;
 }
 
-int RemoveFile(const std::string& path) {
+int RemoveFile(const std::string& path, Faults faults) {
   const long r = RunGuarded(FileOp::kDelete, path, true, false,
-                            [&]() -> long { return ::unlink(path.c_str()); });
+                            [&]() -> long { return ::unlink(path.c_str()); }, faults);
   return r < 0 ? -1 : 0;
 }
 
-int RenameFile(const std::string& from, const std::string& to) {
+int RenameFile(const std::string& from, const std::string& to, Faults faults) {
   const long r = RunGuarded(FileOp::kRename, from, true, false,
-                            [&]() -> long { return ::rename(from.c_str(), to.c_str()); });
+                            [&]() -> long { return ::rename(from.c_str(), to.c_str()); }, faults);
   return r < 0 ? -1 : 0;
 }
 
-int LinkFile(const std::string& existing, const std::string& newName) {
+int LinkFile(const std::string& existing, const std::string& newName, Faults faults) {
   const long r = RunGuarded(FileOp::kLink, newName, true, false, [&]() -> long {
     return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newName.c_str(), 0);
-  });
+  }, faults);
   return r < 0 ? -1 : 0;
 }
 
-int StatFile(const std::string& path, struct stat& st) {
+int StatFile(const std::string& path, struct stat& st, Faults faults) {
   const long r = RunGuarded(FileOp::kStat, path, false, false,
-                            [&]() -> long { return ::stat(path.c_str(), &st); });
+                            [&]() -> long { return ::stat(path.c_str(), &st); }, faults);
   return r < 0 ? -1 : 0;
 }
 
-int LstatFile(const std::string& path, struct stat& st) {
+int LstatFile(const std::string& path, struct stat& st, Faults faults) {
   const long r = RunGuarded(FileOp::kStat, path, false, false,
-                            [&]() -> long { return ::lstat(path.c_str(), &st); });
+                            [&]() -> long { return ::lstat(path.c_str(), &st); }, faults);
   return r < 0 ? -1 : 0;
 }
 
-int AccessFile(const std::string& path, int mode) {
+int AccessFile(const std::string& path, int mode, Faults faults) {
   const long r = RunGuarded(FileOp::kAccess, path, false, false,
-                            [&]() -> long { return ::access(path.c_str(), mode); });
+                            [&]() -> long { return ::access(path.c_str(), mode); }, faults);
   return r < 0 ? -1 : 0;
 }
 

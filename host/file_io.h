@@ -8,13 +8,15 @@
 #include <cstddef>
 #include <string>
 
+#include "host/disk_faults.h"
+
 namespace host {
 
 // One open file or device and the place it names, so a fault on it can say where it happened.
 // Closed (quietly) when destroyed.
 class HostFile {
  public:
-  HostFile() = default;
+  explicit HostFile(Faults faults = Faults::kAsk) : faults_(faults) {}
   ~HostFile();
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -53,20 +55,21 @@ class HostFile {
   bool pipe_ = false;
   bool writing_ = false;
   int writeTimeoutMs_ = -1;
+  Faults faults_;
 };
 
 // unlink(2).
-int RemoveFile(const std::string& path);
+int RemoveFile(const std::string& path, Faults faults = Faults::kAsk);
 // rename(2).
-int RenameFile(const std::string& from, const std::string& to);
+int RenameFile(const std::string& from, const std::string& to, Faults faults = Faults::kAsk);
 // link(2): a second name for the file (a symbolic link itself gets the second name, as rename).
-int LinkFile(const std::string& existing, const std::string& newName);
+int LinkFile(const std::string& existing, const std::string& newName, Faults faults = Faults::kAsk);
 // stat(2).
-int StatFile(const std::string& path, struct stat& st);
+int StatFile(const std::string& path, struct stat& st, Faults faults = Faults::kAsk);
 // lstat(2): a symbolic link itself.
-int LstatFile(const std::string& path, struct stat& st);
+int LstatFile(const std::string& path, struct stat& st, Faults faults = Faults::kAsk);
 // access(2) with mode (R_OK, W_OK, ...); a read-only medium is an answer (EROFS), not a fault.
-int AccessFile(const std::string& path, int mode);
+int AccessFile(const std::string& path, int mode, Faults faults = Faults::kAsk);
 // Makes a rename or removal of the file durable: fsyncs the directory that holds path. Failures are
 // not reported (the change itself has been made).
 void SyncDirectoryOf(const std::string& path);

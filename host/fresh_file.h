@@ -1,6 +1,6 @@
 // A file written afresh and put in place in one step, with plain calls (no disk-fault questions:
-// for the companion and the simulator, which report the reason and end). The program's own files
-// go the same way through the fault rules (files/data_file.h, WriteTemporaryFile).
+// for the simulator, which reports the reason and ends, and knows nothing of files/). The program's
+// and the companion's .830 files go the same way through files::ReplaceFile.
 #pragma once
 #include <cstddef>
 #include <string>

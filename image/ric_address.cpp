@@ -15,17 +15,6 @@ struct Nibble {
 // Where RIC r's least significant digit lives.
 constexpr Nibble kRicStart[4] = {{0, false}, {3, true}, {7, false}, {10, true}};
 
-struct AddressRange {
-  long first, last;
-};
-
-// Addresses whose 18 codeword address bits equal those of the idle codeword 0x7A89C197 and of the
-// synchronisation codeword 0x7CD215D8: in every frame they would be mistaken for them.
-constexpr AddressRange RefusedRanges[] = {
-    {2007664, 2007671},
-    {2045056, 2045063},
-};
-
 constexpr std::uint8_t DigitMask(int position) { return position == RicDigits - 1 ? 0x03 : 0x0F; }
 
 Nibble Next(Nibble n) { return n.high ? Nibble{n.offset + 1, false} : Nibble{n.offset, true}; }
@@ -77,14 +66,6 @@ bool RicAddressIsZero(ImageSession& s, int ric) {
   Nibble n = kRicStart[ric - 1];
   for (int position = 0; position < RicDigits; ++position, n = Next(n))
     if (ReadNibble(s.PagerImage, n, DigitMask(position)) != 0) return false;
-  return true;
-}
-
-bool AddressAllowed(long address) {
-  if (address == 0) return true;
-  if (address < LowestAddress || address > HighestAddress) return false;
-  for (const AddressRange& r : RefusedRanges)
-    if (address >= r.first && address <= r.last) return false;
   return true;
 }
 

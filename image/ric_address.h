@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "image/address_rules.h"  // AddressAllowed, for the callers that store an address
+
 namespace image {
 
 inline constexpr int RicDigits = 7;
@@ -21,11 +23,6 @@ int DecodeRicFrom(const std::uint8_t* bytes, int ric, char* text);
 int EncodeRic(ImageSession& s, int ric, std::string_view text);
 // True when every digit nibble of the RIC is 0 (the address is not used).
 bool RicAddressIsZero(ImageSession& s, int ric);
-
-// Whether an address may be stored: 0 (not used), or 8 to 2097151 except the two runs whose
-// codewords carry the address bits of the POCSAG idle codeword (2007664-2007671) and of the
-// synchronisation codeword (2045056-2045063), whatever the frame.
-bool AddressAllowed(long address);
 
 // The ten BCH(31,21) check bits of the 21 high bits of `word` (bits 31..11), in bits 10..1.
 std::uint32_t BchCheckBits(std::uint32_t word);

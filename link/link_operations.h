@@ -1,11 +1,13 @@
 // The catalogue of the link's operations: every item of the Read and Prog menus, once. The menus
 // take their items' texts and handlers from it, the link trace and the journal their operation
-// names, zel830-tool its --what names.
+// names, zel830-tool its --what names, its usage lines and its help's lists of runs; a text that
+// names an operation takes it from its row.
 //
 // A row's name says what the run reads or writes, so that the same name means the same bytes for
-// every command: "Program options & RIC func" writes everything but the messages, the bytes that
-// "read All but Messages" reads, and both are all-but-messages.
+// every command: kProgramOptionsOp writes everything but the messages, the bytes that
+// kReadAllButMessagesOp reads, and both are all-but-messages.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "link/program_operations.h"
@@ -47,6 +49,20 @@ constexpr const LinkOperation* FindOperation(const LinkOperation* const (&rows)[
   for (const LinkOperation* op : rows)
     if (name == op->name) return op;
   return nullptr;
+}
+
+// Whether two lists hold the same operations, each once, in any order: a command's own order of
+// a menu's rows is still every row.
+template <std::size_t N, std::size_t M>
+constexpr bool SameOperations(const LinkOperation* const (&a)[N], const LinkOperation* const (&b)[M]) {
+  if (N != M) return false;
+  for (const LinkOperation* op : b) {
+    std::size_t inA = 0, inB = 0;
+    for (const LinkOperation* other : a) inA += other == op ? 1 : 0;
+    for (const LinkOperation* other : b) inB += other == op ? 1 : 0;
+    if (inA != 1 || inB != 1) return false;
+  }
+  return true;
 }
 
 }  // namespace zlink

@@ -2,10 +2,10 @@
 // sent and per reply received, and one per time-out, break change and port open or close:
 //
 //   <ms> <dir> [<operation>] <what>
-//   2650194.211 > [read Full ZEL] 53 05 71 80 00 0F
-//   2650194.406 < [read Full ZEL] 53 11 7B 00 ...
-//   2650240.112 = [read Full ZEL] break on
-//   2650400.517 ! [read Full ZEL] time-out after 200 ms
+//   2650194.211 > [program Full ZEL] 53 05 71 80 00 0F
+//   2650194.406 < [program Full ZEL] 53 11 7B 00 ...
+//   2650240.112 = [program Full ZEL] break on
+//   2650400.517 ! [program Full ZEL] time-out after 200 ms
 //
 // <ms> is the monotonic clock in milliseconds with three decimals, <dir> ">" to the adaptor, "<"
 // from it, "=" a line state, "!" a time-out or failure, "*" the port; <operation> is the menu item

@@ -361,7 +361,9 @@ void ProgramOptionsAndRicFunc(Session& s, const Port& port) {
 void ProgramFullPager(Session& s, const Port& port) {
   bool messagesRead = false;
   for (int i = kConfigEnd; i < kMessageStoreEnd && !messagesRead; ++i) messagesRead = s.PagerImage[i] != 0;
-  if (!messagesRead && !s.ThePerson().Ask(Question::kFullOnly, kFullOnlyQuestion)) return;
+  char question[160];
+  std::snprintf(question, sizeof question, kFullOnlyFormat, kReadFullOp.menuText, kProgramFullOp.menuText);
+  if (!messagesRead && !s.ThePerson().Ask(Question::kFullOnly, question)) return;
   JournalRun journal(s, kProgramFullOp.menuText, s.CurrentFileName);
   RunGuard run(s);
   MarkTransfer(s, 0, kImageBytes);

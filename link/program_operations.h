@@ -1,6 +1,6 @@
 // Programming the PagerImage into the pager: the write-and-verify engine, the checks that come
-// before it, and the Prog menu's Block Program, Program options & RIC func, program Full ZEL and
-// Wipe messages. Every run reads the pager first, writes only the marked bytes that differ, in
+// before it, and the runs of the Prog menu's programming items and its wipe (link_operations.h
+// names them). Every run reads the pager first, writes only the marked bytes that differ, in
 // runs within one 16-byte block, and reads each run back.
 #pragma once
 #include <vector>
@@ -31,8 +31,9 @@ inline constexpr const char* kTitleConflictHeading = "RIC & Function Code Messag
 inline constexpr const char* kTitleConflictFormat = " RIC %d Function Code %d\n";
 inline constexpr const char* kWipeQuestion = "Continue and Wipe ZEL Message Memory (Yes/No) ?";
 inline constexpr const char* kProgrammingComplete = "Programming complete";
-inline constexpr const char* kFullOnlyQuestion =
-    "Only Data collected using:\n    read Full ZEL\nShould be programmed using program Full ZEL\n"
+// The full read's menu text, then the full programming run's.
+inline constexpr const char* kFullOnlyFormat =
+    "Only Data collected using:\n    %s\nShould be programmed using %s\n"
     "This will corrupt message memory!\n\nContinue? (Y/N) ";
 inline constexpr const char* kFullComplete = "Full Programming complete";
 inline constexpr const char* kMessagesCleared = "Messages Cleared";
@@ -54,11 +55,11 @@ int PrepareProgramming(Session& s, const Port& port);
 // on; 0 when the user said No (the view closed).
 int CheckHardwareOptions(Session& s);
 
-// Menu items of the Prog sub-menu; each talks to the adaptor on the port.
-void BlockProgram(Session& s, const Port& port);              // "Block Program"
-void ProgramOptionsAndRicFunc(Session& s, const Port& port);  // "Program options & RIC func"
-void ProgramFullPager(Session& s, const Port& port);          // "program Full ZEL"
-void WipeMessagesCommand(Session& s);       // "Wipe messages"
+// The runs of Prog sub-menu items; each talks to the adaptor on the port.
+void BlockProgram(Session& s, const Port& port);
+void ProgramOptionsAndRicFunc(Session& s, const Port& port);
+void ProgramFullPager(Session& s, const Port& port);
+void WipeMessagesCommand(Session& s);
 
 // The next RIC 1 of a batch: the next address the options editor allows (2007663 is followed by
 // 2007672, 2045055 by 2045064), above 2097151 back to 8; 0 stays 0.

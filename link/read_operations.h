@@ -8,12 +8,13 @@ namespace zlink {
 // The file commands' own question: a read replaces the working data just as a load does.
 inline constexpr const char* kLoseChangesQuestion = image::QuestionOf(image::Question::kLoseChanges).text;
 
-// Menu items of the Read sub-menu; each talks to the adaptor on the port.
-void ReadEditableData(Session& s, const Port& port);    // "read Editable data"
-void ReadOptions(Session& s, const Port& port);         // "read Options"
-void ReadRicFunc(Session& s, const Port& port);         // "read RIC func"
-void ReadAllButMessages(Session& s, const Port& port);  // "read All but Messages"
-void ReadFullPager(Session& s, const Port& port);       // "read Full ZEL"
+// The runs of the Read sub-menu's items (link_operations.h names them); each talks to the adaptor
+// on the port.
+void ReadEditableData(Session& s, const Port& port);
+void ReadOptions(Session& s, const Port& port);
+void ReadRicFunc(Session& s, const Port& port);
+void ReadAllButMessages(Session& s, const Port& port);
+void ReadFullPager(Session& s, const Port& port);
 
 // Takes the receiver titles of the ReadBuffer into the image: a pager slot that holds a title is
 // copied up to its 0x0D (31 bytes at most); an image title the pager lacks is dropped.

@@ -16,8 +16,9 @@ inline constexpr const char* kNoLastPageFormat = "Last ZEL file '%s' doesn't exi
 inline constexpr const char* kTestModeSet = "Test Mode Set";
 inline constexpr const char* kTestModeReset = "Test Mode Reset";
 
-// Menu items of the Prog sub-menu; each talks to the adaptor on the port.
-void TestModeProgram(Session& s, const Port& port);  // "Test Mode Program"
-void RestorePager(Session& s, const Port& port);     // "Restore ZEL"
+// The runs of two Prog sub-menu items (link_operations.h names them); each talks to the adaptor
+// on the port.
+void TestModeProgram(Session& s, const Port& port);
+void RestorePager(Session& s, const Port& port);
 
 }  // namespace zlink

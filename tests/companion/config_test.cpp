@@ -2,12 +2,17 @@
 // JSON export and import against the editors' own store routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "image/character_code.h"
+#include "image/config_fields.h"
+#include "image/config_texts.h"
 #include "image/editor_texts.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
@@ -19,7 +24,6 @@
 #include "tools/companion/config_diff.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/config_json.h"
-#include "tools/companion/config_texts.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ class ConfigTest : public ::testing::Test {
   }
   // Export of the record, imported again.
   DataFileRecord RoundTrip(const DataFileRecord& r, std::vector<std::string>* problems) {
-    companion::UseRecord(S(), r);
+    image::UseRecord(S(), r);
     const std::string json = companion::ExportConfig(S());
     DataFileRecord back{};
     EXPECT_TRUE(companion::ImportConfig(S(), json, &back, problems)) << (problems->empty() ? "" : (*problems)[0]);
@@ -83,6 +87,52 @@ class ConfigTest : public ::testing::Test {
 
   std::unique_ptr<image::ImageSession> session_;
 };
+
+// The text leaves of a JSON document under their names, in the document's order.
+void Leaves(const nlohmann::ordered_json& node, const std::string& name, std::vector<image::NamedValue>& out) {
+  if (node.is_object()) {
+    for (const auto& item : node.items()) {
+      if (name.empty() && (item.key() == "format" || item.key() == "format_version" || item.key() == "raw")) continue;
+      Leaves(item.value(), name.empty() ? item.key() : name + "." + item.key(), out);
+    }
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i) Leaves(node[i], name + "[" + std::to_string(i + 1) + "]", out);
+  } else if (node.is_string()) {
+    out.push_back({name, node.get<std::string>()});
+  }
+}
+
+// The named fields are the JSON export's text leaves, name for name and value for value; the
+// names in the export's order, a code's service fields after its own three.
+TEST_F(ConfigTest, TheNamedFieldsAreTheJsonExportsLeaves) {
+  const DataFileRecord plain = Record();
+  MakeService(S(), 3, 2, 2, "NEWS");
+  SetTitle(S(), 2, 1, "DOOR");
+  const DataFileRecord services = Record();
+  for (const DataFileRecord* record : {&plain, &services}) {
+    const DataFileRecord& r = *record;
+    image::UseRecord(S(), r);
+    std::vector<image::NamedValue> leaves;
+    Leaves(nlohmann::ordered_json::parse(companion::ExportConfig(S())), "", leaves);
+    std::vector<std::string> exported, named;
+    for (const image::NamedValue& v : leaves) exported.push_back(v.name + "=" + v.value);
+    for (const image::NamedValue& v : image::ConfigFields(r)) named.push_back(v.name + "=" + v.value);
+    std::sort(exported.begin(), exported.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, exported);
+    const auto service = [](const std::string& n) { return n.rfind("functions.RIC 3 Function Code 2.max_len=", 0) == 0; };
+    EXPECT_EQ(std::count_if(named.begin(), named.end(), service), record == &services ? 1 : 0);
+  }
+  image::UseRecord(S(), plain);
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(companion::ExportConfig(S()));
+  for (int k = 4; k < 16; ++k)
+    for (const char* key : {"max_len", "enable"}) doc["functions"][image::FunctionName(k)][key] = "";
+  std::vector<image::NamedValue> leaves;
+  Leaves(doc, "", leaves);
+  std::vector<std::string> names;
+  for (const image::NamedValue& v : leaves) names.push_back(v.name);
+  EXPECT_EQ(image::FieldNames(), names);
+}
 
 TEST_F(ConfigTest, TheDefaultConfigurationHasNothingToReport) { EXPECT_TRUE(Findings().empty()); }
 
@@ -242,7 +292,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
   };
   SetTitle(S(), 1, 0, "FIRE ALARM");
   const DataFileRecord start = Record();
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   const std::string json = companion::ExportConfig(S());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -251,7 +301,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
     ASSERT_TRUE(companion::ImportConfig(S(), Replace(json, c.from, c.to), &imported, &problems)) << problems[0];
     companion::CompleteRecord(imported);
 
-    companion::UseRecord(S(), start);
+    image::UseRecord(S(), start);
     image::LoadOptionFields(S());
     if (c.option == image::LanguageOption) {
       S().PagerImage[image::LanguageCode] = 4;
@@ -267,7 +317,7 @@ TEST_F(ConfigTest, AnOptionEditedInTheJsonIsTheEditorsEdit) {
 
 TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   const DataFileRecord start = Record();
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   const std::string json = companion::ExportConfig(S());
   const std::string from = R"("RIC 2 Function Code 1": {
       "beep": "2",
@@ -282,7 +332,7 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   ASSERT_TRUE(companion::ImportConfig(S(), Replace(json, from, to), &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   image::LoadRicFunctionFields(S());
   image::StoreRicFunctionFields(S());
   std::strcpy(S().FieldTexts[2 * 5], "S");
@@ -295,9 +345,9 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
   image::StoreOptionFields(S());
   companion::CompleteRecord(S().Record);
   EXPECT_EQ(std::memcmp(&imported, &S().Record, sizeof imported), 0);
-  companion::UseRecord(S(), imported);
-  EXPECT_EQ(companion::DecodeConfig(S()).functions[5],
-            (companion::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
+  image::UseRecord(S(), imported);
+  EXPECT_EQ(image::DecodeConfig(S()).functions[5],
+            (image::FunctionTexts{"S", "12", "NEWS", "90", "Yes"}));
 }
 
 // Any function edited stores every row as the RIC function editor's closing does: a service row
@@ -305,7 +355,7 @@ TEST_F(ConfigTest, AFunctionEditedInTheJsonIsTheRicEditorsEdit) {
 TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes) {
   MakeService(S(), 3, 1, 200, "TWO HUNDRED");
   const DataFileRecord start = Record();
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   const std::string json = companion::ExportConfig(S());
   DataFileRecord imported{};
   std::vector<std::string> problems;
@@ -319,7 +369,7 @@ TEST_F(ConfigTest, AFunctionEditStoresAServiceLengthWithoutANameAsTheEditorDoes)
 // change, then the RIC function editor's title.
 TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
   const DataFileRecord start = Record();
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   std::string json = companion::ExportConfig(S());
   json = Replace(json, R"("Language Status": "English")", R"("Language Status": "German")");
   json = Replace(json, R"("RIC 1 Function Code 1": {
@@ -334,7 +384,7 @@ TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
   ASSERT_TRUE(companion::ImportConfig(S(), json, &imported, &problems)) << problems[0];
   companion::CompleteRecord(imported);
 
-  companion::UseRecord(S(), start);
+  image::UseRecord(S(), start);
   image::LoadOptionFields(S());
   S().PagerImage[image::LanguageCode] = 4;
   image::SelectCharacterSet(S(), 4);
@@ -359,7 +409,7 @@ TEST_F(ConfigTest, ALanguageAndATitleInItsLettersAreTheTwoEditorsEditsInTurn) {
 }
 
 TEST_F(ConfigTest, ImportRefusesWhatTheEditorsWouldNotTakeByFieldName) {
-  companion::UseRecord(S(), Record());
+  image::UseRecord(S(), Record());
   const std::string json = companion::ExportConfig(S());
   const struct {
     std::string from, to;

@@ -9,6 +9,7 @@
 
 #include "host/clock.h"
 #include "link/adaptor_protocol.h"
+#include "link/block_map.h"
 #include "tools/companion/command_line_person.h"
 #include "tools/companion/run_status.h"
 
@@ -72,12 +73,12 @@ TEST(RunProgressTexts, ScreenMessagesOnOneLine) {
 TEST_F(RunProgressTest, TerminalLineUpdatesInPlaceAndEndsWithItsPhase) {
   {
     RunProgress p(RunProgress::Style::kTerminal, err_.File(), out_.File());
-    p.Phase("Reading from ZEL", 4);
+    p.Phase("read", "Reading from ZEL", 4);
     clock_.Advance(1000);
     p.Block(0, "read");
     clock_.Advance(1000);
     p.Block(16, "read");
-    p.Phase("Programming ZEL", 1);
+    p.Phase("write", "Programming ZEL", 1);
     p.Block(0, "written");
     p.Result(companion::kRunOk, "Programming complete");
   }
@@ -95,12 +96,12 @@ TEST_F(RunProgressTest, TerminalLineUpdatesInPlaceAndEndsWithItsPhase) {
 TEST_F(RunProgressTest, WithoutATerminalOneLinePerPhase) {
   {
     RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
-    p.Phase("Reading from ZEL", 3);
+    p.Phase("read", "Reading from ZEL", 3);
     for (int b = 0; b < 3; ++b) {
       clock_.Advance(3000);
       p.Block(b * 16, "read");
     }
-    p.Phase("Verifying ZEL", 2);
+    p.Phase("verify", "Verifying ZEL", 2);
     p.Block(0, "verified");
     p.Block(16, "failed");
     p.Error("ZEL has failed to program correctly");
@@ -118,7 +119,7 @@ TEST_F(RunProgressTest, WithoutATerminalOneLinePerPhase) {
 TEST_F(RunProgressTest, WithoutATerminalALineAtLeastEveryTenSeconds) {
   {
     RunProgress p(RunProgress::Style::kPhaseLines, err_.File(), out_.File());
-    p.Phase("Reading from ZEL", 512);
+    p.Phase("read", "Reading from ZEL", 512);
     clock_.Advance(1000);
     p.Block(0, "read");
     p.Total(24);  // a 2 KB pager: the phase has fewer blocks than it began with
@@ -150,15 +151,15 @@ TEST_F(RunProgressTest, RefusedQuestionGoesToStandardErrorWhole) {
 TEST_F(RunProgressTest, JsonEventsOnePerLine) {
   {
     RunProgress p(RunProgress::Style::kJson, err_.File(), out_.File());
-    p.Phase("Reading from ZEL", 1);
+    p.Phase("read", "Reading from ZEL", 1);
     p.Block(0x40, "read");
     p.Notice("Insert ZEL into adaptor & wait briefly\n       or press Esc to continue");
     p.Question("safety-conflict", "Intrinsically Safe conflict:\n...", false);
     p.Result(companion::kRunStopped, "stopped");
   }
   EXPECT_EQ(out_.Text(),
-            "{\"event\":\"phase\",\"phase\":\"Reading from ZEL\",\"total\":1}\n"
-            "{\"event\":\"block\",\"phase\":\"Reading from ZEL\",\"block\":4,\"offset\":64,\"state\":\"read\","
+            "{\"event\":\"phase\",\"phase\":\"read\",\"total\":1}\n"
+            "{\"event\":\"block\",\"phase\":\"read\",\"block\":4,\"offset\":64,\"state\":\"read\","
             "\"done\":1,\"total\":1}\n"
             "{\"event\":\"notice\",\"text\":\"Insert ZEL into adaptor & wait briefly or press Esc to continue\"}\n"
             "{\"event\":\"question\",\"name\":\"safety-conflict\",\"text\":\"Intrinsically Safe conflict:\\n...\","
@@ -208,6 +209,40 @@ TEST_F(RunProgressTest, OnePersonAnswersTheRunsQuestionsAndTheFileSteps) {
   EXPECT_EQ(out.Text(), "{\"event\":\"question\",\"name\":\"services\",\"text\":\"Wipe ?\",\"answer\":\"yes\"}\n");
   EXPECT_EQ(err.Text(), "zel830-tool: Overwrite file ? No\n");
   EXPECT_EQ(person.Status(false), companion::kRunOk) << "the file step's No stops no run";
+}
+
+// The link's phases reach the command line by their stable names in the JSON events and by their
+// screen titles in the lines on standard error.
+TEST_F(RunProgressTest, APhaseIsItsNameInJsonAndItsTitleOnStandardError) {
+  const struct {
+    zlink::RunPhase phase;
+    const char* name;
+    const char* title;
+  } phases[] = {
+      {zlink::RunPhase::kReading, "read", "Reading from ZEL"},
+      {zlink::RunPhase::kProgramming, "write", "Programming ZEL"},
+      {zlink::RunPhase::kVerifying, "verify", "Verifying ZEL"},
+  };
+  for (const auto& c : phases) {
+    SCOPED_TRACE(c.name);
+    Capture jsonErr, jsonOut, linesErr, linesOut;
+    RunProgress json(RunProgress::Style::kJson, jsonErr.File(), jsonOut.File());
+    RunProgress lines(RunProgress::Style::kPhaseLines, linesErr.File(), linesOut.File());
+    const std::pair<RunProgress*, Capture*> runs[] = {{&json, &jsonErr}, {&lines, &linesErr}};
+    for (const auto& [p, err] : runs) {
+      companion::CommandLinePerson person("zel830-tool", err->File(), *p, {}, "/dev/ttyUSB0", -1);
+      person.ProgressOpen(c.phase);
+      person.ProgressPhase(c.phase, 1);
+      person.ProgressBlock(0, zlink::kBlockRead);
+      person.ProgressClose();
+    }
+    const std::string phase = std::string("\"phase\":\"") + c.name + "\"";
+    EXPECT_EQ(jsonOut.Text().rfind("{\"event\":\"phase\"," + phase + ",\"total\":1}\n", 0), 0u)
+        << jsonOut.Text();
+    EXPECT_NE(jsonOut.Text().find("{\"event\":\"block\"," + phase), std::string::npos) << jsonOut.Text();
+    EXPECT_EQ(jsonOut.Text().find(c.title), std::string::npos) << jsonOut.Text();
+    EXPECT_EQ(linesErr.Text(), std::string(c.title) + ": 1 of 1 blocks in 0:00\n");
+  }
 }
 
 TEST(RunStatuses, EveryStatusHasItsOwnWord) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,11 +21,13 @@
 #include "kit/code_page.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
+#include "link/link_operations.h"
+#include "link/person_terms.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/companion/tool_fixture.h"
 #include "link/person_terms.h"
 #include "tools/companion/config_file.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 #include "tools/companion/run_status.h"
 
 namespace tooltest {
@@ -36,9 +39,9 @@ TEST_F(ToolTest, ShowAndHexPrintThePrintoutsOwnTexts) {
   image::FinaliseImage(s_);
   Save("job.830");
   const image::DataFileRecord saved = s_.Record;
-  companion::UseRecord(s_, saved);
+  image::UseRecord(s_, saved);
   const std::string sheet = files::SheetText(s_);
-  companion::UseRecord(s_, saved);
+  image::UseRecord(s_, saved);
   const std::string dump = files::HexDumpText(s_);
 
   const Result show = Tool("show job.830");
@@ -253,6 +256,58 @@ TEST_F(ToolTest, ProgramAcceptsTheRunsQuestionsOnly) {
   EXPECT_EQ(file.err.rfind("zel830-tool: program: no question is named 'overwrite' (the questions: intrinsically-safe, "
                            "safety-conflict, hardware-options, full-only, services, lose-changes, "
                            "test-data-not-restored)\n", 0), 0u) << file.err;
+}
+
+// The line of text that begins with the prefix, "" when none does.
+std::string LineStartingWith(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return line;
+  return "";
+}
+
+// The adaptor commands' usage and help are the link's catalogue and the questions' table: every
+// read of the Read menu for read, every programming run for program and verify, each with its
+// menu text, and every question program's --accept takes, with what it asks.
+TEST_F(ToolTest, TheAdaptorCommandsHelpListsTheCataloguesRunsAndEveryQuestion) {
+  // The programming runs --what chooses between: those named after bytes a read reads.
+  std::vector<const zlink::LinkOperation*> programRuns;
+  for (const zlink::LinkOperation* op : zlink::kProgOperations)
+    if (zlink::FindOperation(zlink::kReadOperations, op->name) != nullptr) programRuns.push_back(op);
+  ASSERT_EQ(programRuns.size(), 2u);
+  const struct {
+    const char* command;
+    std::vector<const zlink::LinkOperation*> runs;
+    bool quoted;  // the menu text in quotes
+  } commands[] = {
+      {"read", {std::begin(zlink::kReadOperations), std::end(zlink::kReadOperations)}, false},
+      {"program", programRuns, true},
+      {"verify", programRuns, true},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    const Result help = Tool(std::string(c.command) + " --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::string usage =
+        LineStartingWith(help.out, std::string("Usage: zel830-tool ") + c.command + " ");
+    for (const zlink::LinkOperation* op : c.runs) {
+      EXPECT_NE(usage.find(op->name), std::string::npos) << op->name << " not in " << usage;
+      const std::string line = LineStartingWith(help.out, std::string("  --what ") + op->name + " ");
+      const std::string text = c.quoted ? "\"" + std::string(op->menuText) + "\"" : op->menuText;
+      EXPECT_NE(line.find(text), std::string::npos) << op->name << ": " << line;
+    }
+  }
+  const std::string help = Tool("program --help").out;
+  std::size_t named = 0;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions) {
+    if (!q.linkRun) continue;
+    const std::string line = LineStartingWith(help, std::string("  ") + q.name + " ");
+    EXPECT_NE(line.find(q.about), std::string::npos) << q.name << ": " << line;
+    named += line.empty() ? 0 : 1;
+  }
+  std::size_t asked = 0;
+  for (const zlink::QuestionInfo& q : zlink::kQuestions) asked += q.linkRun ? 1 : 0;
+  EXPECT_EQ(named, asked);
 }
 
 TEST_F(ToolTest, JournalShowsTheRecordsOfOnePagerAndSaysWhatItSkipped) {

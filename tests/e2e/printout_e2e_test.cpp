@@ -45,12 +45,11 @@ class PrintoutE2E : public ::testing::Test {
   void SetUp() override {
     if (!e2e::TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
     // JOB.830: the defaults with a comment, made by the same library the program uses.
-    image::ResetImageState();
-    image::InitialiseImage();
-    image::FinaliseImage();
-    std::strcpy(image::TheDataFileRecord().printComments.operatorName, "Sam Engineer");
-    std::strcpy(image::TheDataFileRecord().printComments.comments[2], "Stra\xE1" "e 5");
-    ASSERT_EQ(files::SaveDataFile(dir_.File("JOB"), 0).reason, 0);
+    image::InitialiseImage(s_);
+    image::FinaliseImage(s_);
+    std::strcpy(s_.Record.printComments.operatorName, "Sam Engineer");
+    std::strcpy(s_.Record.printComments.comments[2], "Stra\xE1" "e 5");
+    ASSERT_EQ(files::SaveDataFile(s_, dir_.File("JOB"), 0).reason, 0);
     job_ = ImageOf(dir_.File("JOB.830"));
     ASSERT_FALSE(job_.empty());
   }
@@ -99,14 +98,15 @@ class PrintoutE2E : public ::testing::Test {
   e2e::ScratchDir dir_;
   e2e::TmuxSession tmux_;
   Bytes job_;
+  files::FileSession s_;  // what the program must print, made by the same library
 };
 
 TEST_F(PrintoutE2E, TheSheetAndTheDumpReachThePrinterFileByteForByte) {
   // What the program must print: the sheet of JOB.830, then the dump of the image as the sheet's
   // decoding leaves it.
-  ASSERT_EQ(files::LoadDataFile(dir_.File("JOB.830")).reason, 0);
-  const std::string sheet = CrLf(files::SheetText());
-  const std::string dump = CrLf(files::HexDumpText());
+  ASSERT_EQ(files::LoadDataFile(s_, dir_.File("JOB.830")).reason, 0);
+  const std::string sheet = CrLf(files::SheetText(s_));
+  const std::string dump = CrLf(files::HexDumpText(s_));
   ASSERT_NE(sheet.find("Operator Name:       Sam Engineer\r\n"), std::string::npos);
 
   Start(dir_.File("printer.out"));

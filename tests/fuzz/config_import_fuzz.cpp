@@ -14,7 +14,7 @@
 #include "image/pager_image.h"
 #include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(problems.empty());
   image::CompleteRecord(record);
-  companion::UseRecord(s, record);
+  image::UseRecord(s, record);
   const std::string again = companion::ExportConfig(s);
   image::DataFileRecord back{};
   const bool imported = companion::ImportConfig(s, again, &back, &problems);

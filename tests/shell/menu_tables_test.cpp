@@ -6,12 +6,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kit/keys.h"
 #include "kit/menu.h"
 #include "link/link_operations.h"
+#include "shell/menu_handlers.h"
 #include "shell/menus.h"
 
 namespace {
@@ -103,21 +106,34 @@ TEST(MenuTables, HotkeysAreTheFunctionKeysTheMainMenuShows) {
 
 namespace {
 
+// The handlers of a catalogue's rows, in its order: each row's own RunOperation.
+template <const auto& rows, std::size_t... i>
+std::vector<void (*)()> RowHandlers(std::index_sequence<i...>) {
+  return {&shell::handlers::RunOperation<*rows[i]>...};
+}
+template <const auto& rows>
+std::vector<void (*)()> RowHandlers() {
+  return RowHandlers<rows>(std::make_index_sequence<std::size(rows)>());
+}
+
 // The Read and Prog menus are the link's catalogue, row for row: the same texts (those the trace, the
-// journal and zel830-tool name), in the same order.
+// journal and zel830-tool name), in the same order, each item running its own row.
 TEST(MenuTables, TheReadAndProgMenusAreTheLinksCatalogue) {
   const struct {
     const shell::MenuRecord* menu;
     const zlink::LinkOperation* const* rows;
     std::size_t count;
-  } menus[] = {{shell::ReadMenu, zlink::kReadOperations, std::size(zlink::kReadOperations)},
-               {shell::ProgMenu, zlink::kProgOperations, std::size(zlink::kProgOperations)}};
+    std::vector<void (*)()> handlers;
+  } menus[] = {{shell::ReadMenu, zlink::kReadOperations, std::size(zlink::kReadOperations),
+                RowHandlers<zlink::kReadOperations>()},
+               {shell::ProgMenu, zlink::kProgOperations, std::size(zlink::kProgOperations),
+                RowHandlers<zlink::kProgOperations>()}};
   for (const auto& m : menus) {
     SCOPED_TRACE(m.menu[0].text);
     ASSERT_EQ(static_cast<std::size_t>(ItemCount(m.menu)), m.count);
     for (std::size_t i = 0; i < m.count; ++i) {
       EXPECT_STREQ(m.menu[1 + i].text, m.rows[i]->menuText);
-      EXPECT_NE(m.menu[1 + i].handler, nullptr);
+      EXPECT_EQ(m.menu[1 + i].handler, m.handlers[i]) << m.rows[i]->menuText;
     }
   }
 }

@@ -36,18 +36,19 @@ const zlink::LinkOperation& ProgramRun(const std::string& what) {
   return op != nullptr ? *op : *kProgramRuns[0];
 }
 
-std::string ProgramRunNames() {
+std::string WhatNames(std::span<const zlink::LinkOperation* const> runs) {
   std::string names;
-  for (const zlink::LinkOperation* op : kProgramRuns) names += std::string(names.empty() ? "" : "|") + op->name;
+  for (const zlink::LinkOperation* op : runs) names += std::string(names.empty() ? "" : "|") + op->name;
   return names;
 }
 
-std::string ProgramRunsHelp() {
+std::string WhatHelp(std::span<const zlink::LinkOperation* const> runs, bool quoted) {
+  const char* quote = quoted ? "\"" : "";
   std::string lines;
-  for (const zlink::LinkOperation* op : kProgramRuns) {
+  for (const zlink::LinkOperation* op : runs) {
     char line[160];
-    std::snprintf(line, sizeof line, "  --what %-17s \"%s\"%s\n", op->name, op->menuText,
-                  op == kProgramRuns[0] ? " (the default)" : "");
+    std::snprintf(line, sizeof line, "  --what %-16s  %s%s%s%s\n", op->name, quote, op->menuText, quote,
+                  op == runs.front() ? " (the default)" : "");
     lines += line;
   }
   return lines;

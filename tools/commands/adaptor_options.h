@@ -2,6 +2,7 @@
 // the wait for a pager, JSON events; and the texts of their help that say so.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 
 #include "link/link_operations.h"
@@ -25,6 +26,12 @@ std::shared_ptr<AdaptorOptions> DeclareAdaptorOptions(CLI::App& app);
 // The port --port names; false after telling the usage error.
 bool AdaptorPort(const char* command, const AdaptorOptions& o, zlink::Port* port);
 
+// The reads that read chooses between with --what, the first the default, the widest first: the
+// catalogue's Read menu in the help's order.
+inline constexpr const zlink::LinkOperation* kReadRuns[] = {
+    &zlink::kReadFullOp, &zlink::kReadAllButMessagesOp, &zlink::kReadEditableOp, &zlink::kReadOptionsOp,
+    &zlink::kReadRicFuncOp};
+static_assert(zlink::SameOperations(kReadRuns, zlink::kReadOperations));
 // The programming runs that program and verify choose between with --what, the first the default:
 // named after what they write, so that a file read with --what X is verified with --what X.
 inline constexpr const zlink::LinkOperation* kProgramRuns[] = {&zlink::kProgramOptionsOp, &zlink::kProgramFullOp};
@@ -33,9 +40,11 @@ inline constexpr const zlink::LinkOperation* kProgramRuns[] = {&zlink::kProgramO
 void DeclareProgramWhat(CLI::App& app, std::string* what);
 // The run --what names (checked when declared).
 const zlink::LinkOperation& ProgramRun(const std::string& what);
-// "all-but-messages|full", and one help line per run: '  --what NAME  "menu text"'.
-std::string ProgramRunNames();
-std::string ProgramRunsHelp();
+
+// The runs' names for a synopsis ("all-but-messages|full"), and one help line per run:
+// '  --what NAME  menu text', the text quoted when asked, the first run "(the default)".
+std::string WhatNames(std::span<const zlink::LinkOperation* const> runs);
+std::string WhatHelp(std::span<const zlink::LinkOperation* const> runs, bool quoted);
 
 // The help lines of the shared options, and of the exit statuses.
 #define ZEL_ADAPTOR_OPTIONS_HELP                                                                      \

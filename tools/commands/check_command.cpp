@@ -8,7 +8,7 @@
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/companion/config_check.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 #include "tools/companion/fleet_check.h"
 
 namespace tool {
@@ -52,7 +52,7 @@ int Run(const Options& o, const Operands& words) {
     } else {
       findings = file.findings;
       if (file.loadable) {
-        companion::UseRecord(session.s, file.record);
+        image::UseRecord(session.s, file.record);
         const std::vector<companion::Finding> content = companion::CheckConfig(session.s);
         findings.insert(findings.end(), content.begin(), content.end());
         fleet.push_back({in.Name(), file.record});

@@ -13,7 +13,7 @@
 #include "image/pager_image.h"
 #include "kit/code_page.h"
 #include "tools/commands/command.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace tool {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
-#include "tools/companion/config_fields.h"
+#include "image/config_fields.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/csv_table.h"
 
@@ -42,14 +42,14 @@ int ExportCsv(const Operands& words) {
       status = loaded;
       continue;
     }
-    const std::vector<std::string>& names = companion::FieldNames();
+    const std::vector<std::string>& names = image::FieldNames();
     if (table.empty()) {
       companion::CsvRecord header = {"file"};
       header.insert(header.end(), names.begin(), names.end());
       table = companion::CsvLine(header);
     }
     std::map<std::string, std::string> values;
-    for (const companion::NamedValue& v : companion::ConfigFields(session.s)) values[v.name] = v.value;
+    for (const image::NamedValue& v : image::ConfigFields(file.record)) values[v.name] = v.value;
     // The file's own name, which import --csv makes inside its output directory.
     const std::size_t slash = path.rfind('/');
     companion::CsvRecord row = {InputName(slash == std::string::npos ? path : path.substr(slash + 1))};

@@ -16,7 +16,7 @@
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/commands/config_store.h"
-#include "tools/companion/config_fields.h"
+#include "image/config_fields.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/csv_table.h"
 
@@ -110,7 +110,7 @@ bool ReadHeader(const std::string& table, const companion::CsvRecord& cells, Col
   bool refused = false;
   std::set<std::string> seen;
   for (std::size_t k = 1; k < cells.size(); ++k) {
-    columns->fields[k] = companion::ResolveFieldName(cells[k]);
+    columns->fields[k] = image::ResolveFieldName(cells[k]);
     const std::string& field = columns->fields[k];
     const char* why = field.empty() ? "no such field" : !seen.insert(field).second ? "a second time" : nullptr;
     if (why != nullptr) {
@@ -124,12 +124,12 @@ bool ReadHeader(const std::string& table, const companion::CsvRecord& cells, Col
 // A row's record made from the template: false after telling why it is refused.
 bool MakeRow(image::ImageSession& s, const std::string& where, const Columns& columns, const companion::CsvRecord& cells,
              const image::DataFileRecord& base, image::DataFileRecord* record) {
-  std::vector<companion::NamedValue> values;
+  std::vector<image::NamedValue> values;
   for (std::size_t k = 1; k < cells.size(); ++k)
     if (!cells[k].empty()) values.push_back({columns.fields[k], cells[k]});
-  std::vector<companion::FieldProblem> problems;
-  if (companion::ApplyFields(s, base, values, record, &problems)) return true;
-  for (const companion::FieldProblem& p : problems) {
+  std::vector<image::FieldProblem> problems;
+  if (image::ApplyFields(s, base, values, record, &problems)) return true;
+  for (const image::FieldProblem& p : problems) {
     std::string column = p.field;
     for (std::size_t k = 1; k < columns.header.size(); ++k)
       if (columns.fields[k] == p.field) column = columns.header[k];

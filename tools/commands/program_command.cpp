@@ -1,6 +1,6 @@
-// zel830-tool program: a .830 file programmed through the link code as the Prog menu's "Program
-// options & RIC func", "program Full ZEL" and "Block Program" do; every question answered No
-// unless named in --accept; a dry run that reads and checks and writes nothing.
+// zel830-tool program: a .830 file programmed through the link code as the Prog menu's runs do
+// (kProgramRuns, and Block Program with --block); every question answered No unless named in
+// --accept; a dry run that reads and checks and writes nothing.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/adaptor_protocol.h"
+#include "link/link_operations.h"
 #include "link/link_trace.h"
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
@@ -38,6 +39,9 @@ struct Options {
   bool dryRun = false;
 };
 
+// The trace's name for the wait between a batch's pagers.
+const std::string kNextPagerTrace = std::string(zlink::kBlockProgramOp.menuText) + ": next pager";
+
 // Block Program until n pagers are programmed, one line each; the same pager put back is refused
 // by its serial. A pager that fails or is refused does not count: the batch goes on, and the highest
 // such status is the batch's.
@@ -56,7 +60,7 @@ int RunBlock(companion::AdaptorSession& session, int pagers) {
     first = false;
     std::string serial;
     {
-      const zlink::TracedOperation traced(s, "Block Program: next pager");
+      const zlink::TracedOperation traced(s, kNextPagerTrace.c_str());
       if (zlink::SendText(s, zlink::kProgramModeText)) serial = PagerSerial(s);
     }
     if (!serial.empty() && programmed.count(serial) != 0) {
@@ -174,11 +178,11 @@ std::string QuestionsHelp() {
   return lines;
 }
 
-const std::string kSynopsis = "program FILE.830 [--port DEV|COMn] [--what " + ProgramRunNames() +
+const std::string kSynopsis = "program FILE.830 [--port DEV|COMn] [--what " + WhatNames(kProgramRuns) +
                               "] [--accept NAME,...] [--block N] [--dry-run]";
 const std::string kHelp =
     "Programs FILE.830 into the pager as one of the Prog menu's runs does, with the same frames:\n" +
-    ProgramRunsHelp() +
+    WhatHelp(kProgramRuns, true) +
     "the same checks and pre-read, only the bytes that differ written, each run read back. Every\n"
     "question the screen would ask is answered No unless its name is given to --accept; a No that\n"
     "ends the run prints the question on standard error and exits 4, before anything is written:\n" +

@@ -20,7 +20,7 @@ namespace {
 
 struct Options {
   std::shared_ptr<AdaptorOptions> adaptor;
-  std::string what = zlink::kReadFullOp.name;
+  std::string what = kReadRuns[0]->name;
   std::string base;
 };
 
@@ -51,27 +51,26 @@ Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
   o->adaptor = DeclareAdaptorOptions(app);
   std::vector<std::string> whats;
-  for (const zlink::LinkOperation* r : zlink::kReadOperations) whats.push_back(r->name);
+  for (const zlink::LinkOperation* r : kReadRuns) whats.push_back(r->name);
   app.add_option("--what", o->what)->check(CLI::IsMember(whats));
   app.add_option("--base", o->base);
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
+// The usage and the help list the catalogue's reads.
+const std::string kSynopsis = "read [--port DEV|COMn] [--what " + WhatNames(kReadRuns) + "] OUT.830";
+const std::string kHelp =
+    "Reads the pager in the adaptor with one of the Read menu's five reads, the same frames as\n"
+    "the screen's, and saves the image under exactly the name OUT.830 (no extension added, no\n"
+    "case folded; a file of that name kept as its .BAK, as import and set keep theirs):\n" +
+    WhatHelp(kReadRuns, false) +
+    "  --base FILE.830  the configuration a partial read goes into (default: the program's\n"
+    "                   start-up configuration)\n" ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP;
+
 }  // namespace
 
 extern const Command kReadCommand = {
-    "read", "read [--port DEV|COMn] [--what full|all-but-messages|editable|options|ric] OUT.830",
-    "read the pager into a .830 file, as the Read menu does",
-    "Reads the pager in the adaptor with one of the Read menu's five reads, the same frames as\n"
-    "the screen's, and saves the image under exactly the name OUT.830 (no extension added, no\n"
-    "case folded; a file of that name kept as its .BAK, as import and set keep theirs):\n"
-    "  --what full              read Full ZEL (the default)\n"
-    "  --what all-but-messages  read All but Messages\n"
-    "  --what editable          read Editable data\n"
-    "  --what options           read Options\n"
-    "  --what ric               read RIC func\n"
-    "  --base FILE.830  the configuration a partial read goes into (default: the program's\n"
-    "                   start-up configuration)\n" ZEL_ADAPTOR_OPTIONS_HELP ZEL_ADAPTOR_STATUS_HELP,
-    1, 1, Declare};
+    "read", kSynopsis.c_str(), "read the pager into a .830 file, as the Read menu does", kHelp.c_str(), 1, 1,
+    Declare};
 
 }  // namespace tool

@@ -7,7 +7,7 @@
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/commands/config_store.h"
-#include "tools/companion/config_fields.h"
+#include "image/config_fields.h"
 
 namespace tool {
 namespace {
@@ -20,7 +20,7 @@ bool IsAssignment(const std::string& word) {
 
 int Run(const Operands& words) {
   std::vector<std::string> paths;
-  std::vector<companion::NamedValue> values;
+  std::vector<image::NamedValue> values;
   for (const std::string& w : words) {
     if (IsAssignment(w)) {
       const std::size_t eq = w.find('=');
@@ -47,9 +47,9 @@ int Run(const Operands& words) {
       continue;
     }
     image::DataFileRecord record{};
-    std::vector<companion::FieldProblem> problems;
-    if (!companion::ApplyFields(session.s, file.record, values, &record, &problems)) {
-      for (const companion::FieldProblem& p : problems) Error(path + ": " + p.field + ": " + p.message);
+    std::vector<image::FieldProblem> problems;
+    if (!image::ApplyFields(session.s, file.record, values, &record, &problems)) {
+      for (const image::FieldProblem& p : problems) Error(path + ": " + p.field + ": " + p.message);
       status = std::max(status, kFinding);
       continue;
     }

@@ -63,11 +63,11 @@ Runner Declare(CLI::App& app) {
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
-const std::string kSynopsis = "verify FILE.830 [--port DEV|COMn] [--what " + ProgramRunNames() + "]";
+const std::string kSynopsis = "verify FILE.830 [--port DEV|COMn] [--what " + WhatNames(kProgramRuns) + "]";
 const std::string kHelp =
     "Reads from the pager what programming FILE.830 with --what would write, as the programming\n"
     "run's own pre-read and checks have it:\n" +
-    ProgramRunsHelp() +
+    WhatHelp(kProgramRuns, true) +
     "and prints where the pager differs by field name, as diff does (FILE.830's value first): a\n"
     "file read with 'read --what NAME' is verified with the same NAME. Nothing is written and\n"
     "nothing goes into the journal. The pager's own identity bytes (serial number and the like)\n"

@@ -86,7 +86,7 @@ void CommandLinePerson::ProgressPhase(zlink::RunPhase phase, int blocks) {
   }
   phase_ = phase;
   phaseShown_ = true;
-  progress_->Phase(zlink::PhaseOf(phase).title, blocks);
+  progress_->Phase(zlink::PhaseOf(phase).name, zlink::PhaseOf(phase).title, blocks);
 }
 
 void CommandLinePerson::ProgressBlock(int block, int state) {

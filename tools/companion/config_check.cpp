@@ -4,28 +4,19 @@
 #include <cstring>
 #include <string>
 
+#include "image/address_rules.h"
 #include "image/character_code.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace companion {
 namespace {
 
 constexpr int kMessageTexts[2] = {image::SwitchOnMessage, image::SerialPortMessage};
-constexpr const char* kMessageNames[2] = {kSwitchOnName, kSerialPortName};
-
-// The seven digits as a number; -1 when one is no decimal digit (a nibble above 9).
-long AddressValue(const char* digits) {
-  long value = 0;
-  for (int i = 0; i < image::RicDigits; ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return -1;
-    value = value * 10 + (digits[i] - '0');
-  }
-  return value;
-}
+constexpr const char* kMessageNames[2] = {image::kSwitchOnName, image::kSerialPortName};
 
 std::string Code(std::uint8_t code) {
   char text[16];
@@ -33,7 +24,7 @@ std::string Code(std::uint8_t code) {
   return text;
 }
 
-std::string LanguageText(const image::ImageSession& s) {
+std::string LanguageText(image::ImageSession& s) {
   const char* name = image::LanguageName(s.PagerImage[image::LanguageCode]);
   return name[0] != '\0' ? name : "language " + std::to_string(s.PagerImage[image::LanguageCode]);
 }
@@ -65,32 +56,31 @@ void CheckText(image::ImageSession& s, std::vector<Finding>& out, const std::str
 
 }  // namespace
 
-bool AddressRefused(long a) { return !image::AddressAllowed(a); }
-
 std::vector<Finding> CheckConfig(image::ImageSession& s) {
   std::vector<Finding> out;
   const std::uint8_t savedWeak = s.PagerImage[image::WeakCodewordByte];
 
   long values[4];
+  image::AddressFault faults[4];
   char digits[4][image::RicDigits + 1];
   for (int r = 0; r < 4; ++r) {
     image::DecodeRic(s, r + 1, digits[r]);
-    values[r] = AddressValue(digits[r]);
-    if (values[r] < 0) {
-      out.push_back({kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
-    } else if (AddressRefused(values[r])) {
-      out.push_back({kAddressNames[r], std::string(digits[r]) + " is refused: Invalid address used"});
+    values[r] = image::AddressValue(digits[r]);
+    faults[r] = image::AddressTextFault(digits[r]);
+    if (faults[r] == image::AddressFault::kNotAnAddress) {
+      out.push_back({image::kAddressNames[r], std::string(digits[r]) + " is not seven decimal digits"});
+    } else if (faults[r] == image::AddressFault::kRefused) {
+      out.push_back({image::kAddressNames[r], image::RefusedAddressText(digits[r])});
     }
   }
-  if (values[1] > 0 && values[3] > 0 && values[1] % 8 != values[3] % 8)
-    out.push_back({kAddressNames[1], "Addresses 2 & 4 should be in same frame!"});
+  if (image::FramesDiffer(values[1], values[3])) out.push_back({image::kAddressNames[1], image::FrameWarning});
   for (int r = 0; r < 4; ++r) {
     // A refused address is told once, as refused.
-    if (values[r] <= 0 || AddressRefused(values[r])) continue;
+    if (values[r] <= 0 || faults[r] != image::AddressFault::kNone) continue;
     s.PagerImage[image::WeakCodewordByte] &= static_cast<std::uint8_t>(~image::WeakCodewordBit);
     image::CheckCodewordWeight(s, digits[r], r + 1);
     if (s.PagerImage[image::WeakCodewordByte] & image::WeakCodewordBit)
-      out.push_back({kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
+      out.push_back({image::kAddressNames[r], "weak codeword: the pager may not receive this address reliably"});
   }
   s.PagerImage[image::WeakCodewordByte] = savedWeak;
 
@@ -103,9 +93,9 @@ std::vector<Finding> CheckConfig(image::ImageSession& s) {
     const int r = k / 4 + 1, f = k % 4;
     const bool service = large && image::ServicesPresent(s) && r >= 2 && image::GetField(s, image::ServiceFlagTable[k - 4]) != 0;
     if (service) {
-      CheckText(s, out, FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
+      CheckText(s, out, image::FunctionName(k) + " title", image::ServiceTitleSlot(r, f), image::ServiceTitleSlotSize, false);
     } else if (s.PagerImage[image::ReceiverTitleSlot(r, f)] == image::TitleStoredMark) {
-      CheckText(s, out, FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
+      CheckText(s, out, image::FunctionName(k) + " title", image::ReceiverTitleSlot(r, f) + 1, image::ReceiverTitleSlotSize - 1, false);
     }
   }
   if (!large && (image::ServicesPresent(s) || anyServiceFlag))

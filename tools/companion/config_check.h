@@ -1,5 +1,5 @@
 // The program's own warnings about a configuration, for `zel830-tool check`: addresses the options
-// editor refuses, the frame warning for addresses 2 and 4, a weak address codeword, message and
+// editor refuses (image/address_rules.h), the frame warning for addresses 2 and 4, a weak address codeword, message and
 // title bytes the language has no character for, information services on a 2 KB pager.
 #pragma once
 #include <vector>
@@ -8,10 +8,6 @@
 #include "tools/companion/config_file.h"
 
 namespace companion {
-
-// The addresses the options editor refuses (image::AddressAllowed's rule, seen from the side of a
-// finding).
-bool AddressRefused(long address);
 
 // Findings about the session's working record's content, in the order of the options screen. The
 // image is left as it was.

@@ -7,7 +7,7 @@
 
 #include "image/field_tables.h"
 #include "image/pager_image.h"
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace companion {
 namespace {
@@ -52,8 +52,8 @@ std::string DifferenceLine(const Difference& d) {
 }
 
 std::vector<Difference> Differences(const DataFileRecord& a, const DataFileRecord& b) {
-  const ConfigTexts ta = RecordTexts(a);
-  const ConfigTexts tb = RecordTexts(b);
+  const image::ConfigTexts ta = image::RecordTexts(a);
+  const image::ConfigTexts tb = image::RecordTexts(b);
 
   std::vector<Difference> out;
   Explained e;
@@ -69,19 +69,19 @@ std::vector<Difference> Differences(const DataFileRecord& a, const DataFileRecor
     field(d.name, ta.options[static_cast<std::size_t>(n)], tb.options[static_cast<std::size_t>(n)], false,
           [&] { e.Image(d.offset, d.bits); });
   }
-  field(kSwitchOnName, ta.switchOn, tb.switchOn, true, [&] { e.ImageRange(image::SwitchOnMessage, image::MessageLength); });
-  field(kSerialPortName, ta.serialPort, tb.serialPort, true,
+  field(image::kSwitchOnName, ta.switchOn, tb.switchOn, true, [&] { e.ImageRange(image::SwitchOnMessage, image::MessageLength); });
+  field(image::kSerialPortName, ta.serialPort, tb.serialPort, true,
         [&] { e.ImageRange(image::SerialPortMessage, image::MessageLength); });
   for (int r = 0; r < 4; ++r)
-    field(kAddressNames[r], ta.addresses[static_cast<std::size_t>(r)], tb.addresses[static_cast<std::size_t>(r)], false,
+    field(image::kAddressNames[r], ta.addresses[static_cast<std::size_t>(r)], tb.addresses[static_cast<std::size_t>(r)], false,
           [&] { CoverAddress(e, r); });
   field("Serial No", ta.serialNumber, tb.serialNumber, false,
         [&] { e.ImageRange(image::SerialNumber, image::SerialNumberLength); });
 
   for (int k = 0; k < 16; ++k) {
-    const FunctionTexts& x = ta.functions[static_cast<std::size_t>(k)];
-    const FunctionTexts& y = tb.functions[static_cast<std::size_t>(k)];
-    const std::string name = FunctionName(k);
+    const image::FunctionTexts& x = ta.functions[static_cast<std::size_t>(k)];
+    const image::FunctionTexts& y = tb.functions[static_cast<std::size_t>(k)];
+    const std::string name = image::FunctionName(k);
     const int r = k / 4 + 1, f = k % 4;
     const int s = k - 4;
     field(name + " decode", x.decode, y.decode, false, [&] {

@@ -31,14 +31,8 @@ bool ReadConfigFile(const std::string& path, ConfigFile* file, std::string* erro
 
 // The fields every save writes: signature, version, length, checksum (the record's own code).
 using image::CompleteRecord;
-// Completes the record and writes it whole under path + ".tmp" (*temporary), made afresh: nothing
-// that stands there is followed. false with *error ("JOB.830.tmp: File too large").
-bool StageConfigFile(const std::string& path, image::DataFileRecord& record, std::string* temporary,
-                     std::string* error);
-// Puts the staged file in place of path in one step. false with *error ("JOB.830: reason"), the
-// staged file removed.
-bool PlaceConfigFile(const std::string& temporary, const std::string& path, std::string* error);
-// Both steps: path takes the new record only when it is written in full.
+// Completes the record and puts it in place of path whole, as ReplaceConfigFile does but keeping no
+// backup. false with *error ("JOB.830.tmp: File too large").
 bool WriteConfigFile(const std::string& path, image::DataFileRecord& record, std::string* error);
 
 }  // namespace companion

@@ -5,14 +5,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "image/character_code.h"
-#include "image/editor_closing.h"
-#include "image/editor_texts.h"
+#include "image/config_fields.h"
+#include "image/config_texts.h"
 #include "image/field_tables.h"
-#include "image/language_blocks.h"
 #include "image/pager_image.h"
-#include "tools/companion/config_check.h"
-#include "tools/companion/config_texts.h"
 
 namespace companion {
 namespace {
@@ -21,9 +17,6 @@ using image::DataFileRecord;
 using nlohmann::json;
 
 constexpr int kLineBytes = 16;
-constexpr std::size_t kReceiverTitleLimit = 24;  // the RIC editor's receiver title field
-constexpr std::size_t kServiceTitleLimit = 16;
-constexpr const char* kOverrideMark = "\xFB";
 
 // ---- raw parts ----------------------------------------------------------------------------------
 
@@ -71,10 +64,18 @@ json ImageLines(const std::uint8_t* image) {
 
 // ---- the import's reading of fields -------------------------------------------------------------
 
+// The document's shape is told here; the fields' texts are image::ConfigEdits' to judge, and its
+// problems and these are one list, in the order the document is read.
 struct Reader {
   std::vector<std::string>* problems;
-  image::ImageSession& s;  // the session the document is read into
-  void Problem(const std::string& field, const std::string& message) { problems->push_back(field + ": " + message); }
+  image::ConfigEdits* edits = nullptr;
+  void Problem(const std::string& field, const std::string& message) {
+    if (edits != nullptr) {
+      edits->Problem(field, message);
+    } else {
+      problems->push_back(field + ": " + message);
+    }
+  }
 
   // The object under key, or nullptr (absent or null); a wrong type is a problem.
   const json* Object(const json& parent, const char* key, const std::string& name) {
@@ -107,84 +108,12 @@ struct Reader {
   }
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-std::string Trim(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
-// The entry of the list whose (trimmed) text is the value, -1 when none.
-int ListIndex(image::ValueList list, int highest, const std::string& value) {
-  const std::string wanted = Trim(value);
-  for (int i = 0; list[i] != nullptr && i <= highest; ++i)
-    if (list[i][0] != '\0' && SameIgnoringCase(Trim(list[i]), wanted) && !wanted.empty()) return i;
-  return -1;
-}
-
-std::string ListTexts(image::ValueList list, int highest) {
-  std::string out;
-  for (int i = 0; list[i] != nullptr && i <= highest; ++i) {
-    const std::string t = Trim(list[i]);
-    if (t.empty()) continue;
-    if (!out.empty()) out += ", ";
-    out += t;
-  }
-  return out;
-}
-
-// A pager text in the language in force: PC bytes, every one with a pager code.
-bool PagerText(Reader& in, const std::string& name, const std::string& text, std::size_t limit, std::string* bytes) {
-  std::size_t bad = 0;
-  if (!FromUtf8(in.s, text, bytes, &bad)) {
-    in.Problem(name, "character " + std::to_string(bad + 1) + " has no place in the language's character set");
-    return false;
-  }
-  if (bytes->size() > limit) {
-    in.Problem(name, "longer than " + std::to_string(limit) + " characters");
-    return false;
-  }
-  for (std::size_t i = 0; i < bytes->size(); ++i) {
-    if (image::PcToPager(in.s, static_cast<std::uint8_t>((*bytes)[i])) == image::NoEquivalent) {
-      in.Problem(name, "character " + std::to_string(i + 1) + " cannot be shown in the pager's language");
-      return false;
-    }
-  }
-  return true;
-}
-
-// A record text field: at most size - 1 characters of the language's code page.
-bool RecordText(Reader& in, const std::string& name, const std::string& text, std::size_t size, std::string* bytes) {
-  std::size_t bad = 0;
-  if (!FromUtf8(in.s, text, bytes, &bad)) {
-    in.Problem(name, "character " + std::to_string(bad + 1) + " has no place in the language's character set");
-    return false;
-  }
-  if (bytes->size() > size - 1) {
-    in.Problem(name, "longer than " + std::to_string(size - 1) + " characters");
-    return false;
-  }
-  return true;
-}
-
-// A text into a buffer or record field of `size` bytes: terminated, the rest zero.
-void CopyText(char* to, std::size_t size, const std::string& bytes) {
-  std::memset(to, 0, size);
-  std::memcpy(to, bytes.data(), std::min(bytes.size(), size - 1));
-}
-
 }  // namespace
 
 // ---- export -------------------------------------------------------------------------------------
 
 std::string ExportConfig(image::ImageSession& s) {
-  const ConfigTexts t = DecodeConfig(s);
+  const image::ConfigTexts t = image::DecodeConfig(s);
   const DataFileRecord& r = s.Record;
   json doc = json::object();
   doc["format"] = kJsonFormat;
@@ -193,21 +122,21 @@ std::string ExportConfig(image::ImageSession& s) {
   json options = json::object();
   for (int n = 0; n < image::OptionCount; ++n) options[image::OptionTable[n].name] = t.options[static_cast<std::size_t>(n)];
   doc["options"] = options;
-  doc["messages"] = {{kSwitchOnName, t.switchOn}, {kSerialPortName, t.serialPort}};
+  doc["messages"] = {{image::kSwitchOnName, t.switchOn}, {image::kSerialPortName, t.serialPort}};
   json addresses = json::object();
-  for (int k = 0; k < 4; ++k) addresses[kAddressNames[k]] = t.addresses[static_cast<std::size_t>(k)];
+  for (int k = 0; k < 4; ++k) addresses[image::kAddressNames[k]] = t.addresses[static_cast<std::size_t>(k)];
   doc["addresses"] = addresses;
   doc["serial_number"] = t.serialNumber;
 
   json functions = json::object();
   for (int k = 0; k < 16; ++k) {
-    const FunctionTexts& f = t.functions[static_cast<std::size_t>(k)];
+    const image::FunctionTexts& f = t.functions[static_cast<std::size_t>(k)];
     json entry = {{"decode", f.decode}, {"beep", f.beep}, {"title", f.title}};
     if (f.decode == "S" && t.servicesAvailable) {
       entry["max_len"] = f.maxLength;
       entry["enable"] = f.enable;
     }
-    functions[FunctionName(k)] = entry;
+    functions[image::FunctionName(k)] = entry;
   }
   doc["functions"] = functions;
 
@@ -286,243 +215,55 @@ bool ReadRaw(Reader& in, const json& doc, DataFileRecord* record) {
   return ok;
 }
 
-// What the document asks to change, already checked, as the editors' texts.
-struct Changes {
-  bool options = false;  // the options editor's group: options, messages, addresses
-  bool functions = false;
-  std::string optionTexts[image::OptionCount];
-  bool optionChanged[image::OptionCount] = {};
-  int language = -1;
-  bool messageChanged[2] = {};
-  std::string messageBytes[2];
-  bool addressChanged[4] = {};
-  std::string addresses[4];
-  bool decodeChanged[16] = {}, beepChanged[16] = {}, titleChanged[16] = {}, maxChanged[16] = {}, enableChanged[16] = {};
-  std::string decode[16], beep[16], title[16], maxLength[16], enable[16];
-  bool serialChanged = false;
-  std::string serial;
-};
+// Each text of an object, under its group's name, to the edits; a text that is absent is left.
+void Texts(Reader& in, const json& object, const std::string& group, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    std::string value;
+    if (in.Text(object, key, group + "." + key, &value)) in.edits->Set(group + "." + key, value);
+  }
+}
 
-void ReadOptions(Reader& in, const json& doc, const ConfigTexts& was, Changes& c) {
+void ReadOptions(Reader& in, const json& doc) {
   const json* options = in.Object(doc, "options", "options");
   if (options == nullptr) return;
   std::vector<std::string> known;
   for (const image::FieldDescriptor& d : image::OptionTable) known.emplace_back(d.name);
   in.Unknown(*options, known, "options");
-  for (int n = 0; n < image::OptionCount; ++n) {
-    const image::FieldDescriptor& d = image::OptionTable[n];
-    const std::string name = std::string("options.") + d.name;
-    std::string value;
-    if (!in.Text(*options, d.name, name, &value)) continue;
-    // Left as exported: neither checked nor stored again (a pager may hold a value without a name).
-    if (value == was.options[static_cast<std::size_t>(n)]) continue;
-    std::string text;
-    if (n == kOverrideOption) {
-      if (!SameIgnoringCase(Trim(value), "No") && !SameIgnoringCase(Trim(value), "Yes")) {
-        in.Problem(name, "\"" + value + "\" is not one of: No, Yes");
-        continue;
-      }
-      text = SameIgnoringCase(Trim(value), "Yes") ? "Yes" : "No";
-    } else {
-      const int index = ListIndex(d.values, d.highest, value);
-      if (index < 0) {
-        in.Problem(name, "\"" + value + "\" is not one of: " + ListTexts(d.values, d.highest));
-        continue;
-      }
-      text = Trim(d.values[index]);
-      if (n == image::LanguageOption) c.language = index;
-    }
-    if (text == was.options[static_cast<std::size_t>(n)]) continue;
-    c.options = c.optionChanged[n] = true;
-    c.optionTexts[n] = n == kOverrideOption ? (text == "Yes" ? kOverrideMark : " ") : d.values[ListIndex(d.values, d.highest, text)];
-  }
+  Texts(in, *options, "options", known);
 }
 
-void ReadMessagesAndAddresses(Reader& in, const json& doc, const ConfigTexts& was, Changes& c) {
+void ReadMessagesAndAddresses(Reader& in, const json& doc) {
   if (const json* messages = in.Object(doc, "messages", "messages")) {
-    in.Unknown(*messages, {kSwitchOnName, kSerialPortName}, "messages");
-    const char* names[2] = {kSwitchOnName, kSerialPortName};
-    const std::string* olds[2] = {&was.switchOn, &was.serialPort};
-    for (int m = 0; m < 2; ++m) {
-      std::string value;
-      const std::string name = std::string("messages.") + names[m];
-      if (!in.Text(*messages, names[m], name, &value)) continue;
-      std::string bytes;
-      if (value == *olds[m] || !PagerText(in, name, value, image::MessageLength, &bytes)) continue;
-      c.options = c.messageChanged[m] = true;
-      c.messageBytes[m] = bytes;
-    }
+    const std::vector<std::string> keys = {image::kSwitchOnName, image::kSerialPortName};
+    in.Unknown(*messages, keys, "messages");
+    Texts(in, *messages, "messages", keys);
   }
   if (const json* addresses = in.Object(doc, "addresses", "addresses")) {
-    in.Unknown(*addresses, {kAddressNames[0], kAddressNames[1], kAddressNames[2], kAddressNames[3]}, "addresses");
-    for (int k = 0; k < 4; ++k) {
-      std::string value;
-      const std::string name = std::string("addresses.") + kAddressNames[k];
-      if (!in.Text(*addresses, kAddressNames[k], name, &value)) continue;
-      // Left as exported, even when its bytes decode to no address ("00000=4").
-      if (value == was.addresses[static_cast<std::size_t>(k)]) continue;
-      const std::string digits = Trim(value);
-      bool ok = !digits.empty() && digits.size() <= 7;
-      for (char ch : digits) ok = ok && ch >= '0' && ch <= '9';
-      if (!ok) {
-        in.Problem(name, "\"" + value + "\" is not an address of up to seven digits");
-        continue;
-      }
-      const std::string padded = std::string(7 - digits.size(), '0') + digits;
-      if (AddressRefused(std::stol(padded))) {
-        in.Problem(name, padded + " is refused: Invalid address used");
-        continue;
-      }
-      if (padded == was.addresses[static_cast<std::size_t>(k)]) continue;
-      c.options = c.addressChanged[k] = true;
-      c.addresses[k] = padded;
-    }
+    const std::vector<std::string> keys(std::begin(image::kAddressNames), std::end(image::kAddressNames));
+    in.Unknown(*addresses, keys, "addresses");
+    Texts(in, *addresses, "addresses", keys);
   }
-  // The record of the pager the file was read from, written into the file only: programming never
-  // writes a pager's identity bytes.
   std::string serial;
-  if (in.Text(doc, "serial_number", "serial_number", &serial) && serial != was.serialNumber) {
-    bool digits = serial.size() == static_cast<std::size_t>(image::SerialNumberLength);
-    for (char ch : serial) digits = digits && ch >= '0' && ch <= '9';
-    if (digits) {
-      c.serialChanged = true;
-      c.serial = serial;
-    } else {
-      in.Problem("serial_number", "\"" + serial + "\" is not a serial number of ten digits");
-    }
-  }
+  if (in.Text(doc, "serial_number", "serial_number", &serial)) in.edits->Set("serial_number", serial);
 }
 
-void ReadFunctions(Reader& in, const json& doc, const ConfigTexts& was, Changes& c) {
+void ReadFunctions(Reader& in, const json& doc) {
   const json* functions = in.Object(doc, "functions", "functions");
   if (functions == nullptr) return;
   std::vector<std::string> known;
-  for (int k = 0; k < 16; ++k) known.push_back(FunctionName(k));
+  for (int k = 0; k < 16; ++k) known.push_back(image::FunctionName(k));
   in.Unknown(*functions, known, "functions");
+  const std::vector<std::string> keys = {"decode", "beep", "title", "max_len", "enable"};
   for (int k = 0; k < 16; ++k) {
-    const std::string base = "functions." + FunctionName(k);
-    const json* entry = in.Object(*functions, FunctionName(k).c_str(), base);
+    const std::string base = "functions." + image::FunctionName(k);
+    const json* entry = in.Object(*functions, image::FunctionName(k).c_str(), base);
     if (entry == nullptr) continue;
-    in.Unknown(*entry, {"decode", "beep", "title", "max_len", "enable"}, base);
-    const FunctionTexts& old = was.functions[static_cast<std::size_t>(k)];
-    std::string decode = old.decode;
-    std::string value;
-    // Fields left as exported are neither checked nor stored again.
-    if (in.Text(*entry, "decode", base + ".decode", &value) && value != old.decode) {
-      const bool serviceAllowed = k >= 4 && was.servicesAvailable;
-      image::ValueList list = k == 0 ? image::FirstDecodeList : serviceAllowed ? image::DecodeWithServiceList : image::DecodeList;
-      const int index = ListIndex(list, 4, value);
-      if (index < 0) {
-        in.Problem(base + ".decode", "\"" + value + "\" is not one of: " + ListTexts(list, 4));
-      } else {
-        decode = Trim(list[index]);
-        if (decode != old.decode) {
-          c.functions = c.decodeChanged[k] = true;
-          c.decode[k] = decode;
-        }
-      }
-    }
-    if (in.Text(*entry, "beep", base + ".beep", &value) && value != old.beep) {
-      const int index = ListIndex(image::BeepList, 15, value);
-      if (index < 0) {
-        in.Problem(base + ".beep", "\"" + value + "\" is not a beep type from 0 to 15");
-      } else if (Trim(image::BeepList[index]) != old.beep) {
-        c.functions = c.beepChanged[k] = true;
-        c.beep[k] = image::BeepList[index];
-      }
-    }
-    const bool service = decode == "S";
-    if (in.Text(*entry, "title", base + ".title", &value)) {
-      std::string bytes;
-      if (value != old.title &&
-          PagerText(in, base + ".title", value, service ? kServiceTitleLimit : kReceiverTitleLimit, &bytes)) {
-        c.functions = c.titleChanged[k] = true;
-        c.title[k] = bytes;
-      }
-    }
-    const struct {
-      const char* key;
-      image::ValueList list;
-      int highest;
-      const std::string* old;
-      bool* changed;
-      std::string* text;
-    } serviceFields[] = {{"max_len", image::LengthList, 15, &old.maxLength, &c.maxChanged[k], &c.maxLength[k]},
-                         {"enable", image::NoYesList, 1, &old.enable, &c.enableChanged[k], &c.enable[k]}};
-    for (const auto& f : serviceFields) {
-      if (!in.Text(*entry, f.key, base + "." + f.key, &value) || value == *f.old) continue;
-      if (!service) {
-        in.Problem(base + "." + f.key, "only a function code that carries an information service (decode S) has it");
-        continue;
-      }
-      const int index = ListIndex(f.list, f.highest, value);
-      if (index < 0) {
-        in.Problem(base + "." + f.key, "\"" + value + "\" is not one of: " + ListTexts(f.list, f.highest));
-      } else if (Trim(f.list[index]) != *f.old) {
-        c.functions = *f.changed = true;
-        *f.text = f.list[index];
-      }
-    }
+    in.Unknown(*entry, keys, base);
+    Texts(in, *entry, base, keys);
   }
 }
 
-// The RIC function editor's pass: opened as the editor opens, the edits, closed as it closes.
-void ApplyFunctions(image::ImageSession& s, const Changes& c) {
-  image::OpenRicFunctionTexts(s);
-  for (int k = 0; k < 16; ++k) {
-    if (c.decodeChanged[k]) CopyText(s.FieldTexts[2 * k], image::FieldTextSize, c.decode[k]);
-    if (c.beepChanged[k]) CopyText(s.FieldTexts[2 * k + 1], image::FieldTextSize, c.beep[k]);
-    if (c.titleChanged[k]) CopyText(s.TitleTexts[k / 4][k % 4], image::TitleTextSize, c.title[k]);
-    const int service = k - 4;
-    if (service < 0) continue;
-    if (c.maxChanged[k])
-      CopyText(s.FieldTexts[image::ServiceTextsEntry + 2 * service], image::FieldTextSize, c.maxLength[k]);
-    if (c.enableChanged[k])
-      CopyText(s.FieldTexts[image::ServiceTextsEntry + 2 * service + 1], image::FieldTextSize, c.enable[k]);
-  }
-  image::CloseRicFunctionTexts(s);
-}
-
-// The options editor's pass: load, the edits (the language first, as its hook does), store.
-void ApplyOptions(image::ImageSession& s, const Changes& c) {
-  image::LoadOptionFields(s);
-  if (c.optionChanged[image::LanguageOption]) {
-    s.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
-    image::SelectCharacterSet(s, c.language);
-  }
-  for (int n = 0; n < image::OptionCount; ++n)
-    if (c.optionChanged[n]) CopyText(s.FieldTexts[n], image::FieldTextSize, c.optionTexts[n]);
-  if (c.messageChanged[0]) CopyText(s.SwitchOnText, image::MessageTextSize, c.messageBytes[0]);
-  if (c.messageChanged[1]) CopyText(s.SerialPortText, image::MessageTextSize, c.messageBytes[1]);
-  for (int k = 0; k < 4; ++k)
-    if (c.addressChanged[k]) CopyText(s.RicDigitTexts[k], sizeof s.RicDigitTexts[k], c.addresses[k]);
-  image::CloseOptionTexts(s);
-}
-
-void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFileRecord& r) {
-  struct Field {
-    const char* group;
-    const char* name;
-    char* place;
-    std::size_t size;
-    const std::string* old;
-  };
-  image::PrintComments& pc = r.printComments;
-  image::SalesSpecification& sp = r.salesSpecification;
-  const Field fields[] = {
-      {"comments", "Operator Name", pc.operatorName, sizeof pc.operatorName, &was.comments.operatorName},
-      {"comments", "Date", pc.date, sizeof pc.date, &was.comments.date},
-      {"comments", "File Reference", pc.fileReference, sizeof pc.fileReference, &was.comments.fileReference},
-      {"sales_specification", "Sales Order Number", sp.salesOrderNumber, sizeof sp.salesOrderNumber, &was.sales.orderNumber},
-      {"sales_specification", "Sales Item Number", sp.salesItemNumber, sizeof sp.salesItemNumber, &was.sales.itemNumber},
-      {"sales_specification", "Customer Name", sp.customerName, sizeof sp.customerName, &was.sales.customerName},
-      {"sales_specification", "Receiver Frequency", sp.receiverFrequency, sizeof sp.receiverFrequency,
-       &was.sales.receiverFrequency},
-      {"sales_specification", "Product Number", sp.productNumber, sizeof sp.productNumber, &was.sales.productNumber},
-      {"sales_specification", "Total Quantity", sp.totalQuantity, sizeof sp.totalQuantity, &was.sales.totalQuantity},
-      {"sales_specification", "Date Required", sp.dateRequired, sizeof sp.dateRequired, &was.sales.dateRequired},
-      {"sales_specification", "Comment", sp.comment, sizeof sp.comment, &was.sales.comment},
-  };
+void ReadRecordTexts(Reader& in, const json& doc) {
   const json* comments = in.Object(doc, "comments", "comments");
   const json* sales = in.Object(doc, "sales_specification", "sales_specification");
   if (comments) in.Unknown(*comments, {"Operator Name", "Date", "File Reference", "Comments"}, "comments");
@@ -531,32 +272,25 @@ void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFi
                {"Sales Order Number", "Sales Item Number", "Customer Name", "Receiver Frequency", "Product Number",
                 "Total Quantity", "Date Required", "Comment", "Addresses"},
                "sales_specification");
-  auto apply = [&](const json* group, const std::string& groupName, const std::string& key, char* place,
-                   std::size_t size, const std::string& old, const json* value) {
-    const std::string name = groupName + "." + key;
-    std::string text;
-    if (value != nullptr) {
-      if (!value->is_string()) {
-        in.Problem(name, "not a text");
-        return;
-      }
-      text = value->get<std::string>();
-    } else if (group == nullptr || !in.Text(*group, key, name, &text)) {
+  // A text of a list entry, which is there or null.
+  auto entryText = [&](const std::string& name, const json& value) {
+    if (!value.is_string()) {
+      in.Problem(name, "not a text");
       return;
     }
-    std::string bytes;
-    if (text == old || !RecordText(in, name, text, size, &bytes)) return;
-    CopyText(place, size, bytes);
+    in.edits->Set(name, value.get<std::string>());
   };
-  for (const Field& f : fields) apply(std::string(f.group) == "comments" ? comments : sales, f.group, f.name, f.place, f.size, *f.old, nullptr);
+  if (comments) Texts(in, *comments, "comments", {"Operator Name", "Date", "File Reference"});
+  if (sales)
+    Texts(in, *sales, "sales_specification",
+          {"Sales Order Number", "Sales Item Number", "Customer Name", "Receiver Frequency", "Product Number",
+           "Total Quantity", "Date Required", "Comment"});
   if (comments) {
     if (const auto it = comments->find("Comments"); it != comments->end() && !it->is_null()) {
       if (!it->is_array() || it->size() != 5) {
         in.Problem("comments.Comments", "not a list of five lines");
       } else {
-        for (std::size_t i = 0; i < 5; ++i)
-          apply(nullptr, "comments", "Comments[" + std::to_string(i + 1) + "]", pc.comments[i], sizeof pc.comments[i],
-                was.comments.lines[i], &(*it)[i]);
+        for (std::size_t i = 0; i < 5; ++i) entryText("comments.Comments[" + std::to_string(i + 1) + "]", (*it)[i]);
       }
     }
   }
@@ -573,13 +307,10 @@ void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFi
             continue;
           }
           in.Unknown(entry, {"Start Address", "Increment"}, base);
-          auto& a = sp.addresses[i];
-          const auto start = entry.find("Start Address");
-          const auto inc = entry.find("Increment");
-          if (start != entry.end() && !start->is_null())
-            apply(nullptr, base, "Start Address", a.startAddress, sizeof a.startAddress, was.sales.startAddresses[i], &*start);
-          if (inc != entry.end() && !inc->is_null())
-            apply(nullptr, base, "Increment", a.incrementFlag, sizeof a.incrementFlag, was.sales.incrementFlags[i], &*inc);
+          for (const char* key : {"Start Address", "Increment"}) {
+            const auto value = entry.find(key);
+            if (value != entry.end() && !value->is_null()) entryText(base + "." + key, *value);
+          }
         }
       }
     }
@@ -591,7 +322,7 @@ void ReadRecordTexts(Reader& in, const json& doc, const ConfigTexts& was, DataFi
 bool ImportConfig(image::ImageSession& s, const std::string& document, DataFileRecord* record,
                   std::vector<std::string>* problems) {
   problems->clear();
-  Reader in{problems, s};
+  Reader in{problems};
   json doc;
   // The keys open where the parser stands, so that a value it cannot hold names its field.
   std::vector<std::string> keys;
@@ -650,32 +381,15 @@ bool ImportConfig(image::ImageSession& s, const std::string& document, DataFileR
   DataFileRecord start;
   if (!ReadRaw(in, doc, &start)) return false;
 
-  UseRecord(s, start);
-  const ConfigTexts was = DecodeConfig(s);
-  Changes c;
-  // Pager texts are read in the language the document sets: its character set and its national
-  // characters (which follow the image's language byte).
-  ReadOptions(in, doc, was, c);
-  const std::uint8_t language = s.PagerImage[image::LanguageCode];
-  if (c.language >= 0) {
-    s.PagerImage[image::LanguageCode] = static_cast<std::uint8_t>(c.language);
-    image::SelectCharacterSet(s, c.language);
-  }
-  ReadMessagesAndAddresses(in, doc, was, c);
-  ReadFunctions(in, doc, was, c);
-  s.PagerImage[image::LanguageCode] = language;
-  image::SelectCharacterSet(s, language);
-  DataFileRecord& working = s.Record;
-  ReadRecordTexts(in, doc, was, working);
-  if (!problems->empty()) return false;
-
-  // The options first: a new language is in force when the titles are stored, as when the user
-  // changes it in the options editor and then types the titles.
-  if (c.options) ApplyOptions(s, c);
-  if (c.functions) ApplyFunctions(s, c);
-  if (c.serialChanged) std::memcpy(s.PagerImage + image::SerialNumber, c.serial.data(), c.serial.size());
-  *record = working;
-  return true;
+  image::ConfigEdits edits(s, start);
+  in.edits = &edits;
+  ReadOptions(in, doc);
+  ReadMessagesAndAddresses(in, doc);
+  ReadFunctions(in, doc);
+  ReadRecordTexts(in, doc);
+  if (edits.Finish(record)) return true;
+  for (const image::FieldProblem& p : edits.Problems()) problems->push_back(p.field + ": " + p.message);
+  return false;
 }
 
 }  // namespace companion

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 namespace companion {
 namespace {
@@ -21,11 +21,11 @@ FleetFindings CheckFleet(const std::vector<FleetFile>& files) {
   std::map<std::string, std::vector<std::string>> serials;
   std::map<std::string, std::vector<std::string>> addressFiles;
   for (const FleetFile& f : files) {
-    const ConfigTexts t = RecordTexts(f.record);
+    const image::ConfigTexts t = image::RecordTexts(f.record);
     for (std::size_t k = 0; k < 4; ++k) {
       const std::string& ric = t.addresses[k];
       if (!Digits(ric) || ric == "0000000") continue;
-      addresses[ric].push_back({f.name, kAddressNames[k]});
+      addresses[ric].push_back({f.name, image::kAddressNames[k]});
       std::vector<std::string>& users = addressFiles[ric];
       if (users.empty() || users.back() != f.name) users.push_back(f.name);
     }

@@ -69,7 +69,7 @@ void RunProgress::EndLine() {
 
 void RunProgress::Draw() {
   const std::int64_t elapsed = host::TheClock().NowMs() - phaseStartMs_;
-  std::string line = phase_ + "  " + std::to_string(done_) + "/" + std::to_string(total_) + " blocks  " +
+  std::string line = title_ + "  " + std::to_string(done_) + "/" + std::to_string(total_) + " blocks  " +
                      TimeLeftText(done_, total_, elapsed) + " left";
   if (failed_ > 0) line += "  " + std::to_string(failed_) + " failed";
   // Blanks over what a longer line before it left.
@@ -87,7 +87,7 @@ void RunProgress::EndPhase() {
     EndLine();
   } else if (style_ == Style::kPhaseLines) {
     const std::int64_t elapsed = host::TheClock().NowMs() - phaseStartMs_;
-    std::fprintf(err_, "%s: %d of %d blocks in %s%s\n", phase_.c_str(), done_, total_,
+    std::fprintf(err_, "%s: %d of %d blocks in %s%s\n", title_.c_str(), done_, total_,
                  ClockText(elapsed / 1000).c_str(),
                  failed_ > 0 ? (", " + std::to_string(failed_) + " failed").c_str() : "");
     std::fflush(err_);
@@ -95,9 +95,10 @@ void RunProgress::EndPhase() {
   phase_.clear();
 }
 
-void RunProgress::Phase(const std::string& name, int total) {
+void RunProgress::Phase(const std::string& name, const std::string& title, int total) {
   EndPhase();
   phase_ = name;
+  title_ = title;
   total_ = total;
   done_ = failed_ = 0;
   phaseStartMs_ = lineMs_ = blockMs_ = host::TheClock().NowMs();
@@ -131,7 +132,7 @@ void RunProgress::Block(int offset, const char* state) {
   const std::int64_t blockMs = now - blockMs_;
   blockMs_ = now;
   if (done_ >= total_ || now - lineMs_ + blockMs < kLineEveryMs) return;
-  std::fprintf(err_, "%s: %d of %d blocks in %s, %s left\n", phase_.c_str(), done_, total_,
+  std::fprintf(err_, "%s: %d of %d blocks in %s, %s left\n", title_.c_str(), done_, total_,
                ClockText((now - phaseStartMs_) / 1000).c_str(), TimeLeftText(done_, total_, now - phaseStartMs_).c_str());
   std::fflush(err_);
   lineMs_ = now;

@@ -23,9 +23,10 @@ class RunProgress {
   // The style for this process: JSON when asked, a live line when standard error is a terminal.
   static Style StyleFor(bool json, int errFd);
 
-  // A phase begins ("Reading from ZEL"); total is the number of blocks it will transfer. The
-  // phase before it ends.
-  void Phase(const std::string& name, int total);
+  // A phase begins: name is what the JSON events carry ("read", "write", "verify"), title what
+  // the lines on standard error show ("Reading from ZEL"); total is the number of blocks it will
+  // transfer. The phase before it ends.
+  void Phase(const std::string& name, const std::string& title, int total);
   // The phase has another number of blocks than it began with (a 2 KB pager ends a read at 2048).
   void Total(int total);
   // A block of the phase is done; state is "read", "written", "verified" or "failed". Without a
@@ -59,7 +60,7 @@ class RunProgress {
   Style style_;
   std::FILE* err_;
   std::FILE* out_;
-  std::string phase_;
+  std::string phase_, title_;
   int total_ = 0, done_ = 0, failed_ = 0;
   // When the phase began, its last line went out, its last block was done.
   std::int64_t phaseStartMs_ = 0, lineMs_ = 0, blockMs_ = 0;

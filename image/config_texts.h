@@ -10,7 +10,7 @@
 #include "image/field_tables.h"
 #include "image/image_session.h"
 
-namespace companion {
+namespace image {
 
 inline constexpr const char* kAddressNames[4] = {"1st Address", "2nd Address", "3rd Address", "4th Address"};
 inline constexpr const char* kSwitchOnName = "Switch on Message";
@@ -40,7 +40,7 @@ struct CommentTexts {
 };
 
 struct ConfigTexts {
-  std::array<std::string, image::OptionCount> options;  // the override as "No" or "Yes"
+  std::array<std::string, OptionCount> options;  // the override as "No" or "Yes"
   std::array<std::string, 4> addresses;                  // seven digits
   std::string switchOn, serialPort;
   std::string serialNumber;                              // the ten bytes at 230, non-digits as X
@@ -70,4 +70,4 @@ bool FromUtf8(const image::ImageSession& s, const std::string& text, std::string
 // A NUL-terminated text field of the record as a string (never past its size).
 std::string FieldString(const char* field, std::size_t size);
 
-}  // namespace companion
+}  // namespace image

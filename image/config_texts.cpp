@@ -1,13 +1,13 @@
-#include "tools/companion/config_texts.h"
+#include "image/config_texts.h"
 
 #include <cstring>
 
 #include "image/editor_texts.h"
 #include "image/pager_image.h"
-#include "kit/code_page.h"
+#include "kit/code_page_table.h"
 #include "kit/text.h"
 
-namespace companion {
+namespace image {
 namespace {
 
 kit::CodePage Page(const image::ImageSession& s) { return static_cast<kit::CodePage>(s.CharacterSetState); }
@@ -134,4 +134,4 @@ ConfigTexts DecodeConfig(image::ImageSession& s) {
   return t;
 }
 
-}  // namespace companion
+}  // namespace image
