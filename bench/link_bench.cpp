@@ -66,16 +66,14 @@ double IdleProgramCpuShare(const std::string& program, const std::string& port, 
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
+  const bench::ChildEnvironment environment(journal, {"TERM=xterm-256color", "LANG=C.UTF-8", "ZEL830_COM1=" + port});
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid < 0) return -1;
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("ZEL830_COM1", port.c_str(), 1);
-    bench::ChildRecords(journal);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execve(program.c_str(), argv, environment.Pointers());
     _exit(127);
   }
   // Reads what the program draws so it never blocks on its terminal, until the deadline.

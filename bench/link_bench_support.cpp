@@ -40,9 +40,20 @@ zlink::JournalLocation BenchJournal(const std::string& journal) {
   return where;
 }
 
-void ChildRecords(const std::string& journal) {
-  setenv(zlink::kJournalVariable, journal.c_str(), 1);
-  unsetenv(zlink::kTraceVariable);
+ChildEnvironment::ChildEnvironment(const std::string& journal, const std::vector<std::string>& settings) {
+  std::vector<std::string> given = settings;
+  given.push_back(std::string(zlink::kJournalVariable) + "=" + journal);
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = nameOf(entry);
+    bool replaced = name == zlink::kTraceVariable;
+    for (const std::string& g : given) replaced = replaced || nameOf(g) == name;
+    if (!replaced) entries_.push_back(entry);
+  }
+  entries_.insert(entries_.end(), given.begin(), given.end());
+  for (std::string& entry : entries_) pointers_.push_back(entry.data());
+  pointers_.push_back(nullptr);
 }
 
 std::int64_t NowUs() {

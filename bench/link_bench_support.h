@@ -24,13 +24,23 @@ inline constexpr double kCpuTarget = 0.01;
 
 // The bench's records in its scratch directory, never the user's: the journal of its runs is
 // dir/journal.jsonl, the place of the bench's own sessions (BenchJournal) and, in their own
-// environment (ChildRecords), of the programs it starts; no link trace is written unless the bench
-// asks for one. Returns the journal's path.
+// environment (ChildEnvironment), of the programs it starts; no link trace is written unless the
+// bench asks for one. Returns the journal's path.
 std::string KeepRecordsIn(const std::string& dir);
 // That journal as a session's place.
 zlink::JournalLocation BenchJournal(const std::string& journal);
-// In a child between fork and exec: its journal there, and no link trace.
-void ChildRecords(const std::string& journal);
+// The environment for a program the bench starts: this process's, with its journal there, no link
+// trace, and the settings given ("NAME=value") in place of the ones of those names.
+class ChildEnvironment {
+ public:
+  ChildEnvironment(const std::string& journal, const std::vector<std::string>& settings);
+  // For execve, made before the fork: nothing is allocated between fork and exec.
+  char* const* Pointers() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
 
 std::int64_t NowUs();
 // CPU seconds of this process (RUSAGE_SELF).

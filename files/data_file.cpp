@@ -419,6 +419,7 @@ FileResult ReadRecordFile(const std::string& path, DataFileRecord& record, std::
 }
 
 FileResult ReadRecordFile(FileSession& s, const std::string& path, DataFileRecord& record, std::size_t* size, host::Faults faults) {
+  SessionFaults sessionFaults(s);
   const Calls c{faults, &s.CriticalErrorFlag};
   *size = 0;
   host::HostFile file(faults);
