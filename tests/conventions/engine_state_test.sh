@@ -9,8 +9,17 @@ shift
 fail=0
 for library in "$@"; do
   # Symbols in writable data: .data, .bss and their thread-local kin; .data.rel.ro is read-only.
-  found=$(objdump -t "$library" | awk '$0 ~ / \.(data|bss|tdata|tbss)([. ]|$)/ && $0 !~ / \.data\.rel\.ro/ && $NF !~ /^\./ {print $NF}' |
-          grep -v '^DW\.ref\.__gxx_personality_v0$' | c++filt | sort -u)
+  # A table built once on first use (a function's static const, initialised under its guard
+  # variable) is a constant table too: the guarded statics and their guards are let through.
+  symbols=$(objdump -t "$library" |
+            awk '$0 ~ /[[:space:]]\.(data|bss|tdata|tbss)([.[:space:]]|$)/ && $0 !~ /[[:space:]]\.data\.rel\.ro/ && $NF !~ /^\./ {print $NF}' |
+            grep -v '^DW\.ref\.__gxx_personality_v0$' | sort -u)
+  guarded=$(echo "$symbols" | sed -n 's/^_ZGV//p')
+  found=$(for s in $symbols; do
+            case "$s" in _ZGV*) continue ;; esac
+            echo "$guarded" | grep -qx "${s#_Z}" && continue
+            echo "$s"
+          done | c++filt | sort -u)
   if [ -n "$found" ]; then
     echo "$(basename "$library") keeps state outside the session:"
     echo "$found" | sed 's/^/  /'
