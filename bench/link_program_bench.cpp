@@ -22,16 +22,16 @@
 #include <vector>
 
 #include "bench/link_bench_support.h"
+#include "files/disk_error_handler.h"
 #include "image/pager_image.h"
 #include "kit/headless_terminal.h"
 #include "kit/keys.h"
 #include "kit/terminal.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
-#include "link/session.h"
 #include "link/program_operations.h"
 #include "link/serial_driver.h"
-#include "files/disk_error_handler.h"
+#include "link/session.h"
 #include "screens/screen_person.h"
 #include "sim/adaptor.h"
 #include "ui/colour_table.h"

@@ -1,4 +1,5 @@
 #include "editors/address_check.h"
+
 #include "intl/intl_state.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "editors/edit_detection.h"
+
 #include "intl/intl_state.h"
 
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "editors/editor_window.h"
-#include "intl/intl_state.h"
 
 #include <string_view>
 
 #include "editors/editor_state.h"
-#include "intl/national_key_reader.h"
 #include "image/editor_texts.h"
+#include "intl/intl_state.h"
+#include "intl/national_key_reader.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"
 #include "ui/colour_table.h"

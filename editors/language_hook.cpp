@@ -1,4 +1,5 @@
 #include "editors/language_hook.h"
+
 #include "intl/intl_state.h"
 
 #include <algorithm>

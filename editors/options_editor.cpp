@@ -1,4 +1,5 @@
 #include "editors/options_editor.h"
+
 #include "intl/intl_state.h"
 
 #include <string>

@@ -1,4 +1,5 @@
 #include "editors/ric_function_editor.h"
+
 #include "intl/intl_state.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "files/hex_dump.h"
-#include "files/file_session.h"
 
 #include <cstring>
 #include <string_view>
 
+#include "files/file_session.h"
 #include "image/pager_image.h"
 
 namespace files {

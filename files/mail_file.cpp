@@ -1,5 +1,4 @@
 #include "files/mail_file.h"
-#include "files/file_session.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/file_session.h"
 #include "host/file_io.h"
 
 namespace files {

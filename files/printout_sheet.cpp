@@ -1,10 +1,10 @@
 #include "files/printout_sheet.h"
-#include "files/file_session.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "files/file_session.h"
 #include "image/data_file_record.h"
 #include "image/editor_closing.h"
 #include "image/editor_texts.h"

@@ -1,4 +1,5 @@
 #include "intl/hebrew_justify.h"
+
 #include "intl/intl_state.h"
 
 #include "image/pager_image.h"

@@ -1,7 +1,7 @@
 #include "intl/pager_text_validation.h"
-#include "intl/intl_state.h"
 
 #include "image/character_code.h"
+#include "intl/intl_state.h"
 #include "kit/form.h"
 #include "kit/key_reader.h"
 #include "kit/screen.h"

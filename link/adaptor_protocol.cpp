@@ -6,8 +6,8 @@
 #include "host/clock.h"
 #include "image/pager_image.h"
 #include "link/block_map.h"
-#include "link/port_failure.h"
 #include "link/person_terms.h"
+#include "link/port_failure.h"
 #include "link/serial_driver.h"
 
 namespace zlink {

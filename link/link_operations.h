@@ -52,14 +52,18 @@ constexpr const LinkOperation* FindOperation(const LinkOperation* const (&rows)[
 }
 
 // Whether two lists hold the same operations, each once, in any order: a command's own order of
-// a menu's rows is still every row.
+// a menu's rows is still every row. Rows are told apart by their menu texts (each is its own), as
+// the addresses of two rows do not compare in a constant expression under every build's options.
 template <std::size_t N, std::size_t M>
 constexpr bool SameOperations(const LinkOperation* const (&a)[N], const LinkOperation* const (&b)[M]) {
   if (N != M) return false;
+  const auto same = [](const LinkOperation* x, const LinkOperation* y) {
+    return std::string_view(x->menuText) == std::string_view(y->menuText);
+  };
   for (const LinkOperation* op : b) {
     std::size_t inA = 0, inB = 0;
-    for (const LinkOperation* other : a) inA += other == op ? 1 : 0;
-    for (const LinkOperation* other : b) inB += other == op ? 1 : 0;
+    for (const LinkOperation* other : a) inA += same(other, op) ? 1 : 0;
+    for (const LinkOperation* other : b) inB += same(other, op) ? 1 : 0;
     if (inA != 1 || inB != 1) return false;
   }
   return true;

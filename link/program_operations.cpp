@@ -14,10 +14,10 @@
 #include "link/block_map.h"
 #include "link/link_operations.h"
 #include "link/link_trace.h"
+#include "link/person_terms.h"
 #include "link/port_failure.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
-#include "link/person_terms.h"
 #include "link/serial_driver.h"
 
 namespace zlink {

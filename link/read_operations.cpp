@@ -5,8 +5,8 @@
 #include "image/pager_image.h"
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
-#include "link/run_guard.h"
 #include "link/person_terms.h"
+#include "link/run_guard.h"
 
 namespace zlink {
 namespace {

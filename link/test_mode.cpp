@@ -10,10 +10,10 @@
 #include "link/adaptor_protocol.h"
 #include "link/block_map.h"
 #include "link/link_operations.h"
+#include "link/person_terms.h"
 #include "link/program_operations.h"
 #include "link/programming_journal.h"
 #include "link/run_guard.h"
-#include "link/person_terms.h"
 
 namespace zlink {
 namespace {

@@ -5,8 +5,8 @@
 #include "kit/terminal_hand_over.h"
 #include "link/serial_driver.h"
 #include "shell/menus.h"
-#include "ui/colour_table.h"
 #include "shell/program_state.h"
+#include "ui/colour_table.h"
 
 namespace shell {
 namespace {

@@ -9,9 +9,9 @@
 #include "shell/menus.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
+#include "shell/program_state.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
-#include "shell/program_state.h"
 
 namespace shell {
 namespace {

@@ -14,8 +14,8 @@
 #include "screens/mail_hand_off.h"
 #include "screens/printout.h"
 #include "shell/menus.h"
-#include "shell/settings.h"
 #include "shell/program_state.h"
+#include "shell/settings.h"
 
 namespace shell::handlers {
 void LoadFileCommand() { screens::LoadFileCommand(ProgramSession()); }

@@ -10,10 +10,10 @@
 #include "kit/menu.h"
 #include "link/serial_driver.h"
 #include "shell/menu_handlers.h"
+#include "shell/program_state.h"
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
-#include "shell/program_state.h"
 
 namespace shell {
 namespace {

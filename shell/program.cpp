@@ -14,9 +14,9 @@
 #include "link/serial_driver.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
+#include "shell/program_state.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
-#include "shell/program_state.h"
 
 namespace shell {
 namespace {

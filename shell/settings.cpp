@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "files/data_file.h"
-#include "ui/dialogs.h"
 #include "shell/program_state.h"
+#include "ui/dialogs.h"
 
 namespace shell {
 

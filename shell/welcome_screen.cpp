@@ -7,10 +7,10 @@
 #include "link/serial_driver.h"
 #include "shell/program_exit.h"
 #include "shell/program_run.h"
+#include "shell/program_state.h"
 #include "shell/settings.h"
 #include "ui/colour_table.h"
 #include "ui/dialogs.h"
-#include "shell/program_state.h"
 
 namespace shell {
 namespace {

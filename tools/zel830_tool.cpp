@@ -11,9 +11,9 @@
 #include <string>
 
 #include "files/data_file.h"
+#include "host/disk_faults.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
-#include "host/disk_faults.h"
 #include "tools/companion/command_line_person.h"
 #include "tools/companion/config_file.h"
 #include "tools/companion/run_status.h"

@@ -11,8 +11,8 @@
 
 #include "files/data_file.h"
 #include "files/disk_error_handler.h"
-#include "host/disk_faults.h"
 #include "files/file_session.h"
+#include "host/disk_faults.h"
 #include "tests/common/scratch_dir.h"
 
 namespace {

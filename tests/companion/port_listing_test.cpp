@@ -14,8 +14,8 @@
 #include "host/pty.h"
 #include "host/serial_port.h"
 #include "link/serial_driver.h"
-#include "tools/companion/adaptor_session.h"
 #include "tests/common/scratch_dir.h"
+#include "tools/companion/adaptor_session.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "files/hex_dump.h"
 #include "files/printout_sheet.h"
+#include "image/config_texts.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "kit/code_page.h"
@@ -25,9 +26,7 @@
 #include "link/person_terms.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/companion/tool_fixture.h"
-#include "link/person_terms.h"
 #include "tools/companion/config_file.h"
-#include "image/config_texts.h"
 #include "tools/companion/run_status.h"
 
 namespace tooltest {

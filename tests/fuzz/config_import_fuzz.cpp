@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "image/config_texts.h"
 #include "image/data_file_record.h"
 #include "image/image_session.h"
 #include "image/pager_image.h"
 #include "tests/common/fixed_year.h"
 #include "tools/companion/config_json.h"
-#include "image/config_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);

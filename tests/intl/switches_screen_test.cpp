@@ -7,8 +7,8 @@
 #include "files/data_file.h"
 #include "image/pager_image.h"
 #include "kit/code_page.h"
-#include "ui/program_end.h"
 #include "tests/shell/shell_fixture.h"
+#include "ui/program_end.h"
 
 namespace intl_test {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "intl/intl_state.h"
 #include "kit/headless_terminal.h"
 #include "kit/terminal.h"
-#include "intl/intl_state.h"
 #include "screens/screen_person.h"
 #include "tests/files/files_data_fixture.h"
 #include "ui/colour_table.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "image/config_texts.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/companion/config_check.h"
-#include "image/config_texts.h"
 #include "tools/companion/fleet_check.h"
 
 namespace tool {

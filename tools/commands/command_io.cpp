@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "files/data_file.h"
+#include "image/config_texts.h"
 #include "image/pager_image.h"
 #include "kit/code_page.h"
 #include "tools/commands/command.h"
-#include "image/config_texts.h"
 
 namespace tool {
 namespace {

@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
+#include "image/config_fields.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
-#include "image/config_fields.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/csv_table.h"
 

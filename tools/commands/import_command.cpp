@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "image/config_fields.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/commands/config_store.h"
-#include "image/config_fields.h"
 #include "tools/companion/config_json.h"
 #include "tools/companion/csv_table.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "link/link_trace.h"
 #include "link/link_operations.h"
+#include "link/link_trace.h"
 #include "tools/commands/adaptor_options.h"
 #include "tools/commands/adaptor_steps.h"
 #include "tools/commands/command.h"

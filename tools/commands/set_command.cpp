@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "image/config_fields.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/commands/config_store.h"
-#include "image/config_fields.h"
 
 namespace tool {
 namespace {

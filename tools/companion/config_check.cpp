@@ -6,11 +6,11 @@
 
 #include "image/address_rules.h"
 #include "image/character_code.h"
+#include "image/config_texts.h"
 #include "image/field_tables.h"
 #include "image/language_blocks.h"
 #include "image/pager_image.h"
 #include "image/ric_address.h"
-#include "image/config_texts.h"
 
 namespace companion {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <functional>
 
+#include "image/config_texts.h"
 #include "image/field_tables.h"
 #include "image/pager_image.h"
-#include "image/config_texts.h"
 
 namespace companion {
 namespace {
