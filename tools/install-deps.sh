@@ -11,7 +11,8 @@ set -u
 # tmux: the end-to-end tests. groff-base: the manual page check. nlohmann-json3-dev: the programming
 # journal and zel830-tool. libcli11-dev: zel830-tool's command line. faketime: the run of the unit
 # and screen tests with the clock in another year, which holds every test to a fixed program year.
-packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime"
+# libsqlite3-dev: the station's registry of batches and addresses, a SQLite file beside the journal.
+packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime libsqlite3-dev"
 [ -n "${ZEL830_EXTRA_PACKAGES:-}" ] && packages="$packages $ZEL830_EXTRA_PACKAGES"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -25,7 +25,8 @@ std::string HomeDirectory() {
   return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
 }
 
-// mkdir -p of the directories above path, each new one 0700 as the state directory wants.
+}  // namespace
+
 bool MakeParents(const std::string& path, std::string* error) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string dir = path.substr(0, slash);
@@ -36,8 +37,6 @@ bool MakeParents(const std::string& path, std::string* error) {
   }
   return true;
 }
-
-}  // namespace
 
 JournalLocation FindJournal() {
   JournalLocation where;

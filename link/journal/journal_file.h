@@ -22,6 +22,10 @@ struct JournalLocation {
 // The journal's place from the environment.
 JournalLocation FindJournal();
 
+// mkdir -p of the directories above path, each new one 0700 as the state directory wants (the
+// journal's and the registry's beside it). false with *error as "DIR: reason".
+bool MakeParents(const std::string& path, std::string* error);
+
 // Appends line and a line feed in one write. A standard place gets its directories (mode 0700)
 // first. Only a file or a character device is written (a pipe could hold the program). The write
 // and the repair of a short one (cut back to where the line began) hold an exclusive flock on the
