@@ -26,7 +26,7 @@ using tool::kProgram;
 const Command* const kCommands[] = {
     &tool::kShowCommand,   &tool::kHexCommand,    &tool::kCheckCommand,   &tool::kDiffCommand,
     &tool::kExportCommand, &tool::kImportCommand, &tool::kSetCommand,   &tool::kJournalCommand,
-    &tool::kPortsCommand,  &tool::kReadCommand,   &tool::kProgramCommand, &tool::kVerifyCommand,
+    &tool::kRegistryCommand, &tool::kPortsCommand,  &tool::kReadCommand,   &tool::kProgramCommand, &tool::kVerifyCommand,
     &tool::kUndoCommand,
 };
 

@@ -33,7 +33,7 @@ struct Command {
 };
 
 extern const Command kShowCommand, kHexCommand, kCheckCommand, kDiffCommand, kExportCommand, kImportCommand,
-    kSetCommand, kJournalCommand;
+    kSetCommand, kJournalCommand, kRegistryCommand;
 // At the adaptor.
 extern const Command kPortsCommand, kReadCommand, kProgramCommand, kVerifyCommand, kUndoCommand;
 
