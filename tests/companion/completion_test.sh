@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zel830-tool's bash completion, sourced into a plain bash as the completion package would: the
-# commands, each command's options from its help, the values of --port, --what, --accept and
-# --result, and file names.
+# commands, each command's options from its help, the values of --port, --what, --accept,
+# --result and --state, and file names.
 # Usage: completion_test.sh TOOL SCRIPT
 set -u
 tool=$1 script=$2
@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/files/out"
 ln -s "$tool" "$work/bin/zel830-tool"
-touch "$work/files/job.830" "$work/files/fleet.csv" "$work/files/bench.jsonl"
+touch "$work/files/job.830" "$work/files/fleet.csv" "$work/files/bench.jsonl" "$work/files/line.sqlite3"
 cd "$work/files" || exit 1
 PATH=$work/bin:$PATH
 # shellcheck source=/dev/null
@@ -49,6 +49,11 @@ expect "all-but-messages full" zel830-tool verify --what ""
 expect "services safety-conflict" zel830-tool program job.830 --accept s
 expect "services,hardware-options" zel830-tool program job.830 --accept services,h
 expect "unfinished" zel830-tool journal --result unf
+expect "--registry --batch --serial --ric --state --unsettled --json --csv" zel830-tool registry --
+expect "reserved released" zel830-tool registry --state re
+expect "used unknown" zel830-tool registry --state u
+expect "line.sqlite3" zel830-tool registry --registry l
+[ -z "$(complete_words zel830-tool registry --batch w)" ] || { echo "FAIL: registry offers files for a batch"; fail=1; }
 expect "job.830" zel830-tool show j
 expect "fleet.csv" zel830-tool import --csv f
 expect "out" zel830-tool import --csv fleet.csv --out-dir o

@@ -1,5 +1,5 @@
 # bash completion for zel830-tool: its commands, each command's options, the values of --port,
-# --what, --accept and --result, and the files each takes. The commands, options and values are
+# --what, --accept, --result and --state, and the files each takes. The commands, options and values are
 # read from the tool itself (its help, its port listing, the names it gives when refusing one), so
 # they are those of the installed tool. Installed by `make install` as share/bash-completion/completions/zel830-tool.
 
@@ -52,7 +52,12 @@ _zel830_tool() {
       COMPREPLY=($(compgen -P "$done" -W "$names" -- "${cur##*,}"))
       return
       ;;
-    --since | --until | --operation | --serial) return ;;
+    --state)
+      COMPREPLY=($(compgen -W "$("$tool" registry --state '?' 2>&1 | sed -n 's/.*(one of: \(.*\))$/\1/p' | tr -d ',')" -- "$cur"))
+      return
+      ;;
+    --registry) _zel830_tool_files sqlite3; return ;;
+    --since | --until | --operation | --serial | --batch | --ric) return ;;
     --csv) [ "$command" = import ] && { _zel830_tool_files csv; return; } ;;
     --file) [ "$command" = journal ] && { _zel830_tool_files 830; return; } ;;
   esac
