@@ -23,7 +23,7 @@ constexpr int kBusyRetries = 3;
 // A prepared statement, finalized when it goes; binds count from 1, columns from 0.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  Statement(sqlite3* db, const char* sql) : code_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -59,7 +59,6 @@ class Statement {
 
  private:
   bool Ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW; }
-  sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   int code_;
 };
