@@ -80,7 +80,7 @@ int WipeMessages(Session& s);
 // Whether the adaptor's software ID is one this program works with.
 bool SoftwareIdAccepted(int id);
 // Opens the port, finds the pager (the insert notice after the fourth failed try;
-// the reporter's abort gives up), checks its software ID and announces programme mode. 1 when
+// the person's abort gives up), checks its software ID and announces programme mode. 1 when
 // ready, else 0 after telling the user why.
 int StartLink(Session& s, const Port& port);
 
