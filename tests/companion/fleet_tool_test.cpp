@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/ric_address.h"
+#include "link/registry/registry.h"
 #include "tests/companion/tool_fixture.h"
 
 namespace tooltest {
@@ -71,6 +72,41 @@ TEST_F(FleetToolTest, ClashesOfAddressesAndSerialNumbersAreNamedWithTheirFilesAn
     // Without --fleet the files are only checked one by one.
     EXPECT_EQ(Tool("check a.830 b.830").status, 0);
   }
+}
+
+// With --registry the station's addresses take part: a file's address the registry holds for a
+// pager clashes, a released one is free, and the registry alone clashes with nothing.
+TEST_F(FleetToolTest, TheRegistrysAddressesTakePartWhenGiven) {
+  {
+    std::string error;
+    auto r = zlink::OpenRegistry("registry.sqlite3", zlink::RegistryAccess::kCreate, &error);
+    ASSERT_NE(r, nullptr) << error;
+    zlink::RegistryBatch b, got;
+    bool resumed = false;
+    b.name = "ward-1";
+    b.templateChecksum = "1F2E";
+    b.ricFrom = 2000001;
+    b.ricTo = 2000009;
+    ASSERT_TRUE(r->StartBatch(b, &got, &resumed, &error)) << error;
+    const auto used = r->ReserveNext("ward-1", "1000000007", "COM1");      // 2000001
+    const auto released = r->ReserveNext("ward-1", "1000000008", "COM2");  // 2000002
+    ASSERT_TRUE(r->MarkUsed(used.address.id, &error)) << error;
+    ASSERT_TRUE(r->Release(released.address.id, &error)) << error;
+  }
+  Pager("a.830", {"2000001", "", "", ""}, "1000000001");
+  Pager("b.830", {"2000002", "2000003", "", ""}, "1000000002");
+  const Result r = Tool("check --fleet --registry registry.sqlite3 a.830 b.830");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "fleet: RIC 2000001 is used by a.830 (1st Address), registry (batch ward-1, pager 1000000007, used)\n");
+  EXPECT_EQ(r.err, "");
+  // The files alone do not clash; the registry is only taken with --fleet, and must be there.
+  EXPECT_EQ(Tool("check --fleet a.830 b.830").status, 0);
+  const Result alone = Tool("check --registry registry.sqlite3 a.830");
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.err, "zel830-tool: check: --registry goes with --fleet\n");
+  const Result missing = Tool("check --fleet --registry none.sqlite3 a.830");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.sqlite3"), std::string::npos) << missing.err;
 }
 
 TEST_F(FleetToolTest, CheckJsonIsOneDocumentWithTheFindingsAndTheClashes) {

@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "image/config_texts.h"
+#include "link/registry/registry.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/companion/config_check.h"
@@ -19,7 +22,23 @@ using Json = nlohmann::ordered_json;
 struct Options {
   bool fleet = false;
   bool json = false;
+  std::string registry;  // with --fleet: the station's registry taken into account
 };
+
+// The addresses the registry holds for pagers (released ones are free); false with the reason.
+bool RegisteredAddresses(const std::string& path, std::vector<companion::RegisteredAddress>* out) {
+  std::string error;
+  const std::unique_ptr<zlink::Registry> registry = zlink::OpenRegistry(path, zlink::RegistryAccess::kReadOnly, &error);
+  const auto take = [out](const zlink::RegistryAddress& a) {
+    if (a.state != zlink::AddressState::kReleased)
+      out->push_back({a.ric, a.batch, a.serial, zlink::AddressStateName(a.state)});
+  };
+  if (registry == nullptr || !registry->List(zlink::AddressFilter{}, take, &error)) {
+    Error("check: " + error);
+    return false;
+  }
+  return true;
+}
 
 Json FleetJson(const companion::FleetFindings& f) {
   Json addresses = Json::array(), serials = Json::array();
@@ -33,6 +52,12 @@ Json FleetJson(const companion::FleetFindings& f) {
 }
 
 int Run(const Options& o, const Operands& words) {
+  if (!o.registry.empty() && !o.fleet) {
+    Error("check: --registry goes with --fleet");
+    return kTrouble;
+  }
+  std::vector<companion::RegisteredAddress> registered;
+  if (!o.registry.empty() && !RegisteredAddresses(o.registry, &registered)) return kTrouble;
   int status = kOk;
   auto raise = [&](int s) { status = std::max(status, s); };
   Json files = Json::array();
@@ -70,7 +95,7 @@ int Run(const Options& o, const Operands& words) {
   }
   Json fleetJson = nullptr;
   if (o.fleet) {
-    const companion::FleetFindings clashes = companion::CheckFleet(fleet);
+    const companion::FleetFindings clashes = companion::CheckFleet(fleet, registered);
     if (!clashes.Empty()) raise(kFinding);
     fleetJson = FleetJson(clashes);
     if (!o.json) {
@@ -91,13 +116,14 @@ Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
   app.add_flag("--fleet", o->fleet);
   app.add_flag("--json", o->json);
+  app.add_option("--registry", o->registry);
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
 }  // namespace
 
 const Command kCheckCommand = {
-    "check", "check [--fleet] [--json] FILE.830...", "validity and the program's warnings",
+    "check", "check [--fleet [--registry PATH]] [--json] FILE.830...", "validity and the program's warnings",
     "Checks each file (\"-\": standard input): its signature, length, layout, version and checksum,\n"
     "then what the program warns about in its content: addresses the options editor refuses, the\n"
     "frame warning for addresses 2 and 4, a weak address codeword, message and title bytes the\n"
@@ -108,6 +134,10 @@ const Command kCheckCommand = {
     "           and every serial number found in more than one file (\"fleet: serial number\n"
     "           1000000001 is in a.830, b.830\"); 0000000 and files never read from a pager take\n"
     "           no part\n"
+    "  --registry PATH  with --fleet, the station's registry too: an address a file uses that the\n"
+    "           registry holds for a pager (reserved, used or unknown) is a clash (\"fleet: RIC\n"
+    "           2000001 is used by a.830 (1st Address), registry (batch B, pager 0012345678,\n"
+    "           used)\")\n"
     "  --json   one JSON document: {\"files\": [{\"file\", \"valid\", \"findings\": [{\"field\",\n"
     "           \"message\"}]}], \"fleet\": null, or with --fleet {\"addresses\": [{\"ric\", \"uses\":\n"
     "           [{\"file\", \"field\"}]}], \"serials\": [{\"serial\", \"files\"}]}}\n"

@@ -1,5 +1,6 @@
 #include "tools/companion/fleet_check.h"
 
+#include <cstdio>
 #include <map>
 
 #include "image/config_texts.h"
@@ -16,7 +17,7 @@ bool Digits(const std::string& text) {
 
 }  // namespace
 
-FleetFindings CheckFleet(const std::vector<FleetFile>& files) {
+FleetFindings CheckFleet(const std::vector<FleetFile>& files, const std::vector<RegisteredAddress>& registered) {
   std::map<std::string, std::vector<AddressUse>> addresses;
   std::map<std::string, std::vector<std::string>> serials;
   std::map<std::string, std::vector<std::string>> addressFiles;
@@ -33,6 +34,16 @@ FleetFindings CheckFleet(const std::vector<FleetFile>& files) {
       std::vector<std::string>& in = serials[t.serialNumber];
       if (in.empty() || in.back() != f.name) in.push_back(f.name);
     }
+  }
+  for (const RegisteredAddress& r : registered) {
+    char ric[16];
+    std::snprintf(ric, sizeof ric, "%07ld", r.ric);
+    // Only an address a file uses as well: the registry never holds one twice itself.
+    const auto used = addresses.find(ric);
+    if (used == addresses.end()) continue;
+    used->second.push_back({kRegistryUser, "batch " + r.batch + ", pager " + r.serial + ", " + r.state});
+    std::vector<std::string>& users = addressFiles[ric];
+    if (users.back() != kRegistryUser) users.push_back(kRegistryUser);
   }
   FleetFindings out;
   for (auto& [ric, uses] : addresses)

@@ -30,10 +30,21 @@ struct FleetFindings {
   bool Empty() const { return addresses.empty() && serials.empty(); }
 };
 
+// An address the station's registry holds for a pager (reserved, used or unknown; a released one
+// is free).
+struct RegisteredAddress {
+  long ric = 0;
+  std::string batch, serial, state;
+};
+// The name the registry's uses go by in the findings.
+inline constexpr const char* kRegistryUser = "registry";
+
 // Every address other than 0000000 (not in use) that more than one file uses, with every use, in
 // the files' order and the fields' order; every serial number of ten digits (a file never read
-// from a pager has none) in more than one file.
-FleetFindings CheckFleet(const std::vector<FleetFile>& files);
+// from a pager has none) in more than one file. With the registry's addresses, an address a file
+// uses that the registry holds is a clash too ("registry (batch B, pager S, used)"), after the
+// files' uses.
+FleetFindings CheckFleet(const std::vector<FleetFile>& files, const std::vector<RegisteredAddress>& registered = {});
 
 // "RIC 0011501 is used by a.830 (1st Address), b.830 (3rd Address)".
 std::string AddressClashLine(const AddressClash& clash);
