@@ -1,5 +1,6 @@
 #include "link/registry/registry.h"
 
+#include "link/registry/pg_registry.h"
 #include "link/registry/sqlite_registry.h"
 
 namespace zlink {
@@ -60,6 +61,7 @@ std::string DefaultRegistryPath(const JournalLocation& journal, std::string* err
 }
 
 std::unique_ptr<Registry> OpenRegistry(const std::string& where, RegistryAccess access, std::string* error) {
+  if (IsPostgresConnection(where)) return OpenPostgresRegistry(where, access, error);
   return OpenSqliteRegistry(where, access, error);
 }
 

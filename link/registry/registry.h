@@ -1,5 +1,6 @@
 // The station's registry: its batches, the addresses (RIC 1) it hands out and every attempt at a
-// pager. One interface, kept by a database: SQLite by default, a file beside the journal. An address
+// pager. One interface, kept by a database: SQLite by default, a file beside the journal, or a
+// PostgreSQL server that several stations share. An address
 // is reserved in one short transaction before a pager's first write and its outcome recorded in
 // another, so no lock is ever held across a pager's programming; a RIC is reserved, used or unknown
 // at most once in the whole registry (a unique index says so), while a released one may be
@@ -139,8 +140,8 @@ class Registry {
 // the journal is off or has no place (then a registry must be named).
 std::string DefaultRegistryPath(const JournalLocation& journal, std::string* error);
 
-// Opens the registry at where (a file path: SQLite), making it as access allows; its schema version
-// is checked. nullptr with *error when it cannot be opened or is not a registry this program knows.
+// Opens the registry at where (a file path: SQLite; a libpq connection string or URI, postgresql://
+// or key=value: a PostgreSQL server), making it as access allows; its schema version is checked. nullptr with *error when it cannot be opened or is not a registry this program knows.
 std::unique_ptr<Registry> OpenRegistry(const std::string& where, RegistryAccess access, std::string* error);
 
 }  // namespace zlink

@@ -5,13 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "image/address_rules.h"
 #include "link/journal/journal_record.h"
+#include "link/registry/registry_rules.h"
 #include "link/registry/registry_schema.h"
 
 namespace zlink {
@@ -90,8 +89,6 @@ RegistryAddress AddressOf(const Statement& q) {
   return a;
 }
 
-std::string Range(long from, long to) { return std::to_string(from) + "-" + std::to_string(to); }
-
 class SqliteRegistry : public Registry {
  public:
   explicit SqliteRegistry(std::string path) : path_(std::move(path)) {}
@@ -123,7 +120,7 @@ class SqliteRegistry : public Registry {
       if (!mine.Row() || !all.Row()) return Note(mine.Failed() ? mine : all);
       if (mine.Int(0) == 0) {
         if (all.Int(0) != 0 || access == RegistryAccess::kReadOnly) {
-          message_ = all.Int(0) != 0 ? "not a registry (a database of other tables)" : "not a registry (empty)";
+          message_ = all.Int(0) != 0 ? kNotARegistryOther : kNotARegistryEmpty;
           return false;
         }
         for (const std::string& sql : RegistrySchema("INTEGER PRIMARY KEY"))
@@ -131,13 +128,8 @@ class SqliteRegistry : public Registry {
       }
       Statement version(c_.db, "SELECT max(version) FROM registry_version");
       if (!version.Row()) return Note(version);
-      const std::int64_t found = version.Int(0);
-      if (found > kRegistrySchemaVersion) {
-        message_ = "the registry is of schema version " + std::to_string(found) + ", this program knows version " +
-                   std::to_string(kRegistrySchemaVersion) + " and older: use a newer one";
-        return false;
-      }
-      return true;
+      message_ = RefusedSchemaVersion(version.Int(0));
+      return message_.empty();
     };
     if (access == RegistryAccess::kReadOnly) {
       if (!Read(schema)) return Fail(error);
@@ -153,26 +145,14 @@ class SqliteRegistry : public Registry {
       std::optional<RegistryBatch> found;
       if (!LookUpBatch(wanted.name, &found)) return false;
       if (found) {
-        if (found->templateChecksum != wanted.templateChecksum || found->ricFrom != wanted.ricFrom ||
-            found->ricTo != wanted.ricTo) {
-          message_ = "batch " + wanted.name + " was started with template " + found->templateChecksum + " and range " +
-                     Range(found->ricFrom, found->ricTo) + ", not template " + wanted.templateChecksum +
-                     " and range " + Range(wanted.ricFrom, wanted.ricTo);
-          return false;
-        }
+        message_ = RefusedResume(*found, wanted);
+        if (!message_.empty()) return false;
         *batch = *found;
         *resumed = true;
         return true;
       }
-      if (wanted.name.empty()) {
-        message_ = "a batch needs a name";
-        return false;
-      }
-      if (wanted.ricFrom < 1 || wanted.ricFrom > wanted.ricTo || wanted.ricTo > 2097151) {
-        message_ = "batch " + wanted.name + ": " + Range(wanted.ricFrom, wanted.ricTo) +
-                   " is no range of addresses (1 to 2097151, the first not above the last)";
-        return false;
-      }
+      message_ = RefusedNewBatch(wanted);
+      if (!message_.empty()) return false;
       *batch = wanted;
       batch->created = JournalTimeNow();
       Statement insert(c_.db,
@@ -199,30 +179,24 @@ class SqliteRegistry : public Registry {
       std::optional<RegistryBatch> batch;
       if (!LookUpBatch(batchName, &batch)) return false;
       if (!batch) {
-        message_ = "no batch " + batchName + " in the registry";
+        message_ = NoBatch(batchName);
         return false;
       }
       Statement held(c_.db,
                      "SELECT ric FROM addresses WHERE state <> 'released' AND ric BETWEEN ? AND ? ORDER BY ric");
       held.Bind(1, batch->ricFrom).Bind(2, batch->ricTo);
-      bool more = held.Row();
-      long next = -1;
-      for (long ric = batch->ricFrom; ric <= batch->ricTo; ++ric) {
-        if (!image::AddressAllowed(ric)) continue;
-        while (more && held.Int(0) < ric) more = held.Row();
-        if (held.Failed()) return Note(held);
-        if (more && held.Int(0) == ric) continue;
-        next = ric;
-        break;
-      }
-      if (next < 0) {
+      const std::optional<long> next = LowestFreeRic(batch->ricFrom, batch->ricTo, [&]() -> std::optional<long> {
+        if (!held.Row()) return std::nullopt;
+        return static_cast<long>(held.Int(0));
+      });
+      if (held.Failed()) return Note(held);
+      if (!next) {
         exhausted = true;
-        message_ = "batch " + batchName + ": range " + Range(batch->ricFrom, batch->ricTo) +
-                   " exhausted, no free address left";
+        message_ = RangeExhausted(*batch);
         return false;
       }
       RegistryAddress& a = r.address;
-      a.ric = next;
+      a.ric = *next;
       a.state = AddressState::kReserved;
       a.serial = serial;
       a.batch = batchName;
@@ -241,13 +215,13 @@ class SqliteRegistry : public Registry {
   }
 
   bool MarkUsed(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUsed, {AddressState::kReserved, AddressState::kUnknown}, error);
+    return Move(address, AddressState::kUsed, error);
   }
   bool Release(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kReleased, {AddressState::kReserved, AddressState::kUnknown}, error);
+    return Move(address, AddressState::kReleased, error);
   }
   bool MarkUnknown(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUnknown, {AddressState::kReserved}, error);
+    return Move(address, AddressState::kUnknown, error);
   }
 
   bool Settle(const std::string& serial, long ricInPager, std::vector<RegistryAddress>* settled,
@@ -262,7 +236,7 @@ class SqliteRegistry : public Registry {
       if (open.Failed()) return Note(open);
       const std::string now = JournalTimeNow();
       for (RegistryAddress& a : changed) {
-        a.state = a.ric == ricInPager ? AddressState::kUsed : AddressState::kReleased;
+        a.state = SettledState(a, ricInPager);
         a.updated = now;
         Statement update(c_.db, "UPDATE addresses SET state = ?, updated_at = ? WHERE id = ?");
         update.Bind(1, std::string(AddressStateName(a.state))).Bind(2, now).Bind(3, a.id);
@@ -308,7 +282,7 @@ class SqliteRegistry : public Registry {
       std::optional<RegistryBatch> batch;
       if (!LookUpBatch(attempt->batch, &batch)) return false;
       if (!batch) {
-        message_ = "no batch " + attempt->batch + " in the registry";
+        message_ = NoBatch(attempt->batch);
         return false;
       }
       if (attempt->time.empty()) attempt->time = JournalTimeNow();
@@ -324,7 +298,7 @@ class SqliteRegistry : public Registry {
         update.Bind(1, attempt->id).Bind(2, attempt->address);
         if (!update.Run()) return Note(update);
         if (sqlite3_changes(c_.db) == 0) {
-          message_ = "no address " + std::to_string(attempt->address) + " in the registry";
+          message_ = NoAddress(attempt->address);
           return false;
         }
       }
@@ -436,23 +410,20 @@ class SqliteRegistry : public Registry {
     return !q.Failed() || Note(q);
   }
 
-  // The address to state `to`, from one of `from` (or already there).
-  bool Move(std::int64_t address, AddressState to, std::initializer_list<AddressState> from, std::string* error) {
+  // The address to state `to`, when the rules let it go there (or already there).
+  bool Move(std::int64_t address, AddressState to, std::string* error) {
     return Write([&]() -> bool {
       Statement q(c_.db, (std::string(kAddressColumns) + " WHERE a.id = ?").c_str());
       q.Bind(1, address);
       if (!q.Row()) {
         if (q.Failed()) return Note(q);
-        message_ = "no address " + std::to_string(address) + " in the registry";
+        message_ = NoAddress(address);
         return false;
       }
       const RegistryAddress a = AddressOf(q);
       if (a.state == to) return true;
-      bool allowed = false;
-      for (AddressState s : from) allowed = allowed || s == a.state;
-      if (!allowed) {
-        message_ = "RIC " + std::to_string(a.ric) + " of pager " + a.serial + " is " + AddressStateName(a.state) +
-                   " and cannot become " + AddressStateName(to);
+      if (!MayBecome(a.state, to)) {
+        message_ = RefusedMove(a, to);
         return false;
       }
       Statement update(c_.db, "UPDATE addresses SET state = ?, updated_at = ? WHERE id = ?");

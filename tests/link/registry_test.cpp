@@ -1,9 +1,12 @@
-// The station's registry on SQLite: the address states, the constraint that holds a RIC once, the
-// refused ranges, a range used up, resuming a batch after a crash, the schema version, and two
-// threads and two processes drawing on one range.
+// The station's registry, each case on both its databases (a SQLite file, and a PostgreSQL server
+// the test starts itself): the address states, the constraint that holds a RIC once, the refused
+// ranges, a range used up, resuming a batch after a crash, the schema version, and two threads and
+// two processes drawing on one range. Then what is each database's own: SQLite's files that are no
+// registry, and a PostgreSQL connection's password, never named.
 #include "link/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -15,7 +18,9 @@
 #include <thread>
 
 #include "image/address_rules.h"
+#include "link/registry/pg_registry.h"
 #include "tests/common/scratch_dir.h"
+#include "tests/link/pg_server.h"
 
 namespace {
 
@@ -24,8 +29,78 @@ using zlink::Registry;
 using zlink::RegistryAccess;
 using zlink::ReserveStatus;
 
-class RegistryTest : public ::testing::Test {
+// One database the registry is kept in, as the tests reach it around the registry.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Where a new, empty registry named name goes.
+  virtual std::string Fresh(const std::string& name) = 0;
+  // Runs sql (one statement or several) on a connection of its own; false with *error.
+  virtual bool Sql(const std::string& where, const std::string& sql, std::string* error) = 0;
+  // Begins a transaction that runs sql and is never committed: the connection is left open for the
+  // process to die with.
+  virtual void BeginAndLeave(const std::string& where, const std::string& sql) = 0;
+};
+
+class SqliteBackend : public Backend {
+ public:
+  std::string Fresh(const std::string& name) override { return scratch_.Path() + "/" + name + ".sqlite3"; }
+  bool Sql(const std::string& where, const std::string& sql, std::string* error) override {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(where.c_str(), &db) != SQLITE_OK) return false;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    *error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+  }
+  void BeginAndLeave(const std::string& where, const std::string& sql) override {
+    sqlite3* db = nullptr;
+    sqlite3_open(where.c_str(), &db);
+    sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr);
+  }
+
+ private:
+  test_common::ScratchCwd scratch_{"registry_test"};
+};
+
+class PostgresBackend : public Backend {
+ public:
+  std::string Fresh(const std::string& name) override {
+    std::string error;
+    const std::string where = test_common::PgServer::Get().NewDatabase(name, &error);
+    EXPECT_FALSE(where.empty()) << error;
+    return where;
+  }
+  bool Sql(const std::string& where, const std::string& sql, std::string* error) override {
+    PGconn* c = PQconnectdb(where.c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    *error = PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    return ok;
+  }
+  void BeginAndLeave(const std::string& where, const std::string& sql) override {
+    PGconn* c = PQconnectdb(where.c_str());
+    PQclear(PQexec(c, ("BEGIN; " + sql).c_str()));
+  }
+};
+
+class RegistryTest : public ::testing::TestWithParam<std::string> {
  protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      if (!test_common::PgServer::Get().Up()) GTEST_SKIP() << test_common::PgServer::Get().Reason();
+      backend_ = std::make_unique<PostgresBackend>();
+    } else {
+      backend_ = std::make_unique<SqliteBackend>();
+    }
+    path_ = backend_->Fresh("registry");
+    ASSERT_FALSE(path_.empty());
+  }
+
   std::unique_ptr<Registry> Open(RegistryAccess access = RegistryAccess::kCreate) {
     std::string error;
     auto r = zlink::OpenRegistry(path_, access, &error);
@@ -47,15 +122,15 @@ class RegistryTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(r.StartBatch(b, &got, &resumed, &error)) << error;
   }
-  // Runs sql on its own connection to the file.
+  // Runs sql on a connection of its own to the registry.
   void Sql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
+    std::string error;
+    EXPECT_TRUE(backend_->Sql(path_, sql, &error)) << sql << ": " << error;
+  }
+  // Whether the database takes sql.
+  bool Takes(const std::string& sql) {
+    std::string error;
+    return backend_->Sql(path_, sql, &error);
   }
   AddressState StateOf(Registry& r, std::int64_t id) {
     std::optional<AddressState> state;
@@ -67,11 +142,11 @@ class RegistryTest : public ::testing::Test {
     return state.value_or(AddressState::kReleased);
   }
 
-  test_common::ScratchCwd scratch_{"registry_test"};
-  std::string path_ = scratch_.Path() + "/registry.sqlite3";
+  std::unique_ptr<Backend> backend_;
+  std::string path_;
 };
 
-TEST_F(RegistryTest, AddressStatesFollowTheOutcomeAndTheNextRead) {
+TEST_P(RegistryTest, AddressStatesFollowTheOutcomeAndTheNextRead) {
   // R: release, U: used, K: unknown, S: settled holding its RIC, O: settled holding another.
   struct Case {
     const char* name;
@@ -120,7 +195,7 @@ TEST_F(RegistryTest, AddressStatesFollowTheOutcomeAndTheNextRead) {
   }
 }
 
-TEST_F(RegistryTest, ReleasedAddressIsHandedOutAgainAndUnsettledOnesAreListed) {
+TEST_P(RegistryTest, ReleasedAddressIsHandedOutAgainAndUnsettledOnesAreListed) {
   auto r = Open();
   Start(*r, Batch("again", 5000, 5009));
   const auto first = r->ReserveNext("again", "1", "COM1");
@@ -146,7 +221,7 @@ TEST_F(RegistryTest, ReleasedAddressIsHandedOutAgainAndUnsettledOnesAreListed) {
   EXPECT_EQ(settled[0].state, AddressState::kReleased);
 }
 
-TEST_F(RegistryTest, RefusedAddressesAreSkippedAtTheirEdgesAndARangeRunsOut) {
+TEST_P(RegistryTest, RefusedAddressesAreSkippedAtTheirEdgesAndARangeRunsOut) {
   struct Case {
     long from, to;
     std::vector<long> handed;
@@ -179,7 +254,7 @@ TEST_F(RegistryTest, RefusedAddressesAreSkippedAtTheirEdgesAndARangeRunsOut) {
   }
 }
 
-TEST_F(RegistryTest, BatchesOverlappingShareTheirAddressesOnce) {
+TEST_P(RegistryTest, BatchesOverlappingShareTheirAddressesOnce) {
   auto r = Open();
   Start(*r, Batch("ward-a", 100, 104));
   Start(*r, Batch("ward-b", 102, 106));
@@ -193,33 +268,26 @@ TEST_F(RegistryTest, BatchesOverlappingShareTheirAddressesOnce) {
   EXPECT_EQ(r->ReserveNext("ward-b", "1", "COM1").status, ReserveStatus::kExhausted);
 }
 
-TEST_F(RegistryTest, TheDatabaseItselfHoldsARicOnce) {
+TEST_P(RegistryTest, TheDatabaseItselfHoldsARicOnce) {
   { auto r = Open(); Start(*r, Batch("raw", 10, 20)); }
   const std::string insert =
       "INSERT INTO addresses (ric, state, serial, batch_id, port, reserved_at, updated_at) VALUES ";
   Sql(insert + "(10, 'used', 'a', 1, 'COM1', 't', 't')");
   Sql(insert + "(11, 'released', 'b', 1, 'COM1', 't', 't')");
   Sql(insert + "(11, 'released', 'c', 1, 'COM1', 't', 't')");  // released ones repeat
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
   for (const char* state : {"reserved", "used", "unknown"}) {
     SCOPED_TRACE(state);
-    const std::string sql = insert + "(10, '" + state + "', 'd', 1, 'COM1', 't', 't')";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
+    EXPECT_FALSE(Takes(insert + "(10, '" + state + "', 'd', 1, 'COM1', 't', 't')"));
   }
-  EXPECT_EQ(sqlite3_exec(db, (insert + "(11, 'reserved', 'e', 1, 'COM1', 't', 't')").c_str(), nullptr, nullptr,
-                         nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "UPDATE addresses SET state = 'reserved' WHERE serial = 'b'", nullptr, nullptr, nullptr),
-            SQLITE_CONSTRAINT);
-  EXPECT_EQ(sqlite3_exec(db, (insert + "(12, 'taken', 'f', 1, 'COM1', 't', 't')").c_str(), nullptr, nullptr,
-                         nullptr), SQLITE_CONSTRAINT);
-  sqlite3_close(db);
+  EXPECT_TRUE(Takes(insert + "(11, 'reserved', 'e', 1, 'COM1', 't', 't')"));
+  EXPECT_FALSE(Takes("UPDATE addresses SET state = 'reserved' WHERE serial = 'b'"));
+  EXPECT_FALSE(Takes(insert + "(12, 'taken', 'f', 1, 'COM1', 't', 't')"));
   auto r = Open();
   const auto got = r->ReserveNext("raw", "g", "COM1");
   EXPECT_EQ(got.address.ric, 12);
 }
 
-TEST_F(RegistryTest, AfterACrashTheBatchResumesAndNoRicIsGivenTwice) {
+TEST_P(RegistryTest, AfterACrashTheBatchResumesAndNoRicIsGivenTwice) {
   std::set<long> before;
   {
     auto r = Open();
@@ -233,12 +301,9 @@ TEST_F(RegistryTest, AfterACrashTheBatchResumesAndNoRicIsGivenTwice) {
     std::string error;
     auto r = zlink::OpenRegistry(path_, RegistryAccess::kCreate, &error);
     if (r == nullptr || r->ReserveNext("night", "80", "COM2").status != ReserveStatus::kReserved) _exit(1);
-    sqlite3* db = nullptr;
-    sqlite3_open(path_.c_str(), &db);
-    sqlite3_exec(db,
-                 "BEGIN IMMEDIATE; INSERT INTO addresses (ric, state, serial, batch_id, port, reserved_at,"
-                 " updated_at) VALUES (3004, 'reserved', '81', 1, 'COM2', 't', 't')",
-                 nullptr, nullptr, nullptr);
+    backend_->BeginAndLeave(path_,
+                            "INSERT INTO addresses (ric, state, serial, batch_id, port, reserved_at,"
+                            " updated_at) VALUES (3004, 'reserved', '81', 1, 'COM2', 't', 't')");
     raise(SIGKILL);
     _exit(2);
   }
@@ -261,7 +326,7 @@ TEST_F(RegistryTest, AfterACrashTheBatchResumesAndNoRicIsGivenTwice) {
   EXPECT_EQ(before, (std::set<long>{3000, 3001, 3002}));
 }
 
-TEST_F(RegistryTest, ABatchResumedWithAnotherTemplateOrRangeIsRefusedNamed) {
+TEST_P(RegistryTest, ABatchResumedWithAnotherTemplateOrRangeIsRefusedNamed) {
   auto r = Open();
   Start(*r, Batch("hospital", 2001000, 2001199));
   struct Case {
@@ -293,7 +358,7 @@ TEST_F(RegistryTest, ABatchResumedWithAnotherTemplateOrRangeIsRefusedNamed) {
   EXPECT_EQ(r->ReserveNext("never-started", "1", "COM1").status, ReserveStatus::kFailed);
 }
 
-TEST_F(RegistryTest, ListingsFilterByBatchSerialRicAndState) {
+TEST_P(RegistryTest, ListingsFilterByBatchSerialRicAndState) {
   auto r = Open();
   Start(*r, Batch("north", 100, 199));
   Start(*r, Batch("south", 200, 299));
@@ -347,16 +412,42 @@ TEST_F(RegistryTest, ListingsFilterByBatchSerialRicAndState) {
   EXPECT_TRUE(attempts.empty());
 }
 
-TEST_F(RegistryTest, ARegistryOfANewerSchemaOrNoneIsRefusedNamed) {
-  { auto r = Open(); }
+TEST_P(RegistryTest, ARegistryOfANewerSchemaOrOfOtherTablesIsRefusedNamed) {
+  std::string name;
+  { auto r = Open(); ASSERT_NE(r, nullptr); name = r->Where(); }
   Sql("UPDATE registry_version SET version = 2");
   for (RegistryAccess mode : {RegistryAccess::kCreate, RegistryAccess::kReadOnly}) {
     std::string error;
     EXPECT_EQ(zlink::OpenRegistry(path_, mode, &error), nullptr);
-    EXPECT_NE(error.find(path_ + ": the registry is of schema version 2, this program knows version 1"),
+    EXPECT_NE(error.find(name + ": the registry is of schema version 2, this program knows version 1"),
               std::string::npos)
         << error;
   }
+  struct Case {
+    const char* name;
+    const char* sql;  // what the database holds before; nullptr: nothing
+    RegistryAccess access;
+    const char* told;
+  } cases[] = {
+      {"other", "CREATE TABLE invoices (n INTEGER)", RegistryAccess::kCreate,
+       "not a registry (a database of other tables)"},
+      {"otherread", "CREATE TABLE invoices (n INTEGER)", RegistryAccess::kReadOnly,
+       "not a registry (a database of other tables)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string where = backend_->Fresh(c.name);
+    std::string error;
+    ASSERT_TRUE(backend_->Sql(where, c.sql, &error)) << error;
+    EXPECT_EQ(zlink::OpenRegistry(where, c.access, &error), nullptr);
+    EXPECT_NE(error.find(c.told), std::string::npos) << error;
+    // Nothing was made beside the table that was there.
+    EXPECT_FALSE(backend_->Sql(where, "SELECT * FROM registry_version", &error));
+  }
+}
+
+TEST(SqliteRegistryTest, AFileThatIsNoRegistryIsRefusedNamed) {
+  test_common::ScratchCwd scratch{"registry_test"};
   struct Case {
     const char* name;
     const char* contents;  // nullptr: not there
@@ -376,19 +467,13 @@ TEST_F(RegistryTest, ARegistryOfANewerSchemaOrNoneIsRefusedNamed) {
     EXPECT_NE(error.find(std::string(c.name) + ": "), std::string::npos) << error;
     EXPECT_NE(error.find(c.told), std::string::npos) << error;
   }
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open("other.sqlite3", &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE invoices (n INTEGER)", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  std::string error;
-  EXPECT_EQ(zlink::OpenRegistry("other.sqlite3", RegistryAccess::kCreate, &error), nullptr);
-  EXPECT_NE(error.find("not a registry (a database of other tables)"), std::string::npos) << error;
   // The read-only open makes nothing.
+  std::string error;
   EXPECT_EQ(zlink::OpenRegistry("missing.sqlite3", RegistryAccess::kReadOnly, &error), nullptr);
   EXPECT_NE(access("missing.sqlite3", F_OK), 0);
 }
 
-TEST_F(RegistryTest, TheDefaultPlaceIsBesideTheJournal) {
+TEST(RegistryPlaceTest, TheDefaultPlaceIsBesideTheJournal) {
   struct Case {
     zlink::JournalLocation journal;
     const char* path;
@@ -429,7 +514,7 @@ std::vector<long> FirstAllowed(long from, int n) {
   return rics;
 }
 
-TEST_F(RegistryTest, TwoThreadsDrawingOnOneRangeNeverGetOneRic) {
+TEST_P(RegistryTest, TwoThreadsDrawingOnOneRangeNeverGetOneRic) {
   { auto r = Open(); Start(*r, Batch("shared", 2007600, 2007900)); }
   std::vector<long> a, b;
   std::thread one([&] { a = ReserveMany(path_, "COM1", 100); });
@@ -444,7 +529,7 @@ TEST_F(RegistryTest, TwoThreadsDrawingOnOneRangeNeverGetOneRic) {
   EXPECT_EQ(all, FirstAllowed(2007600, 200));  // each once, none skipped, none refused
 }
 
-TEST_F(RegistryTest, TwoProcessesDrawingOnOneRangeNeverGetOneRic) {
+TEST_P(RegistryTest, TwoProcessesDrawingOnOneRangeNeverGetOneRic) {
   { auto r = Open(); Start(*r, Batch("shared", 2007600, 2007900)); }
   std::vector<long> all;
   std::vector<pid_t> children;
@@ -480,5 +565,86 @@ TEST_F(RegistryTest, TwoProcessesDrawingOnOneRangeNeverGetOneRic) {
   ASSERT_TRUE(r->List({}, [&](const zlink::RegistryAddress& x) { serials.insert(x.serial); }, &error)) << error;
   EXPECT_EQ(serials.size(), 200u);
 }
+
+TEST(PostgresRegistryTest, AServerIsNamedByAConnectionStringAndAFileByAnythingElse) {
+  struct Case {
+    const char* where;
+    bool server;
+  } cases[] = {
+      {"postgresql://station@db.example/zel830", true},
+      {"postgres:///zel830", true},
+      {"host=/run/postgresql dbname=zel830", true},
+      {"  dbname = zel830", true},
+      {"service=bench", true},
+      {"registry.sqlite3", false},
+      {"/srv/bench/registry.sqlite3", false},
+      {"./a=b.sqlite3", false},
+      {"Host=x", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zlink::IsPostgresConnection(c.where), c.server) << c.where;
+}
+
+TEST(PostgresRegistryTest, AConnectionIsNamedWithoutItsPassword) {
+  struct Case {
+    const char* where;
+    const char* name;
+  } cases[] = {
+      {"host=/run/db dbname=zel830 user=station password=Secret123", "postgresql: host=/run/db dbname=zel830 user=station"},
+      {"postgresql://station:Secret123@db.example:5433/zel830?sslmode=require",
+       "postgresql: host=db.example port=5433 dbname=zel830 user=station"},
+      {"postgresql:///zel830?password=Secret123", "postgresql: dbname=zel830"},
+      {"password=Secret123", "postgresql: (libpq's defaults)"},
+      {"host=/run/db password='Secret123", "postgresql: (a connection string libpq cannot read)"},
+      {"postgresql://station:Secret123@[::1", "postgresql: (a connection string libpq cannot read)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zlink::PostgresConnectionName(c.where), c.name) << c.where;
+}
+
+TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
+  auto& server = test_common::PgServer::Get();
+  if (!server.Up()) GTEST_SKIP() << server.Reason();
+  std::string error;
+  const std::string where = server.NewDatabase("secret", &error);
+  ASSERT_FALSE(where.empty()) << error;
+  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  // The server takes any password over its socket (trust), so the open goes through with one.
+  const std::string uri = "postgresql://zel830:Secret123@/" + dbname + "?host=" + server.SocketDir();
+  auto r = zlink::OpenRegistry(uri, RegistryAccess::kCreate, &error);
+  ASSERT_NE(r, nullptr) << error;
+  EXPECT_EQ(r->Where(), "postgresql: host=" + server.SocketDir() + " port=5432 dbname=" + dbname + " user=zel830");
+  zlink::RegistryBatch b, got;
+  b.name = "ward";
+  b.ricFrom = 10;
+  b.ricTo = 5;
+  bool resumed = false;
+  EXPECT_FALSE(r->StartBatch(b, &got, &resumed, &error));
+  EXPECT_NE(error.find(r->Where() + ": batch ward: 10-5 is no range"), std::string::npos) << error;
+  EXPECT_EQ(error.find("Secret123"), std::string::npos) << error;
+  struct Case {
+    std::string where, told;
+  } cases[] = {
+      {server.Conninfo(dbname + "x") + " password=Secret123", "dbname=" + dbname + "x user=zel830: "},
+      {"postgresql://zel830:Secret123@/" + dbname + "x?host=" + server.SocketDir(), "dbname=" + dbname + "x"},
+      {"host=" + server.SocketDir() + "/none dbname=d password=Secret123", "host=" + server.SocketDir() + "/none"},
+      {"host=/x password='Secret123", "a connection string libpq cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    EXPECT_EQ(zlink::OpenRegistry(c.where, RegistryAccess::kCreate, &error), nullptr);
+    EXPECT_NE(error.find(c.told), std::string::npos) << error;
+    EXPECT_EQ(error.find("Secret123"), std::string::npos) << error;
+  }
+}
+
+// The server goes with the test binary.
+class PgServerEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { test_common::PgServer::StopIfStarted(); }
+};
+::testing::Environment* const kPgServer = ::testing::AddGlobalTestEnvironment(new PgServerEnvironment);
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegistryTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& backend) { return backend.param; });
 
 }  // namespace
