@@ -12,7 +12,9 @@ set -u
 # journal and zel830-tool. libcli11-dev: zel830-tool's command line. faketime: the run of the unit
 # and screen tests with the clock in another year, which holds every test to a fixed program year.
 # libsqlite3-dev: the station's registry of batches and addresses, a SQLite file beside the journal.
-packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime libsqlite3-dev"
+# libpq-dev: the same registry on a PostgreSQL server that several stations share. postgresql: the
+# server's initdb and pg_ctl, which the registry's tests run a server of their own with.
+packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime libsqlite3-dev libpq-dev postgresql"
 [ -n "${ZEL830_EXTRA_PACKAGES:-}" ] && packages="$packages $ZEL830_EXTRA_PACKAGES"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

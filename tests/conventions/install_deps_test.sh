@@ -25,7 +25,7 @@ setup() {  # setup UID HAS_SUDO MISSING...
   local uid=$1 sudo=$2
   shift 2
   : >"$work/installed"
-  for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime libsqlite3-dev; do
+  for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux groff-base nlohmann-json3-dev libcli11-dev faketime libsqlite3-dev libpq-dev postgresql; do
     case " $* " in *" $p "*) ;; *) echo "$p" >>"$work/installed" ;; esac
   done
   cat >"$work/bin/dpkg-query" <<EOS

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -28,6 +29,17 @@ using zlink::AddressState;
 using zlink::Registry;
 using zlink::RegistryAccess;
 using zlink::ReserveStatus;
+
+// Whether the test's server is up; when not, the test is skipped with the reason, or fails where the
+// server is required (CI: ZEL830_TEST_POSTGRESQL=required).
+#define REQUIRE_SERVER()                                                                         \
+  do {                                                                                           \
+    const auto& server = test_common::PgServer::Get();                                          \
+    if (server.Up()) break;                                                                      \
+    const char* required = std::getenv("ZEL830_TEST_POSTGRESQL");                                \
+    if (required != nullptr && std::string(required) == "required") FAIL() << server.Reason(); \
+    GTEST_SKIP() << server.Reason();                                                             \
+  } while (false)
 
 // One database the registry is kept in, as the tests reach it around the registry.
 class Backend {
@@ -92,7 +104,7 @@ class RegistryTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (GetParam() == "postgresql") {
-      if (!test_common::PgServer::Get().Up()) GTEST_SKIP() << test_common::PgServer::Get().Reason();
+      REQUIRE_SERVER();
       backend_ = std::make_unique<PostgresBackend>();
     } else {
       backend_ = std::make_unique<SqliteBackend>();
@@ -602,8 +614,8 @@ TEST(PostgresRegistryTest, AConnectionIsNamedWithoutItsPassword) {
 }
 
 TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
+  REQUIRE_SERVER();
   auto& server = test_common::PgServer::Get();
-  if (!server.Up()) GTEST_SKIP() << server.Reason();
   std::string error;
   const std::string where = server.NewDatabase("secret", &error);
   ASSERT_FALSE(where.empty()) << error;
