@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/registry/registry.h"
+#include "tests/common/pg_server.h"
 #include "tests/companion/tool_fixture.h"
 
 namespace tooltest {
@@ -120,6 +121,29 @@ TEST_F(RegistryToolTest, ListsAsJsonLinesAndAsCsv) {
   EXPECT_NE(csv.out.find("\r\n2007663,unknown,1000000002,ward-1,/dev/ttyUSB1,"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find("\r\n2007672,reserved,1000000004,ward-1,COM2,"), std::string::npos) << csv.out;
   EXPECT_EQ(Lines(csv.out), 3);
+}
+
+TEST_F(RegistryToolTest, ListsFromAPostgresqlServerNamedByItsConnectionString) {
+  ZEL_REQUIRE_PG_SERVER();
+  auto& server = test_common::PgServer::Get();
+  std::string error;
+  const std::string where = server.NewDatabase("tool", &error);
+  ASSERT_FALSE(where.empty()) << error;
+  Fill(where);
+  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  for (const std::string& given :
+       {"'" + where + "'", "'postgresql://zel830@/" + dbname + "?host=" + server.SocketDir() + "'"}) {
+    SCOPED_TRACE(given);
+    const Result r = Tool("registry --unsettled --registry " + given);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(RicsAndStates(r.out), (std::vector<std::string>{"2007663 unknown", "2007672 reserved"})) << r.out;
+  }
+  const Result gone = Tool("registry --registry '" + server.Conninfo(dbname + "x") + " password=Secret123'");
+  EXPECT_EQ(gone.status, 2);
+  EXPECT_NE(gone.err.find("zel830-tool: postgresql: host=" + server.SocketDir() + " dbname=" + dbname + "x user=zel830: "),
+            std::string::npos)
+      << gone.err;
+  EXPECT_EQ(gone.err.find("Secret123"), std::string::npos) << gone.err;
 }
 
 TEST_F(RegistryToolTest, TheDefaultRegistryIsBesideTheJournal) {

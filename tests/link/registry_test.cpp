@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -21,7 +20,7 @@
 #include "image/address_rules.h"
 #include "link/registry/pg_registry.h"
 #include "tests/common/scratch_dir.h"
-#include "tests/link/pg_server.h"
+#include "tests/common/pg_server.h"
 
 namespace {
 
@@ -29,17 +28,6 @@ using zlink::AddressState;
 using zlink::Registry;
 using zlink::RegistryAccess;
 using zlink::ReserveStatus;
-
-// Whether the test's server is up; when not, the test is skipped with the reason, or fails where the
-// server is required (CI: ZEL830_TEST_POSTGRESQL=required).
-#define REQUIRE_SERVER()                                                                         \
-  do {                                                                                           \
-    const auto& server = test_common::PgServer::Get();                                          \
-    if (server.Up()) break;                                                                      \
-    const char* required = std::getenv("ZEL830_TEST_POSTGRESQL");                                \
-    if (required != nullptr && std::string(required) == "required") FAIL() << server.Reason(); \
-    GTEST_SKIP() << server.Reason();                                                             \
-  } while (false)
 
 // One database the registry is kept in, as the tests reach it around the registry.
 class Backend {
@@ -104,7 +92,7 @@ class RegistryTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (GetParam() == "postgresql") {
-      REQUIRE_SERVER();
+      ZEL_REQUIRE_PG_SERVER();
       backend_ = std::make_unique<PostgresBackend>();
     } else {
       backend_ = std::make_unique<SqliteBackend>();
@@ -614,7 +602,7 @@ TEST(PostgresRegistryTest, AConnectionIsNamedWithoutItsPassword) {
 }
 
 TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
-  REQUIRE_SERVER();
+  ZEL_REQUIRE_PG_SERVER();
   auto& server = test_common::PgServer::Get();
   std::string error;
   const std::string where = server.NewDatabase("secret", &error);
@@ -648,13 +636,6 @@ TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
     EXPECT_EQ(error.find("Secret123"), std::string::npos) << error;
   }
 }
-
-// The server goes with the test binary.
-class PgServerEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { test_common::PgServer::StopIfStarted(); }
-};
-::testing::Environment* const kPgServer = ::testing::AddGlobalTestEnvironment(new PgServerEnvironment);
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegistryTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& backend) { return backend.param; });

@@ -1,4 +1,4 @@
-#include "tests/link/pg_server.h"
+#include "tests/common/pg_server.h"
 
 #include <fcntl.h>
 #include <glob.h>
@@ -33,7 +33,19 @@ std::string ServerBin() {
   return newest.substr(0, newest.rfind('/'));
 }
 
+// The server goes with the test binary.
+class Environment : public ::testing::Environment {
+ public:
+  void TearDown() override { PgServer::StopIfStarted(); }
+};
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
 }  // namespace
+
+bool PgServer::Required() {
+  const char* required = std::getenv("ZEL830_TEST_POSTGRESQL");
+  return required != nullptr && std::string(required) == "required";
+}
 
 PgServer& PgServer::Get() {
   static PgServer server;

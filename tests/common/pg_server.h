@@ -3,9 +3,20 @@
 // Started on first use, one per test binary; a keeper process stops it (pg_ctl stop -m immediate)
 // and removes the directory when the test process ends, however it ends.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
+
+// In a test: goes on when the server is up; else skips the test with the reason, or fails it where
+// the server is required (CI: ZEL830_TEST_POSTGRESQL=required).
+#define ZEL_REQUIRE_PG_SERVER()                                                            \
+  do {                                                                                     \
+    const auto& zel_pg = test_common::PgServer::Get();                                     \
+    if (zel_pg.Up()) break;                                                                \
+    if (test_common::PgServer::Required()) FAIL() << zel_pg.Reason();                      \
+    GTEST_SKIP() << zel_pg.Reason();                                                       \
+  } while (false)
 
 namespace test_common {
 
@@ -13,8 +24,10 @@ class PgServer {
  public:
   // The one server of this process, started when first asked for.
   static PgServer& Get();
-  // Stops it, when it was started (the test binary's end).
+  // Stops it, when it was started (the test binary's end, through a gtest Environment).
   static void StopIfStarted();
+  // Whether a test must fail rather than skip when there is no server.
+  static bool Required();
 
   bool Up() const { return up_; }
   // Why it is not up: no server binaries here, or how the start failed.
