@@ -12,6 +12,7 @@
 
 #include "files/data_file.h"
 #include "host/disk_faults.h"
+#include "link/registry/pg_registry.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_io.h"
 #include "tools/companion/command_line_person.h"
@@ -97,6 +98,12 @@ int RunCommand(const Command& c, int argc, char** argv) {
     return Usage(c, "option '" + what.substr(0, what.find(':')) + "' needs a value");
   } catch (const CLI::ParseError& e) {
     return Usage(c, e.what());
+  }
+  // Read now: a server's password given on the command line no longer shows in ps.
+  for (int i = 2; i < argc; ++i) {
+    char* value = argv[i];
+    if (std::strncmp(value, "--", 2) == 0 && std::strchr(value, '=') != nullptr) value = std::strchr(value, '=') + 1;
+    if (zlink::ConnectionHasPassword(value)) std::memset(value, 'x', std::strlen(value));
   }
   if (help) {
     CommandHelp(c);

@@ -98,6 +98,16 @@ RegistryAddress AddressOf(const Result& q, int row) {
 
 std::string Num(std::int64_t n) { return std::to_string(n); }
 
+// Whether the environment sets libpq a connect_timeout (PGCONNECT_TIMEOUT), as libpq reads it.
+bool TimeoutFromEnvironment() {
+  PQconninfoOption* defaults = PQconndefaults();
+  bool set = false;
+  for (const PQconninfoOption* o = defaults; o != nullptr && o->keyword != nullptr; ++o)
+    if (std::string(o->keyword) == "connect_timeout") set = o->val != nullptr && o->val[0] != '\0';
+  PQconninfoFree(defaults);
+  return set;
+}
+
 class PostgresRegistry : public Registry {
  public:
   explicit PostgresRegistry(const std::string& where) : name_(PostgresConnectionName(where)) {}
@@ -105,7 +115,7 @@ class PostgresRegistry : public Registry {
   bool Open(const std::string& where, RegistryAccess access, std::string* error) {
     // The user's string comes last, so what it sets wins over these defaults.
     std::vector<const char*> keys = {"fallback_application_name"}, values = {"zel830"};
-    if (std::getenv("PGCONNECT_TIMEOUT") == nullptr) {
+    if (!TimeoutFromEnvironment()) {
       keys.push_back("connect_timeout");
       values.push_back(kConnectTimeout);
     }
@@ -488,6 +498,19 @@ std::string PostgresConnectionName(const std::string& where) {
   std::string name = NameOf(options);
   PQconninfoFree(options);
   return name;
+}
+
+bool ConnectionHasPassword(const std::string& where) {
+  if (!IsPostgresConnection(where)) return false;
+  char* why = nullptr;
+  PQconninfoOption* options = PQconninfoParse(where.c_str(), &why);
+  PQfreemem(why);
+  // One libpq cannot read may hold a password all the same.
+  bool has = options == nullptr;
+  for (const PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o)
+    if (std::string(o->keyword) == "password" && o->val != nullptr && o->val[0] != '\0') has = true;
+  PQconninfoFree(options);
+  return has;
 }
 
 std::unique_ptr<Registry> OpenPostgresRegistry(const std::string& where, RegistryAccess access, std::string* error) {

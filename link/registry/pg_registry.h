@@ -17,6 +17,10 @@ bool IsPostgresConnection(const std::string& where);
 // nor any other option. A string libpq cannot read is named as such, not repeated.
 std::string PostgresConnectionName(const std::string& where);
 
+// Whether where is a connection string that carries a password (a program given one on its command
+// line blanks that argument once it has read it, so ps no longer shows it).
+bool ConnectionHasPassword(const std::string& where);
+
 std::unique_ptr<Registry> OpenPostgresRegistry(const std::string& where, RegistryAccess access, std::string* error);
 
 }  // namespace zlink

@@ -88,6 +88,8 @@ PgServer::PgServer() {
   keeper_ = fork();
   if (keeper_ == 0) {
     close(fds[1]);
+    // Out of the test's scratch directory, which may be gone by then.
+    if (chdir("/") != 0) _exit(1);
     char c;
     while (read(fds[0], &c, 1) > 0) {
     }

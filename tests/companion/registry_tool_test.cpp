@@ -1,7 +1,13 @@
 // zel830-tool registry: the station's addresses listed as a table, JSON lines or CSV, chosen by
 // batch, serial number, RIC and state; the registry's default place beside the journal.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -144,6 +150,56 @@ TEST_F(RegistryToolTest, ListsFromAPostgresqlServerNamedByItsConnectionString) {
             std::string::npos)
       << gone.err;
   EXPECT_EQ(gone.err.find("Secret123"), std::string::npos) << gone.err;
+}
+
+// The tool's command line as ps shows it (/proc/PID/cmdline), once it has begun to connect.
+TEST_F(RegistryToolTest, APasswordOnTheCommandLineIsBlankedOnceRead) {
+  // A server that takes the connection and never answers, so the tool waits there.
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+  const std::string port = std::to_string(ntohs(at.sin_port));
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {
+      {{"registry", "--registry", "postgresql://station:Secret123@127.0.0.1:" + port + "/zel830?connect_timeout=20"}},
+      {{"registry", "--registry=host=127.0.0.1 port=" + port + " dbname=zel830 password=Secret123"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv = {const_cast<char*>(ZEL830_TOOL_PATH)};
+      for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      freopen("err.txt", "w", stderr);
+      execv(ZEL830_TOOL_PATH, argv.data());
+      _exit(127);
+    }
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0);
+    std::ifstream in("/proc/" + std::to_string(child) + "/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    close(connection);  // the server gone: the tool ends
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_NE(cmdline.find("registry"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find("Secret123"), std::string::npos) << cmdline;
+    EXPECT_NE(cmdline.find("xxxxxxxx"), std::string::npos) << cmdline;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const std::string err = Slurp("err.txt");
+    EXPECT_NE(err.find("zel830-tool: postgresql: host=127.0.0.1 port=" + port + " dbname=zel830"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Secret123"), std::string::npos) << err;
+  }
+  close(listener);
 }
 
 TEST_F(RegistryToolTest, TheDefaultRegistryIsBesideTheJournal) {
