@@ -10,6 +10,7 @@
 
 #include "link/journal/journal_record.h"
 #include "link/registry/registry_rules.h"
+#include "link/registry/registry_rows.h"
 #include "link/registry/registry_schema.h"
 
 namespace zlink {
@@ -69,6 +70,14 @@ class Result {
   PGresult* r_;
 };
 
+// One row of a result, as the registry's rows are read.
+struct Row {
+  const Result& result;
+  int row;
+  std::int64_t Int(int column) const { return result.Int(row, column); }
+  std::string Text(int column) const { return result.Text(row, column); }
+};
+
 // The connection, finished when it goes.
 struct Connection {
   Connection() = default;
@@ -77,24 +86,6 @@ struct Connection {
   Connection& operator=(const Connection&) = delete;
   PGconn* conn = nullptr;
 };
-
-const char* const kAddressColumns =
-    "SELECT a.id, a.ric, a.state, a.serial, b.name, a.port, COALESCE(a.attempt_id, 0), a.reserved_at, a.updated_at"
-    " FROM addresses a JOIN batches b ON b.id = a.batch_id";
-
-RegistryAddress AddressOf(const Result& q, int row) {
-  RegistryAddress a;
-  a.id = q.Int(row, 0);
-  a.ric = static_cast<long>(q.Int(row, 1));
-  a.state = AddressStateFromName(q.Text(row, 2)).value_or(AddressState::kUnknown);
-  a.serial = q.Text(row, 3);
-  a.batch = q.Text(row, 4);
-  a.port = q.Text(row, 5);
-  a.attempt = q.Int(row, 6);
-  a.reserved = q.Text(row, 7);
-  a.updated = q.Text(row, 8);
-  return a;
-}
 
 std::string Num(std::int64_t n) { return std::to_string(n); }
 
@@ -265,7 +256,7 @@ class PostgresRegistry : public Registry {
         return false;
       const std::string now = JournalTimeNow();
       for (int i = 0; i < open.Rows(); ++i) {
-        RegistryAddress a = AddressOf(open, i);
+        RegistryAddress a = AddressFromRow(Row{open, i});
         a.state = SettledState(a, ricInPager);
         a.updated = now;
         if (!Query("UPDATE addresses SET state = $1, updated_at = $2 WHERE id = $3",
@@ -296,7 +287,7 @@ class PostgresRegistry : public Registry {
     sql += " ORDER BY a.ric, a.id";
     Result q;
     if (!Read([&] { return Query(sql, params, &q); })) return Fail(error);
-    for (int i = 0; i < q.Rows(); ++i) each(AddressOf(q, i));
+    for (int i = 0; i < q.Rows(); ++i) each(AddressFromRow(Row{q, i}));
     return true;
   }
 
@@ -335,25 +326,10 @@ class PostgresRegistry : public Registry {
                     std::string* error) override {
     Result q;
     if (!Read([&] {
-          return Query("SELECT t.id, b.name, COALESCE(t.address_id, 0), t.port, t.serial, t.result, t.journal_id,"
-                       " t.duration_ms, t.recorded_at FROM attempts t JOIN batches b ON b.id = t.batch_id"
-                       " WHERE $1 = '' OR b.name = $1 ORDER BY t.id",
-                       {batch}, &q);
+          return Query(std::string(kAttemptColumns) + " WHERE $1 = '' OR b.name = $1 ORDER BY t.id", {batch}, &q);
         }))
       return Fail(error);
-    for (int i = 0; i < q.Rows(); ++i) {
-      RegistryAttempt t;
-      t.id = q.Int(i, 0);
-      t.batch = q.Text(i, 1);
-      t.address = q.Int(i, 2);
-      t.port = q.Text(i, 3);
-      t.serial = q.Text(i, 4);
-      t.result = q.Text(i, 5);
-      t.journalId = q.Text(i, 6);
-      t.durationMs = q.Int(i, 7);
-      t.time = q.Text(i, 8);
-      each(t);
-    }
+    for (int i = 0; i < q.Rows(); ++i) each(AttemptFromRow(Row{q, i}));
     return true;
   }
 
@@ -431,20 +407,8 @@ class PostgresRegistry : public Registry {
   bool LookUpBatch(const std::string& name, std::optional<RegistryBatch>* batch) {
     batch->reset();
     Result q;
-    if (!Query("SELECT id, name, template_checksum, ric_from, ric_to, options, created_at FROM batches"
-               " WHERE name = $1",
-               {name}, &q))
-      return false;
-    if (q.Rows() == 0) return true;
-    RegistryBatch b;
-    b.id = q.Int(0, 0);
-    b.name = q.Text(0, 1);
-    b.templateChecksum = q.Text(0, 2);
-    b.ricFrom = static_cast<long>(q.Int(0, 3));
-    b.ricTo = static_cast<long>(q.Int(0, 4));
-    b.options = q.Text(0, 5);
-    b.created = q.Text(0, 6);
-    *batch = std::move(b);
+    if (!Query(std::string(kBatchColumns) + " WHERE name = $1", {name}, &q)) return false;
+    if (q.Rows() != 0) *batch = BatchFromRow(Row{q, 0});
     return true;
   }
 
@@ -458,7 +422,7 @@ class PostgresRegistry : public Registry {
         message_ = NoAddress(address);
         return false;
       }
-      const RegistryAddress a = AddressOf(q, 0);
+      const RegistryAddress a = AddressFromRow(Row{q, 0});
       if (a.state == to) return true;
       if (!MayBecome(a.state, to)) {
         message_ = RefusedMove(a, to);

@@ -11,6 +11,7 @@
 
 #include "link/journal/journal_record.h"
 #include "link/registry/registry_rules.h"
+#include "link/registry/registry_rows.h"
 #include "link/registry/registry_schema.h"
 
 namespace zlink {
@@ -70,24 +71,6 @@ struct Connection {
   Connection& operator=(const Connection&) = delete;
   sqlite3* db = nullptr;
 };
-
-const char* const kAddressColumns =
-    "SELECT a.id, a.ric, a.state, a.serial, b.name, a.port, COALESCE(a.attempt_id, 0), a.reserved_at, a.updated_at"
-    " FROM addresses a JOIN batches b ON b.id = a.batch_id";
-
-RegistryAddress AddressOf(const Statement& q) {
-  RegistryAddress a;
-  a.id = q.Int(0);
-  a.ric = static_cast<long>(q.Int(1));
-  a.state = AddressStateFromName(q.Text(2)).value_or(AddressState::kUnknown);
-  a.serial = q.Text(3);
-  a.batch = q.Text(4);
-  a.port = q.Text(5);
-  a.attempt = q.Int(6);
-  a.reserved = q.Text(7);
-  a.updated = q.Text(8);
-  return a;
-}
 
 class SqliteRegistry : public Registry {
  public:
@@ -232,7 +215,7 @@ class SqliteRegistry : public Registry {
       Statement open(c_.db, (std::string(kAddressColumns) +
                              " WHERE a.serial = ? AND a.state IN ('reserved', 'unknown') ORDER BY a.id").c_str());
       open.Bind(1, serial);
-      while (open.Row()) changed.push_back(AddressOf(open));
+      while (open.Row()) changed.push_back(AddressFromRow(open));
       if (open.Failed()) return Note(open);
       const std::string now = JournalTimeNow();
       for (RegistryAddress& a : changed) {
@@ -269,7 +252,7 @@ class SqliteRegistry : public Registry {
       if (!filter.serial.empty()) q.Bind(++i, filter.serial);
       if (filter.ric >= 0) q.Bind(++i, static_cast<std::int64_t>(filter.ric));
       if (filter.state) q.Bind(++i, std::string(AddressStateName(*filter.state)));
-      while (q.Row()) found.push_back(AddressOf(q));
+      while (q.Row()) found.push_back(AddressFromRow(q));
       return !q.Failed() || Note(q);
     });
     if (!read) return Fail(error);
@@ -311,24 +294,9 @@ class SqliteRegistry : public Registry {
     std::vector<RegistryAttempt> found;
     const bool read = Read([&]() -> bool {
       found.clear();
-      Statement q(c_.db,
-                  "SELECT t.id, b.name, COALESCE(t.address_id, 0), t.port, t.serial, t.result, t.journal_id,"
-                  " t.duration_ms, t.recorded_at FROM attempts t JOIN batches b ON b.id = t.batch_id"
-                  " WHERE ? = '' OR b.name = ? ORDER BY t.id");
+      Statement q(c_.db, (std::string(kAttemptColumns) + " WHERE ? = '' OR b.name = ? ORDER BY t.id").c_str());
       q.Bind(1, batch).Bind(2, batch);
-      while (q.Row()) {
-        RegistryAttempt t;
-        t.id = q.Int(0);
-        t.batch = q.Text(1);
-        t.address = q.Int(2);
-        t.port = q.Text(3);
-        t.serial = q.Text(4);
-        t.result = q.Text(5);
-        t.journalId = q.Text(6);
-        t.durationMs = q.Int(7);
-        t.time = q.Text(8);
-        found.push_back(std::move(t));
-      }
+      while (q.Row()) found.push_back(AttemptFromRow(q));
       return !q.Failed() || Note(q);
     });
     if (!read) return Fail(error);
@@ -392,19 +360,10 @@ class SqliteRegistry : public Registry {
 
   bool LookUpBatch(const std::string& name, std::optional<RegistryBatch>* batch) {
     batch->reset();
-    Statement q(c_.db,
-                "SELECT id, name, template_checksum, ric_from, ric_to, options, created_at FROM batches WHERE name = ?");
+    Statement q(c_.db, (std::string(kBatchColumns) + " WHERE name = ?").c_str());
     q.Bind(1, name);
     if (q.Row()) {
-      RegistryBatch b;
-      b.id = q.Int(0);
-      b.name = q.Text(1);
-      b.templateChecksum = q.Text(2);
-      b.ricFrom = static_cast<long>(q.Int(3));
-      b.ricTo = static_cast<long>(q.Int(4));
-      b.options = q.Text(5);
-      b.created = q.Text(6);
-      *batch = std::move(b);
+      *batch = BatchFromRow(q);
       return true;
     }
     return !q.Failed() || Note(q);
@@ -420,7 +379,7 @@ class SqliteRegistry : public Registry {
         message_ = NoAddress(address);
         return false;
       }
-      const RegistryAddress a = AddressOf(q);
+      const RegistryAddress a = AddressFromRow(q);
       if (a.state == to) return true;
       if (!MayBecome(a.state, to)) {
         message_ = RefusedMove(a, to);
