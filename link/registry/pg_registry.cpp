@@ -383,7 +383,13 @@ class PostgresRegistry : public Registry {
     for (int attempt = 0;; ++attempt) {
       state_.clear();
       message_.clear();
-      if (Exec(begin)) {
+      if (!Exec(begin)) {
+        // Found dropped (the server restarted) before anything was sent: made again at once.
+        if (attempt == 0 && PQstatus(c_.conn) == CONNECTION_BAD) {
+          PQreset(c_.conn);
+          if (PQstatus(c_.conn) == CONNECTION_OK) continue;
+        }
+      } else {
         if (body() && Exec("COMMIT")) return true;
         const std::string state = state_, message = message_;
         if (PQtransactionStatus(c_.conn) != PQTRANS_IDLE) Query("ROLLBACK", {}, nullptr);

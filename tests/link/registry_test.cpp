@@ -637,6 +637,37 @@ TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
   }
 }
 
+TEST(PostgresRegistryTest, AConnectionTheServerDroppedIsMadeAgain) {
+  ZEL_REQUIRE_PG_SERVER();
+  auto& server = test_common::PgServer::Get();
+  std::string error;
+  const std::string where = server.NewDatabase("dropped", &error);
+  ASSERT_FALSE(where.empty()) << error;
+  auto r = zlink::OpenRegistry(where, RegistryAccess::kCreate, &error);
+  ASSERT_NE(r, nullptr) << error;
+  zlink::RegistryBatch b, got;
+  b.name = "ward";
+  b.ricFrom = 100;
+  b.ricTo = 200;
+  bool resumed = false;
+  ASSERT_TRUE(r->StartBatch(b, &got, &resumed, &error)) << error;
+  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  const std::string drop = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + dbname +
+                           "' AND application_name = 'zel830'";
+  for (long ric : {100L, 101L}) {
+    SCOPED_TRACE(ric);
+    PGconn* admin = PQconnectdb(server.Conninfo(dbname).c_str());
+    PGresult* killed = PQexec(admin, drop.c_str());
+    ASSERT_EQ(PQresultStatus(killed), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+    EXPECT_EQ(PQntuples(killed), 1);
+    PQclear(killed);
+    PQfinish(admin);
+    const auto next = r->ReserveNext("ward", "7" + std::to_string(ric), "COM1");
+    EXPECT_EQ(next.status, ReserveStatus::kReserved) << next.error;
+    EXPECT_EQ(next.address.ric, ric);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RegistryTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& backend) { return backend.param; });
 
