@@ -1,0 +1,57 @@
+#include "tools/companion/pager_presence.h"
+
+#include <vector>
+
+#include "host/clock.h"
+#include "image/pager_image.h"
+#include "link/adaptor_protocol.h"
+#include "link/serial_driver.h"
+#include "tools/companion/command_line_person.h"
+
+namespace companion {
+
+std::string SerialText(const std::uint8_t* bytes) {
+  std::string serial;
+  for (int i = 0; i < image::SerialNumberLength; ++i)
+    serial += bytes[i] >= '0' && bytes[i] <= '9' ? static_cast<char>(bytes[i]) : 'X';
+  return serial;
+}
+
+std::string PagerSerial(zlink::Session& s) {
+  std::vector<std::uint8_t> bytes(zlink::kImageBytes);
+  if (!zlink::ReadBlock(s, bytes.data(), image::SerialNumber, image::SerialNumberLength)) return {};
+  return SerialText(bytes.data() + image::SerialNumber);
+}
+
+bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::function<bool()>& stop) {
+  constexpr int kPauseMs = 500;
+  constexpr int kTriesPerOpen = 3;
+  CommandLinePerson& person = session.Person();
+  zlink::Session& s = session.Link();
+  int failures = 0;
+  for (int tries = 0;; ++tries) {
+    if (stop ? stop() : CommandLinePerson::Interrupted()) return false;
+    if (tries % kTriesPerOpen == 0 || !zlink::PortOpen(s)) {
+      if (!zlink::SerialOpen(s, session.Port(), zlink::kLinkBaud, zlink::kLcr8N2Break)) {
+        if (!in) return true;  // the adaptor itself has gone
+        host::TheClock().SleepMs(kPauseMs);
+        continue;
+      }
+    }
+    if ((zlink::IdentifyPager(s) != 0) == in) {
+      person.CloseNotice();
+      return true;
+    }
+    // Waited for as the link waits at the start of a run: its notice, and --wait from there on.
+    if (in && limited) {
+      if (++failures == zlink::kNoticeAfterFailures) person.Notice(zlink::kInsertPagerText);
+      if (person.AbortRequested()) {
+        person.CloseNotice();
+        return false;
+      }
+    }
+    host::TheClock().SleepMs(kPauseMs);
+  }
+}
+
+}  // namespace companion
