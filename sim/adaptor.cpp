@@ -52,6 +52,37 @@ std::string FormatFrameRecord(const FrameRecord& record) {
   return line;
 }
 
+std::string FormatPagerChange(const PagerChange& change) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%9lld.%03lld --- pager %d (%s) %s",
+                static_cast<long long>(change.at_us / 1000), static_cast<long long>(change.at_us % 1000),
+                change.number, change.serial.c_str(), change.in ? "put in" : "taken out");
+  return line;
+}
+
+std::int64_t SerialNumberOf(const Eeprom& eeprom) {
+  std::int64_t serial = 0;
+  for (int i = 0; i < kSerialNumberLength; ++i) {
+    const std::uint8_t c = eeprom[kSerialNumberOffset + i];
+    if (c < '0' || c > '9') return -1;
+    serial = serial * 10 + (c - '0');
+  }
+  return serial;
+}
+
+Eeprom WithSerialNumber(Eeprom eeprom, std::int64_t serial) {
+  for (int i = kSerialNumberLength - 1; i >= 0; --i) {
+    eeprom[kSerialNumberOffset + i] = static_cast<std::uint8_t>('0' + serial % 10);
+    serial /= 10;
+  }
+  return eeprom;
+}
+
+bool SeriesFits(const Eeprom& eeprom, int pagers) {
+  const std::int64_t first = SerialNumberOf(eeprom);
+  return first >= 0 && pagers >= 1 && first + (pagers - 1) <= kLastSerialNumber;
+}
+
 Eeprom PlausiblePager() { return kDefaultPager; }
 
 Eeprom PlausibleSmallPager() { return kDefaultSmallPager; }
@@ -61,6 +92,63 @@ Adaptor::Adaptor(const Config& config)
 
 Adaptor::Adaptor(const Config& config, const Eeprom& eeprom) : config_(config), eeprom_(eeprom) {
   if (config_.small) std::fill(eeprom_.begin() + kSmallEepromSize, eeprom_.end(), std::uint8_t{0});
+  first_ = eeprom_;
+  PutIn(1, 0);
+}
+
+void Adaptor::PutIn(int number, std::int64_t t_us) {
+  const std::int64_t first = SerialNumberOf(first_);
+  eeprom_ = config_.series.pagers > 0 && first >= 0 ? WithSerialNumber(first_, first + number - 1) : first_;
+  pager_ = last_put_in_ = number;
+  serial_.assign(eeprom_.begin() + kSerialNumberOffset, eeprom_.begin() + kSerialNumberOffset + kSerialNumberLength);
+  written_ = false;
+  last_work_us_ = t_us;
+  failed_once_.clear();
+  if (config_.series.pagers > 0) changes_.push_back({t_us, number, true, serial_});
+}
+
+void Adaptor::Advance(std::int64_t t_us) {
+  const Series& series = config_.series;
+  if (series.pagers <= 0) return;
+  for (;;) {
+    const std::int64_t due = NextChangeUs();
+    if (due < 0 || due > t_us) return;
+    if (pager_ != 0) {
+      const PagerChange out{due, pager_, false, serial_};
+      changes_.push_back(out);
+      taken_out_.push_back({out, eeprom_});
+      pager_ = 0;
+      taken_out_us_ = due;
+    } else {
+      PutIn(last_put_in_ + 1, due);
+    }
+  }
+}
+
+std::int64_t Adaptor::NextChangeUs() const {
+  const Series& series = config_.series;
+  if (series.pagers <= 0) return -1;
+  if (pager_ != 0) return written_ ? last_work_us_ + series.take_out_after_us : -1;
+  return last_put_in_ < series.pagers ? taken_out_us_ + series.put_in_after_us : -1;
+}
+
+std::vector<TakenOutPager> Adaptor::CollectTakenOut() {
+  std::vector<TakenOutPager> out;
+  out.swap(taken_out_);
+  return out;
+}
+
+// A write at a stuck offset never sticks; at a stuck-once offset, not the first time on each pager.
+bool Adaptor::Sticks(int index) {
+  const auto at = [&](const std::vector<int>& offsets) {
+    return std::find_if(offsets.begin(), offsets.end(), [&](int s) { return Index(s) == index; }) != offsets.end();
+  };
+  if (at(config_.faults.stuck)) return false;
+  if (!at(config_.faults.stuck_once) ||
+      std::find(failed_once_.begin(), failed_once_.end(), index) != failed_once_.end())
+    return true;
+  failed_once_.push_back(index);
+  return false;
 }
 
 // A small EEPROM decodes only 11 address bits, so higher offsets mirror the first 2 KB.
@@ -69,7 +157,7 @@ int Adaptor::Index(int offset) const {
 }
 
 bool Adaptor::PagerPresent() const {
-  return !pulled_ && !config_.faults.no_pager &&
+  return !pulled_ && pager_ != 0 && !config_.faults.no_pager &&
          (config_.faults.pull_after < 0 || frames_ <= config_.faults.pull_after);
 }
 
@@ -93,6 +181,7 @@ bool Adaptor::WriteCovered(int offset) const {
 }
 
 void Adaptor::SetBreak(bool on, std::int64_t t_us) {
+  Advance(t_us);
   if (on == break_on_) return;
   if (on && parse_ != Parse::kHunt) AbandonFrame();
   break_on_ = on;
@@ -103,6 +192,7 @@ void Adaptor::SetBreak(bool on, std::int64_t t_us) {
 }
 
 void Adaptor::Receive(std::uint8_t byte, std::int64_t t_us) {
+  Advance(t_us);
   if (break_on_) {
     ++bytes_in_break_;
     return;
@@ -224,6 +314,8 @@ void Adaptor::Execute(std::int64_t t_us) {
   }
   f.status = FrameStatus::kDone;
   log_.push_back(f);
+  if (f.letter == kReadLetter || f.letter == kWriteLetter || f.letter == kWipeLetter) last_work_us_ = t_us;
+  if (f.letter == kWriteLetter) written_ = true;
 
   switch (f.letter) {
     case kIdentifyLetter:
@@ -239,12 +331,9 @@ void Adaptor::Execute(std::int64_t t_us) {
       break;
     }
     case kWriteLetter: {
-      const std::vector<int>& stuck = config_.faults.stuck;
       for (int i = 0; i < f.count; ++i) {
         const int at = Index(PageWrapped(f.offset, i));
-        if (std::find_if(stuck.begin(), stuck.end(), [&](int s) { return Index(s) == at; }) ==
-            stuck.end())
-          eeprom_[at] = b[5 + i];
+        if (Sticks(at)) eeprom_[at] = b[5 + i];
       }
       busy_until_us_ = t_us + f.count * config_.write_us_per_byte;
       break;

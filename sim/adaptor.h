@@ -54,6 +54,11 @@ inline constexpr int kMessageStore1 = 0x400, kMessageStore1End = 0x600;
 inline constexpr int kMessageStore2 = 0x800, kMessageStore2End = 0x1F20;
 inline constexpr std::uint8_t kWipedByte = 0x00;
 
+// The pager's serial number: ten ASCII digits.
+inline constexpr int kSerialNumberOffset = 230;
+inline constexpr int kSerialNumberLength = 10;
+inline constexpr std::int64_t kLastSerialNumber = 9999999999;
+
 using Eeprom = std::array<std::uint8_t, kEepromSize>;
 
 // Faults injected on request.
@@ -63,7 +68,20 @@ struct Faults {
                                     // session) that are lost on the wire
   int stray = 0;                    // noise characters (never 0x53) sent before every reply
   std::vector<int> stuck;           // EEPROM offsets at which a write does not stick
+  std::vector<int> stuck_once;      // offsets at which the first write to each pager does not stick
   long pull_after = -1;             // the pager is pulled out after this many frames (-1 never)
+};
+
+// The adaptor as a socket on a production line: pagers put in one after the other. Pager n (from 1)
+// is the starting EEPROM with serial number that of the starting EEPROM plus n - 1. A pager on which
+// a Write was carried out is taken out take_out_after_us after the end of the last Read, Write or
+// Wipe carried out on it (Identify and Text frames, a station polling, neither delay nor prevent
+// it); a pager never written stays in. The next goes in put_in_after_us after. After the last, the
+// adaptor stays empty. Between pagers the adaptor answers as without a pager.
+struct Series {
+  int pagers = 0;                            // 0: one pager that stays in
+  std::int64_t take_out_after_us = 2000000;
+  std::int64_t put_in_after_us = 1000000;
 };
 
 struct Config {
@@ -73,6 +91,7 @@ struct Config {
   std::int64_t write_us_per_byte = 10000;  // EEPROM write time of each byte of a Write frame
   bool require_break = false;       // a frame start must follow a break pulse
   Faults faults;
+  Series series;                    // taken at construction
 };
 
 // A character of a reply, due (readable by the PC) at due_us.
@@ -107,6 +126,31 @@ struct FrameRecord {
   int lost = 0;                     // characters of this reply lost on the wire
 };
 
+// A pager put in or taken out, at_us on the line's clock.
+struct PagerChange {
+  std::int64_t at_us = 0;
+  int number = 0;                   // 1 for the first pager of a series
+  bool in = false;
+  std::string serial;               // the ten digits it was put in with
+};
+
+// A pager taken out, with its memory as it was then.
+struct TakenOutPager {
+  PagerChange change;
+  Eeprom memory{};
+};
+
+// Formats a change as one trace line: "<ms> --- pager <n> (<serial>) put in|taken out".
+std::string FormatPagerChange(const PagerChange& change);
+
+// The serial number the memory holds; -1 when those bytes are not ten ASCII digits.
+std::int64_t SerialNumberOf(const Eeprom& eeprom);
+// The memory with the serial number (0..kLastSerialNumber) written as ten ASCII digits.
+Eeprom WithSerialNumber(Eeprom eeprom, std::int64_t serial);
+// Whether a series of that many pagers can start from the memory: its serial number is ten
+// digits and the last pager's still fits in them.
+bool SeriesFits(const Eeprom& eeprom, int pagers);
+
 // Formats a record as one trace line: "<ms> <direction> <hex bytes> [status]".
 std::string FormatFrameRecord(const FrameRecord& record);
 
@@ -139,6 +183,20 @@ class Adaptor {
   void Poke(int offset, std::uint8_t value) { eeprom_[Index(offset)] = value; }
   bool PagerPresent() const;
   void SetPagerPresent(bool present);   // pull the pager out or put it back
+
+  // A series: the number of the pager in (1 for the first; 1 without a series), 0 while none is.
+  int PagerNumber() const { return pager_; }
+  // Takes the pager out and puts the next in as they fall due by t_us (line events do it too).
+  void Advance(std::int64_t t_us);
+  // When the next take-out or put-in falls due; -1 when none will without a frame.
+  std::int64_t NextChangeUs() const;
+  // Every pager put in or taken out since the last ClearChanges, in order.
+  const std::vector<PagerChange>& Changes() const { return changes_; }
+  void ClearChanges() { changes_.clear(); }
+  // The pagers taken out since the last call, in order.
+  std::vector<TakenOutPager> CollectTakenOut();
+  // The ten digits the pager in was put in with.
+  const std::string& PagerSerial() const { return serial_; }
   Config& Settings() { return config_; }
   const Config& Settings() const { return config_; }
 
@@ -167,10 +225,24 @@ class Adaptor {
   bool LengthFits(std::uint8_t letter, int length) const;
   void Execute(std::int64_t t_us);
   void SendReply(const std::vector<std::uint8_t>& payload, std::int64_t t_us);
+  void PutIn(int number, std::int64_t t_us);
+  bool Sticks(int index);
 
   Config config_;
   Eeprom eeprom_{};
   bool pulled_ = false;
+
+  // The pager in, and a series.
+  Eeprom first_{};                  // what every pager of a series starts from
+  int pager_ = 1;
+  int last_put_in_ = 1;
+  std::string serial_;
+  bool written_ = false;            // a Write was carried out on the pager in
+  std::int64_t last_work_us_ = 0;   // end of the last Read, Write or Wipe carried out on it
+  std::int64_t taken_out_us_ = 0;
+  std::vector<int> failed_once_;    // indexes of stuck_once offsets that have failed on it
+  std::vector<PagerChange> changes_;
+  std::vector<TakenOutPager> taken_out_;
   std::deque<ReplyByte> output_;
   std::vector<FrameRecord> log_;
   std::vector<std::string> texts_;

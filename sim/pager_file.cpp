@@ -63,6 +63,13 @@ int LoadPagerFile(const std::string& path, PagerFile* file, std::string* error) 
   return 0;
 }
 
+std::string SeriesSavePath(const std::string& path, const std::string& serial) {
+  const std::size_t name = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  const std::size_t dot = path.rfind('.');
+  const std::size_t at = dot != std::string::npos && dot > name ? dot : path.size();
+  return path.substr(0, at) + "-" + serial + path.substr(at);
+}
+
 int SavePagerFile(const std::string& path, const PagerFile& file, std::string* error) {
   std::vector<std::uint8_t> out;
   if (!file.record.empty() || EndsWith830(path)) {

@@ -27,6 +27,10 @@ int LoadPagerFile(const std::string& path, PagerFile* file, std::string* error);
 // Returns 1, or 0 with *error set.
 int SavePagerFile(const std::string& path, const PagerFile& file, std::string* error);
 
+// Where a pager of a series is saved: path with "-" and its serial number put in before the file
+// name's extension ("out.830" -> "out-0012345679.830"), or at its end when the name has none.
+std::string SeriesSavePath(const std::string& path, const std::string& serial);
+
 // The record checksum of bytes [0, n): shift left within 16 bits, add into the low byte,
 // XOR 0xA097 when bit 15 was set.
 std::uint16_t RecordChecksum(const std::uint8_t* bytes, int n);

@@ -67,6 +67,11 @@ int PtyServer::Step(const sigset_t* wait_mask) {
     }
     wait_us = std::max<std::int64_t>(0, next - NowUs());
   }
+  const std::int64_t change = adaptor_.NextChangeUs();  // a pager of a series taken out or put in
+  if (change >= 0) {
+    const std::int64_t until = std::max<std::int64_t>(0, change - NowUs());
+    if (wait_us < 0 || until < wait_us) wait_us = until;
+  }
   if (hung_up_ && (wait_us < 0 || wait_us > kHangupRetryMs * 1000)) wait_us = kHangupRetryMs * 1000;
 
   pollfd fds[2];
@@ -92,6 +97,7 @@ int PtyServer::Step(const sigset_t* wait_mask) {
   } else {
     hung_up_ = false;  // look again
   }
+  adaptor_.Advance(NowUs());
   WriteDue();
   FlushTrace();
   return 1;
@@ -164,12 +170,22 @@ void PtyServer::WriteDue() {
 
 void PtyServer::FlushTrace() {
   const std::vector<FrameRecord>& log = adaptor_.Log();
+  const std::vector<PagerChange>& changes = adaptor_.Changes();
   if (trace_ != nullptr) {
-    for (const FrameRecord& record : log) std::fprintf(trace_, "%s\n", FormatFrameRecord(record).c_str());
-    if (!log.empty()) std::fflush(trace_);
+    // The pagers put in and taken out among the frames, in time order.
+    std::size_t c = 0;
+    for (const FrameRecord& record : log) {
+      for (; c < changes.size() && changes[c].at_us <= record.time_us; ++c)
+        std::fprintf(trace_, "%s\n", FormatPagerChange(changes[c]).c_str());
+      std::fprintf(trace_, "%s\n", FormatFrameRecord(record).c_str());
+    }
+    for (; c < changes.size(); ++c) std::fprintf(trace_, "%s\n", FormatPagerChange(changes[c]).c_str());
+    if (!log.empty() || !changes.empty()) std::fflush(trace_);
     adaptor_.ClearLog();
-  } else if (log.size() > 100000) {
-    adaptor_.ClearLog();  // nobody reads it; keep a long run's memory bounded
+    adaptor_.ClearChanges();
+  } else {
+    if (log.size() > 100000) adaptor_.ClearLog();  // nobody reads it; keep a long run's memory bounded
+    adaptor_.ClearChanges();
   }
 }
 

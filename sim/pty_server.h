@@ -7,7 +7,8 @@
 // character that is due waits, and goes to the PC together with every character due by then, when
 // the timer runs out (UsbDeliveryUs says when).
 //
-// Poll-driven: with nothing to send the server sleeps until a character or a signal arrives. While
+// Poll-driven: with nothing to send the server sleeps until a character or a signal arrives, or a
+// pager of a series falls due to be taken out or put in (the model's NextChangeUs). While
 // no program has the slave open the master reports a hang-up; the server then retries every
 // kHangupRetryMs instead of keeping a slave descriptor of its own, which would keep the slave's
 // exclusive mode alive between the client's opens.

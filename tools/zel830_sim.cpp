@@ -2,7 +2,7 @@
 //
 // Prints the slave path as its first line of output; the programmer is pointed at that path (or
 // at the --link name). Serves until SIGINT, SIGTERM or SIGHUP; saves the EEPROM on exit and on
-// SIGUSR1 when --save is given.
+// SIGUSR1 when --save is given, and with --series each pager's too as it is taken out.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,7 +50,21 @@ const char kUsage[] =
     "  --lose N[,N...]     lose the N-th reply character (counted from the start)\n"
     "  --stray N           N noise characters before every reply\n"
     "  --stuck OFF[,OFF]   writes at these EEPROM offsets do not stick (decimal or 0x hex)\n"
+    "  --stuck-once OFF[,OFF]\n"
+    "                      the first write at these offsets on each pager does not stick\n"
     "  --pull-after N      the pager is pulled out after N frames\n"
+    "a socket on a production line:\n"
+    "  --series N          N pagers one after the other, each the EEPROM (loaded or default)\n"
+    "                      with its own serial number: the EEPROM's, +1 for the 2nd, +2 ...;\n"
+    "                      --save saves each to PATH with -SERIAL before its extension\n"
+    "                      (out.830: out-0012345678.830) as it is taken out, and the one in\n"
+    "                      on exit and on SIGUSR1\n"
+    "  --take-out-after MS a pager that was written is taken out MS after the last Read,\n"
+    "                      Write or Wipe carried out on it; Identify and Text (a station\n"
+    "                      polling) do not count; a pager never written stays (default 2000)\n"
+    "  --put-in-after MS   the next pager goes in MS after the last was taken out (default\n"
+    "                      1000); between pagers and after the last the adaptor answers nothing\n"
+
     "  --help              this text\n"
     "  --version           the version\n"
     "More in zel830-sim(1).\n";
@@ -91,6 +105,7 @@ struct Options {
   std::string link_path, load_path, save_path, trace_path;
   bool pace = false;
   std::int64_t usb_latency_us = 0;
+  bool series_timing = false;  // --take-out-after or --put-in-after given
 };
 
 enum class Parsed { kRun, kHelp, kVersion, kBad };
@@ -125,6 +140,16 @@ bool ParseOption(int argc, char** argv, int& i, Options& o) {
     config.faults.stray = static_cast<int>(v);
   } else if (opt == "--stuck" && ParseList(arg, 0, sim::kEepromSize - 1, &list)) {
     config.faults.stuck.assign(list.begin(), list.end());
+  } else if (opt == "--stuck-once" && ParseList(arg, 0, sim::kEepromSize - 1, &list)) {
+    config.faults.stuck_once.assign(list.begin(), list.end());
+  } else if (opt == "--series" && ParseNumber(arg, 10, 1, 1000000, &v)) {
+    config.series.pagers = static_cast<int>(v);
+  } else if (opt == "--take-out-after" && ParseNumber(arg, 10, 0, 3600000, &v)) {
+    config.series.take_out_after_us = v * 1000;
+    o.series_timing = true;
+  } else if (opt == "--put-in-after" && ParseNumber(arg, 10, 0, 3600000, &v)) {
+    config.series.put_in_after_us = v * 1000;
+    o.series_timing = true;
   } else if (opt == "--pull-after" && ParseNumber(arg, 10, 0, 1L << 30, &v)) {
     config.faults.pull_after = v;
   } else {
@@ -153,6 +178,17 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
       return Parsed::kBad;
     }
   }
+  // A series takes its pagers out itself; a pager that is never there, or pulled out after a count
+  // of frames over the whole run, would say nothing about it.
+  const sim::Config& config = o.config;
+  if (config.series.pagers == 0 && o.series_timing) {
+    Usage("--take-out-after and --put-in-after go with --series");
+    return Parsed::kBad;
+  }
+  if (config.series.pagers > 0 && (config.faults.no_pager || config.faults.pull_after >= 0)) {
+    Usage("--series does not go with --no-pager or --pull-after");
+    return Parsed::kBad;
+  }
   return Parsed::kRun;
 }
 
@@ -174,18 +210,34 @@ void InstallSignals(sigset_t* waitMask) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigdelset(waitMask, sig);
 }
 
-// The EEPROM to PATH of --save (nothing without it); false after saying why it failed.
-bool SaveEeprom(const Options& o, const sim::Adaptor& adaptor, sim::PagerFile& file) {
+// A pager's memory to PATH of --save, under its serial number in a series (nothing without
+// --save); false after saying why it failed.
+bool SaveMemory(const Options& o, const sim::Eeprom& memory, const std::string& serial, sim::PagerFile& file) {
   if (o.save_path.empty()) return true;
-  file.eeprom = adaptor.Memory();
+  file.eeprom = memory;
+  const std::string path = o.config.series.pagers > 0 ? sim::SeriesSavePath(o.save_path, serial) : o.save_path;
   std::string error;
-  if (sim::SavePagerFile(o.save_path, file, &error)) return true;
+  if (sim::SavePagerFile(path, file, &error)) return true;
   std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
   return false;
 }
 
+// The pager in, if one is (between the pagers of a series none is, and nothing is saved).
+bool SaveEeprom(const Options& o, const sim::Adaptor& adaptor, sim::PagerFile& file) {
+  if (adaptor.PagerNumber() == 0) return true;
+  return SaveMemory(o, adaptor.Memory(), adaptor.PagerSerial(), file);
+}
+
+// The pagers of a series taken out since the last look, each saved as it was then.
+bool SaveTakenOut(const Options& o, sim::Adaptor& adaptor, sim::PagerFile& file) {
+  bool saved = true;
+  for (const sim::TakenOutPager& pager : adaptor.CollectTakenOut())
+    saved = SaveMemory(o, pager.memory, pager.change.serial, file) && saved;
+  return saved;
+}
+
 // Serves frames until a stop signal, saving on SIGUSR1 and at the end. The exit status.
-int Serve(const Options& o, sim::PtyServer& server, const sim::Adaptor& adaptor, sim::PagerFile& file) {
+int Serve(const Options& o, sim::PtyServer& server, sim::Adaptor& adaptor, sim::PagerFile& file) {
   sigset_t waitMask;
   InstallSignals(&waitMask);
   std::printf("%s\n", server.SlavePath().c_str());
@@ -201,7 +253,10 @@ int Serve(const Options& o, sim::PtyServer& server, const sim::Adaptor& adaptor,
       status = 1;
       break;
     }
+    if (!SaveTakenOut(o, adaptor, file)) status = 1;
   }
+  adaptor.Advance(server.NowUs());  // one due while the stop came is taken out before saving
+  if (!SaveTakenOut(o, adaptor, file)) status = 1;
   if (!SaveEeprom(o, adaptor, file)) status = 1;
   return status;
 }
@@ -278,6 +333,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!o.load_path.empty() && !sim::LoadPagerFile(o.load_path, &file, &error)) {
     std::fprintf(stderr, "zel830-sim: %s\n", error.c_str());
+    return 1;
+  }
+  if (o.config.series.pagers > 0 && !sim::SeriesFits(file.eeprom, o.config.series.pagers)) {
+    std::fprintf(stderr,
+                 "zel830-sim: --series %d: the pager's serial number (offset %d) is not %d digits, or the "
+                 "last pager's would pass %lld\n",
+                 o.config.series.pagers, sim::kSerialNumberOffset, sim::kSerialNumberLength,
+                 static_cast<long long>(sim::kLastSerialNumber));
     return 1;
   }
   sim::Adaptor adaptor(o.config, file.eeprom);

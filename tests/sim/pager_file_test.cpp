@@ -114,4 +114,20 @@ TEST_F(PagerFileTest, RawImagesAndWrongLengths) {
   EXPECT_EQ(sim::LoadPagerFile(dir + "/missing.830", &loaded, &error), 0);
 }
 
+// A pager of a series is saved under its serial number, put in before the file name's extension.
+TEST(SeriesSavePathTest, SerialNumberGoesBeforeTheExtension) {
+  const struct {
+    const char* path;
+    const char* saved;
+  } cases[] = {
+      {"out.830", "out-0012345679.830"},
+      {"/tmp/batch/pager.bin", "/tmp/batch/pager-0012345679.bin"},
+      {"/tmp/batch.d/pager", "/tmp/batch.d/pager-0012345679"},
+      {"pager", "pager-0012345679"},
+      {".830", ".830-0012345679"},
+      {"a.b.830", "a.b-0012345679.830"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sim::SeriesSavePath(c.path, "0012345679"), c.saved) << c.path;
+}
+
 }  // namespace

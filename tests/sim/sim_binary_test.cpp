@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -34,7 +36,9 @@ class SimBinaryTest : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
     if (out >= 0) close(out);
-    for (const char* name : {"com1", "out.830", "trace.txt"}) std::remove((dir + "/" + name).c_str());
+    for (const char* name : {"com1", "out.830", "trace.txt", "in.bin", "out-0012345678.830", "out-0012345679.830",
+                             "out-0012345680.830"})
+      std::remove((dir + "/" + name).c_str());
     rmdir((dir + "/com1").c_str());
     rmdir(dir.c_str());
   }
@@ -213,15 +217,141 @@ TEST_F(SimBinaryTest, SaveOnStopMakesItsTemporaryFileAfresh) {
 }
 
 TEST_F(SimBinaryTest, RefusesBadOptions) {
-  for (const char* bad : {"--id", "--lose", "--frobnicate", "--stuck"}) {
-    SCOPED_TRACE(bad);
-    std::vector<std::string> args{bad};
-    if (std::string(bad) == "--stuck") args.push_back("9000");
+  const std::vector<std::vector<std::string>> bad{
+      {"--id"},
+      {"--lose"},
+      {"--frobnicate"},
+      {"--stuck", "9000"},
+      {"--stuck-once", "9000"},
+      {"--series", "0"},
+      {"--take-out-after", "100"},
+      {"--put-in-after", "100"},
+      {"--series", "2", "--no-pager"},
+      {"--series", "2", "--pull-after", "5"},
+  };
+  for (const std::vector<std::string>& args : bad) {
+    SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[2] : ""));
     Launch(args);
     EXPECT_EQ(WaitExit(), 2);
     close(out);
     out = -1;
   }
+}
+
+// A series needs a serial number it can count on: ten digits, the last pager's still ten.
+TEST_F(SimBinaryTest, RefusesASeriesWithoutSerialNumbersToCountOn) {
+  const std::string image = dir + "/in.bin";
+  const struct {
+    const char* what;
+    const char* serial;
+    const char* pagers;
+    int status;
+  } cases[] = {
+      {"letters", "00123A5678", "2", 1},
+      {"the last passed", "9999999999", "2", 1},
+      {"the last reached", "9999999998", "2", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Eeprom eeprom = sim::PlausiblePager();
+    std::copy(c.serial, c.serial + 10, eeprom.begin() + sim::kSerialNumberOffset);
+    { std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(eeprom.data()), eeprom.size()); }
+    const std::string slave = Launch({"--load", image, "--series", c.pagers});
+    if (c.status == 0) {
+      EXPECT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
+      kill(pid, SIGTERM);
+    }
+    EXPECT_EQ(WaitExit(), c.status);
+    close(out);
+    out = -1;
+  }
+}
+
+// A socket on a line: three pagers, each with its own serial number, programmed by a station that
+// writes (one block twice: --stuck-once), verifies, wipes and polls with Identify until the pager
+// is gone, then until the next is in. Each is taken out 300 ms after the Wipe and the next put in
+// 700 ms later, on the simulator's clock (the trace says when); each is saved under its serial.
+TEST_F(SimBinaryTest, ASeriesOfPagersComesAndGoesAndEachIsSaved) {
+  const std::string link = dir + "/com1", save = dir + "/out.830", trace = dir + "/trace.txt";
+  const std::string slave = Launch({"--link", link, "--save", save, "--trace", trace, "--series", "3",
+                                    "--take-out-after", "300", "--put-in-after", "700", "--stuck-once", "0x305"});
+  ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
+  host::TermiosLine line;
+  simtest::PcSide pc{line, host::TheClock()};
+  ASSERT_EQ(line.Open(link), host::OpenStatus::kOpened);
+  auto identify = [&] {
+    pc.Frame({0x53, 0x02, 0x45});
+    return pc.Receive(3, 100).size() == 3;
+  };
+  const std::vector<std::string> serials{"0012345678", "0012345679", "0012345680"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(serials[n]);
+    for (int polls = 0; !identify(); ++polls) ASSERT_LT(polls, 40) << "never put in";
+    pc.Frame(simtest::ReadFrame(230, 10));
+    std::vector<int> want{0x53, 11};
+    want.insert(want.end(), serials[n].begin(), serials[n].end());
+    EXPECT_EQ(pc.Receive(12), want);
+    const std::vector<std::uint8_t> data(16, static_cast<std::uint8_t>(0x61 + n));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      pc.Frame(simtest::WriteFrame(0x300, data));
+      host::TheClock().SleepMs(170);
+      pc.Frame(simtest::ReadFrame(0x300, 16));
+      const std::vector<int> back = pc.Receive(18);
+      ASSERT_EQ(back.size(), 18u);
+      EXPECT_EQ(back[2 + 5] == data[5], attempt == 1) << "attempt " << attempt;
+    }
+    pc.Frame({0x53, 0x02, 0x74});
+    bool present = true;
+    for (int polls = 0; present; ++polls) {
+      ASSERT_LT(polls, 40) << "never taken out";
+      present = identify();
+    }
+  }
+  host::TheClock().SleepMs(1000);
+  EXPECT_FALSE(identify());  // after the last, none
+  line.Close();
+  kill(pid, SIGTERM);
+  long cpu_ms = -1;
+  EXPECT_EQ(WaitExit(&cpu_ms), 0);
+  EXPECT_LT(cpu_ms, 300);  // waiting for a pager to come or go, it sleeps
+  EXPECT_EQ(FileSize(save), -1);  // nothing under the name itself
+
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(serials[n]);
+    sim::PagerFile saved;
+    std::string error;
+    ASSERT_EQ(sim::LoadPagerFile(dir + "/out-" + serials[n] + ".830", &saved, &error), 1) << error;
+    EXPECT_EQ(std::string(saved.eeprom.begin() + 230, saved.eeprom.begin() + 240), serials[n]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(saved.eeprom[0x300 + i], 0x61 + n) << i;
+    EXPECT_EQ(saved.eeprom[sim::kMessageStore1], sim::kWipedByte);
+    EXPECT_EQ(saved.eeprom[0x200], sim::PlausiblePager()[0x200]);
+  }
+
+  // The trace: each pager put in and taken out, the take-out 300 ms after the Wipe's first
+  // character (and its two others), the next 700 ms after.
+  std::ifstream in(trace);
+  double wipe_ms = -1, out_ms = -1;
+  int ins = 0, outs = 0;
+  for (std::string row; std::getline(in, row);) {
+    const double ms = std::atof(row.c_str());
+    if (row.find(" PC  53 02 74") != std::string::npos) wipe_ms = ms;
+    if (row.find(" put in") != std::string::npos) {
+      EXPECT_NE(row.find("--- pager " + std::to_string(ins + 1) + " (" + serials[ins] + ") put in"), std::string::npos) << row;
+      if (ins > 0) {
+        EXPECT_NEAR(ms - out_ms, 700.0, 0.002) << row;
+      }
+      ++ins;
+    }
+    if (row.find(" taken out") != std::string::npos) {
+      EXPECT_NE(row.find("--- pager " + std::to_string(outs + 1) + " (" + serials[outs] + ") taken out"), std::string::npos) << row;
+      EXPECT_GE(ms - wipe_ms, 300.0 - 0.0005) << row;  // the trace's milliseconds, read as doubles
+      EXPECT_LT(ms - wipe_ms, 340.0) << row;
+      out_ms = ms;
+      ++outs;
+    }
+  }
+  EXPECT_EQ(ins, 3);
+  EXPECT_EQ(outs, 3);
 }
 
 }  // namespace
