@@ -39,6 +39,7 @@ struct Options {
   std::vector<std::string> ports, accept;
   std::string range, batch, registry, known;
   int count = 0, retries = 2;
+  double waitSeconds = 30;
   bool json = false;
 };
 
@@ -119,6 +120,7 @@ int Run(const Options& o, const Operands& words) {
   plan.templatePath = words[0] == "-" ? "" : words[0];
   plan.accepted = accepted;
   plan.retries = o.retries;
+  plan.waitMs = static_cast<int>(o.waitSeconds * 1000);
   plan.batch = o.batch.empty() ? BatchNameNow() : o.batch;
   plan.registry = o.registry;
   if (plan.registry.empty()) {
@@ -209,13 +211,14 @@ Runner Declare(CLI::App& app) {
   app.add_option("--retries", o->retries)->check(CLI::Range(0, 100));
   app.add_option("--registry", o->registry);
   app.add_option("--known", o->known)->check(CLI::IsMember({"keep", "new"}));
+  app.add_option("--wait", o->waitSeconds)->check(CLI::Range(0.0, 86400.0));
   app.add_flag("--json", o->json);
   return [o](const Operands& words) { return Run(*o, words); };
 }
 
 const char* const kSynopsis =
     "station TEMPLATE.830 --port DEV [--port DEV ...] --ric-range FROM-TO [--count N] [--batch NAME] "
-    "[--accept NAME,...] [--retries N] [--known keep|new] [--registry PATH] [--json]";
+    "[--accept NAME,...] [--retries N] [--known keep|new] [--registry PATH] [--wait SECONDS] [--json]";
 const char* const kHelp =
     "A production station: every --port is a socket that works on its own. Each waits for a pager\n"
     "to be put in, reads its serial number, takes the next free RIC 1 of --ric-range from the\n"
@@ -233,6 +236,8 @@ const char* const kHelp =
     "  --known keep|new  a pager the registry holds from another batch is refused unless told to\n"
     "                    keep its address or to give it a new one\n"
     "  --registry PATH   the registry (default registry.sqlite3 beside the journal)\n"
+    "  --wait SECONDS    how long a pager that stops answering in a run is waited for (default\n"
+    "                    30); then it has failed\n"
     "  --json            one JSON event per line, each with its \"port\"\n"
     "A pager this batch programmed is refused by its serial number. Not on a terminal one line per\n"
     "event with the port in front; on a terminal a board. Ctrl+C once: the pagers in progress\n"

@@ -9,6 +9,10 @@
 #include "tools/companion/command_line_person.h"
 
 namespace companion {
+namespace {
+bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::function<bool()>& stop,
+                  const std::string* gone);
+}  // namespace
 
 std::string SerialText(const std::uint8_t* bytes) {
   std::string serial;
@@ -24,8 +28,20 @@ std::string PagerSerial(zlink::Session& s) {
 }
 
 bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::function<bool()>& stop) {
+  return WaitForPager(session, in, limited, stop, nullptr);
+}
+
+bool WaitForPagerGone(AdaptorSession& session, const std::string& serial, const std::function<bool()>& stop) {
+  return WaitForPager(session, false, false, stop, &serial);
+}
+
+namespace {
+
+bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::function<bool()>& stop,
+                  const std::string* gone) {
   constexpr int kPauseMs = 500;
   constexpr int kTriesPerOpen = 3;
+  constexpr int kLooksPerSerial = 10;
   CommandLinePerson& person = session.Person();
   zlink::Session& s = session.Link();
   int failures = 0;
@@ -38,10 +54,15 @@ bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::fun
         continue;
       }
     }
-    if ((zlink::IdentifyPager(s) != 0) == in) {
+    const bool answered = zlink::IdentifyPager(s) != 0;
+    if (answered == in) {
       person.CloseNotice();
       return true;
     }
+    // The pager that answers may be another one, swapped between two looks; asked now and then
+    // only, since a read is the pager's work, not just a look at it.
+    if (gone != nullptr && answered && tries % kLooksPerSerial == kLooksPerSerial - 1 && PagerSerial(s) != *gone)
+      return true;
     // Waited for as the link waits at the start of a run: its notice, and --wait from there on.
     if (in && limited) {
       if (++failures == zlink::kNoticeAfterFailures) person.Notice(zlink::kInsertPagerText);
@@ -53,5 +74,7 @@ bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::fun
     host::TheClock().SleepMs(kPauseMs);
   }
 }
+
+}  // namespace
 
 }  // namespace companion

@@ -21,5 +21,8 @@ std::string PagerSerial(zlink::Session& s);
 // start of a run does (the person's status is then failed). false when the run was ended (stop
 // says so; without stop, Ctrl+C) or the limited wait ran out.
 bool WaitForPager(AdaptorSession& session, bool in, bool limited, const std::function<bool()>& stop = {});
+// Waits until the pager with that serial number has gone: nothing answers, or another pager does
+// (swapped quicker than a look). false when stop says so.
+bool WaitForPagerGone(AdaptorSession& session, const std::string& serial, const std::function<bool()>& stop);
 
 }  // namespace companion

@@ -52,7 +52,7 @@ class Socket {
         quota_(quota),
         session_(port, plan.style == StationOutput::Style::kLines ? RunProgress::Style::kPhaseLines
                                                                    : RunProgress::Style::kJson,
-                 stream, stream, plan.accepted, -1, trace.empty() ? nullptr : trace.c_str()) {}
+                 stream, stream, plan.accepted, plan.waitMs, trace.empty() ? nullptr : trace.c_str()) {}
 
   SocketTally Run();
 
@@ -60,8 +60,8 @@ class Socket {
   bool Stop() const { return CommandLinePerson::StopRequested() || quota_.Full(); }
   // Reads the serial number and RIC 1 of the pager just put in; false when it did not answer.
   bool Identify(std::string* serial, long* ric);
-  // One pager that is in; false when the socket ends.
-  bool Pager();
+  // One pager that is in; false when the socket ends. *serial: its serial number when read.
+  bool Pager(std::string* serial);
   void Refuse(const std::string& serial, const std::string& why);
   void Tell(SocketState state, const std::string& serial, const std::string& ric, const std::string& text) {
     output_.State(name_, state, serial, ric, text);
@@ -95,11 +95,11 @@ void Socket::Refuse(const std::string& serial, const std::string& why) {
   output_.Pager(name_, RunStatusWord(kRunRefused), false, serial, "", "", "serial " + serial + ": refused, " + why);
 }
 
-bool Socket::Pager() {
+bool Socket::Pager(std::string* read) {
   zlink::Session& s = session_.Link();
   CommandLinePerson& person = session_.Person();
   std::string error;
-  std::string serial;
+  std::string& serial = *read;
   long pagerRic = 0;
   Tell(SocketState::kReading, "", "", "");
   if (!Identify(&serial, &pagerRic)) {
@@ -218,10 +218,11 @@ SocketTally Socket::Run() {
   while (!Stop()) {
     Tell(SocketState::kWaiting, "", "", "");
     if (!WaitForPager(session_, true, false, stop)) break;
-    if (!Pager()) break;
+    std::string serial;
+    if (!Pager(&serial)) break;
     if (Stop()) break;
-    Tell(SocketState::kTakeOut, "", "", "take the pager out and put the next in");
-    if (!WaitForPager(session_, false, false, stop)) break;
+    Tell(SocketState::kTakeOut, serial, "", "take the pager out and put the next in");
+    if (!WaitForPagerGone(session_, serial, stop)) break;
   }
   Tell(SocketState::kStopped, "", "", "");
   return tally_;

@@ -24,6 +24,7 @@ struct StationPlan {
   std::string templatePath;      // as the journal names it
   std::set<std::string> accepted;
   int retries = 2;
+  int waitMs = 30000;  // how long a pager that stops answering mid-run is waited for
   std::string batch;
   std::string registry;  // its path
   KnownPager known = KnownPager::kRefuse;
