@@ -86,6 +86,10 @@ int Run(const Options& o, const Operands& words) {
     }
     accepted.insert(name);
   }
+  if (o.ports.empty() || o.range.empty()) {
+    Error(std::string("station: ") + (o.ports.empty() ? "--port" : "--ric-range") + " is needed");
+    return kTrouble;
+  }
   long from = 0, to = 0;
   if (!ParseRange(o.range, &from, &to)) {
     Error("station: --ric-range " + o.range + ": not FROM-TO, two addresses up to 2097151, FROM first");
@@ -203,8 +207,8 @@ int Run(const Options& o, const Operands& words) {
 
 Runner Declare(CLI::App& app) {
   auto o = std::make_shared<Options>();
-  app.add_option("--port", o->ports)->required();
-  app.add_option("--ric-range", o->range)->required();
+  app.add_option("--port", o->ports);
+  app.add_option("--ric-range", o->range);
   app.add_option("--count", o->count)->check(CLI::Range(1, 1000000));
   app.add_option("--batch", o->batch);
   app.add_option("--accept", o->accept)->delimiter(',');
