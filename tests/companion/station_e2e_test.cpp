@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "image/editor_texts.h"
+#include "image/pager_image.h"
 #include "image/ric_address.h"
 #include "link/journal/journal_file.h"
 #include "link/journal/journal_record.h"
@@ -151,13 +153,18 @@ class StationE2E : public ::testing::Test {
     }
     return pagers;
   }
-  // What the template makes of a pager given that RIC 1: the template's bytes, its own serial number.
+  // What the template makes of a pager given that RIC 1: the template's bytes as a programming run
+  // makes them, the pager's own serial number.
   Bytes Expected(const Bytes& pager, long ric) const {
     zlink::Session s;
     std::copy(template_.begin(), template_.end(), s.PagerImage);
     char text[16];
     std::snprintf(text, sizeof text, "%07ld", ric);
     image::EncodeRic(s, 1, text);
+    // As a programming run takes an address in: its fields made canonical, the image finalised.
+    image::LoadRicFunctionFields(s);
+    image::StoreRicFunctionFields(s);
+    image::FinaliseImage(s);
     Bytes expected(s.PagerImage, s.PagerImage + kImageSize);
     std::copy(pager.begin() + 230, pager.begin() + 240, expected.begin() + 230);
     return expected;
@@ -293,6 +300,65 @@ TEST_F(StationE2E, ABlockThatDoesNotStickIsWrittenAgain) {
     for (const zlink::WrittenRun& w : record->writes) blockZero += w.offset < 16;
     EXPECT_EQ(blockZero, c.writes);
     EXPECT_EQ(record->writes.size(), c.writes) << "only the block that did not stick is written again";
+  }
+}
+
+// Ctrl+C during a pager's read: once, the pager finishes and passes and no new one starts; twice,
+// its run ends as Esc ends it, nothing written, the address given back, the attempt recorded so.
+TEST_F(StationE2E, CtrlCOnceFinishesThePagerTwiceEndsIt) {
+  struct Case {
+    int signals;
+    int status;
+    zlink::AddressState state;
+    const char* result;
+  };
+  const Case cases[] = {
+      {1, 0, zlink::AddressState::kUsed, "ok"},
+      {2, 130, zlink::AddressState::kReleased, "interrupted"},
+  };
+  std::vector<ToolRun> runs(std::size(cases));
+  {
+    e2e::Simulator sims[std::size(cases)];
+    std::vector<std::jthread> sockets;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const int k = static_cast<int>(i) + 1;
+      ASSERT_NO_FATAL_FAILURE(StartSocket(sims[i], k, 2));
+      sockets.emplace_back([&, i, k] {
+        // Three seconds into the pre-read of the first pager (it takes fifteen).
+        std::string kills = "sleep 3";
+        for (int n = 0; n < cases[i].signals; ++n) kills += "; kill -INT $pid; sleep 0.3";
+        const std::string name = "station" + std::to_string(k);
+        const std::string command = "cd '" + dir_.Path() + "' && env ZEL830_JOURNAL=./tool.jsonl ZEL830_TRACE= " +
+                                    ZEL830_TOOL_PATH + " station TEMPLATE.830 --port " + Com(k) + " --ric-range " +
+                                    kRange + " --batch C" + std::to_string(k) + " --registry ./reg" +
+                                    std::to_string(k) + ".sqlite3 >" + name + ".out 2>" + name +
+                                    ".err </dev/null & pid=$!; " + kills + "; wait $pid";
+        const int raw = std::system(command.c_str());
+        runs[i].status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        runs[i].out = Slurp(dir_.File(name + ".out"));
+      });
+    }
+    sockets.clear();
+    for (e2e::Simulator& sim : sims) sim.Stop();
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const int k = static_cast<int>(i) + 1;
+    SCOPED_TRACE(std::to_string(c.signals) + " Ctrl+C");
+    EXPECT_EQ(runs[i].status, c.status) << runs[i].out;
+    const std::string registryPath = dir_.File("reg" + std::to_string(k) + ".sqlite3");
+    const std::vector<zlink::RegistryAddress> addresses = Addresses(registryPath, "C" + std::to_string(k));
+    ASSERT_EQ(addresses.size(), 1u) << "no second pager started";
+    EXPECT_EQ(addresses[0].state, c.state);
+    std::string error;
+    std::unique_ptr<zlink::Registry> registry =
+        zlink::OpenRegistry(registryPath, zlink::RegistryAccess::kReadOnly, &error);
+    ASSERT_TRUE(registry) << error;
+    std::vector<std::string> results;
+    ASSERT_TRUE(registry->ListAttempts("C" + std::to_string(k),
+                                       [&](const zlink::RegistryAttempt& a) { results.push_back(a.result); }, &error))
+        << error;
+    EXPECT_EQ(results, std::vector<std::string>{c.result});
   }
 }
 
