@@ -362,4 +362,65 @@ TEST_F(StationE2E, CtrlCOnceFinishesThePagerTwiceEndsIt) {
   }
 }
 
+// A station killed (SIGKILL) once its writes began, started again with the same batch: the pager
+// read again settles the address the dead run left reserved and is programmed to the end; no
+// address is given twice, and the journal keeps the dead run's start record.
+TEST_F(StationE2E, ABatchKilledDuringTheWritesGoesOnWhereItStopped) {
+  e2e::Simulator sim;
+  ASSERT_NO_FATAL_FAILURE(StartSocket(sim, 1, 1, {"--take-out-after", "600000"}));
+  const std::string args = "station TEMPLATE.830 --port " + Com(1) + " --ric-range " + kRange +
+                           " --count 1 --batch K --registry ./reg.sqlite3";
+  // The tool in the background, its own process id in killed.pid.
+  ASSERT_EQ(std::system(("cd '" + dir_.Path() + "' && sh -c 'echo $$ >killed.pid; exec \"$0\" \"$@\"' env " +
+                         "ZEL830_JOURNAL=./tool.jsonl ZEL830_TRACE= " + ZEL830_TOOL_PATH + " " + args +
+                         " >killed.out 2>killed.err </dev/null &")
+                            .c_str()),
+            0);
+  // The start record goes into the journal just before the first Write frame.
+  const auto starts = [&] {
+    int n = 0;
+    for (const std::string& line : Lines(Slurp(dir_.File("tool.jsonl"))))
+      n += line.find("\"phase\":\"start\"") != std::string::npos;
+    return n;
+  };
+  for (int i = 0; i < 1200 && starts() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(starts(), 1) << Slurp(dir_.File("killed.out"));
+  ASSERT_EQ(std::system(("kill -KILL $(cat '" + dir_.File("killed.pid") + "')").c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<zlink::RegistryAddress> addresses = Addresses(dir_.File("reg.sqlite3"), "K");
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_EQ(addresses[0].state, zlink::AddressState::kReserved);
+
+  const ToolRun again = Tool(dir_, args, "again", "timeout --preserve-status -s INT 90");
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("batch K goes on"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("settled"), std::string::npos) << again.out;
+  sim.Stop();
+
+  addresses = Addresses(dir_.File("reg.sqlite3"), "K");
+  std::set<long> rics;
+  long used = -1;
+  for (const zlink::RegistryAddress& a : addresses) {
+    // A released address is free again; any other is held once.
+    if (a.state != zlink::AddressState::kReleased) {
+      EXPECT_TRUE(rics.insert(a.ric).second) << "RIC " << a.ric << " given twice";
+    }
+    EXPECT_NE(a.state, zlink::AddressState::kReserved);
+    EXPECT_NE(a.state, zlink::AddressState::kUnknown);
+    if (a.state == zlink::AddressState::kUsed) {
+      EXPECT_EQ(used, -1) << "one pager, one address";
+      used = a.ric;
+    }
+  }
+  ASSERT_NE(used, -1);
+  const Bytes pager = e2e::ReadBytes(dir_.File("out1/pager-1000000000.bin"));
+  ASSERT_EQ(pager.size(), static_cast<std::size_t>(kImageSize));
+  EXPECT_EQ(RicOf(pager), used);
+  EXPECT_EQ(Programmed(pager), Programmed(Expected(pager, used)));
+  EXPECT_EQ(starts(), 2) << "the dead run's start record is kept";
+  const std::vector<zlink::JournalRecord> journal = Journal(dir_.File("tool.jsonl"));
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].result, zlink::kResultVerified);
+}
+
 }  // namespace

@@ -112,9 +112,14 @@ bool Socket::Pager(std::string* read) {
     output_.Say(name_, error);
     return false;
   }
-  for (const zlink::RegistryAddress& a : settled)
+  // One this batch settled as used: a run ended between its writes and its outcome, so the pager
+  // is programmed again, keeping that address, rather than refused.
+  std::int64_t resumed = 0;
+  for (const zlink::RegistryAddress& a : settled) {
     output_.Say(name_, "serial " + serial + ": RIC 1 " + RicText(a.ric) + " of batch " + a.batch + " settled " +
                            zlink::AddressStateName(a.state));
+    if (a.batch == plan_.batch && a.state == zlink::AddressState::kUsed) resumed = a.id;
+  }
 
   std::vector<zlink::RegistryAddress> held;
   if (!registry_->FindSerial(serial, &held, &error)) {
@@ -122,14 +127,19 @@ bool Socket::Pager(std::string* read) {
     return false;
   }
   const zlink::RegistryAddress* other = nullptr;
+  const zlink::RegistryAddress* mine = nullptr;
   for (const zlink::RegistryAddress& a : held) {
+    if (a.id == resumed) {
+      mine = &a;
+      continue;
+    }
     if (a.batch == plan_.batch && a.state == zlink::AddressState::kUsed) {
       Refuse(serial, "already programmed in this batch (RIC 1 " + RicText(a.ric) + ")");
       return true;
     }
     if (a.batch != plan_.batch && a.state == zlink::AddressState::kUsed) other = &a;
   }
-  if (other != nullptr && plan_.known == KnownPager::kRefuse) {
+  if (mine == nullptr && other != nullptr && plan_.known == KnownPager::kRefuse) {
     Refuse(serial, "in the registry with RIC 1 " + RicText(other->ric) + " of batch " + other->batch +
                        " (--known keep or --known new)");
     return true;
@@ -141,9 +151,9 @@ bool Socket::Pager(std::string* read) {
     host::TheClock().SleepMs(kPauseMs);
   }
   zlink::RegistryAddress address;
-  const bool keep = other != nullptr && plan_.known == KnownPager::kKeep;
+  const bool keep = mine != nullptr || (other != nullptr && plan_.known == KnownPager::kKeep);
   if (keep) {
-    address = *other;
+    address = mine != nullptr ? *mine : *other;
   } else {
     const zlink::Reservation r = registry_->ReserveNext(plan_.batch, serial, name_);
     if (r.status != zlink::ReserveStatus::kReserved) {
