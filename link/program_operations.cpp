@@ -98,6 +98,10 @@ int AnnouncedWipe(Session& s) {
 // The blocks with a run to write and verify.
 int DifferingBlocks(Session& s) { return static_cast<int>(PlannedRuns(s).size()); }
 
+// One pass of ProgramAndVerify: 1 verified, 0 failed (told). With verified, a failed pass is -1,
+// untold, and verified gets the runs that read back right.
+int WriteAndVerifyOnce(Session& s, const Port& port, std::vector<PlannedRun>* verified);
+
 }  // namespace
 
 bool DifferingRun(Session& s, int b, int* first, int* last) {
@@ -119,7 +123,20 @@ std::vector<PlannedRun> PlannedRuns(Session& s) {
   return runs;
 }
 
-int ProgramAndVerify(Session& s, const Port& port) {
+int ProgramAndVerify(Session& s, const Port& port, int retries) {
+  for (int attempt = 0;; ++attempt) {
+    std::vector<PlannedRun> verified;
+    const int result = WriteAndVerifyOnce(s, port, attempt < retries ? &verified : nullptr);
+    if (result >= 0) return result;
+    // What read back right is in the pager now: the next pass writes only the blocks that did not.
+    for (const PlannedRun& r : verified)
+      std::memcpy(s.ReadBuffer + r.first, s.PagerImage + r.first, static_cast<std::size_t>(r.count));
+  }
+}
+
+namespace {
+
+int WriteAndVerifyOnce(Session& s, const Port& port, std::vector<PlannedRun>* verified) {
   Person& reporter = s.ThePerson();
   const int blocks = DifferingBlocks(s);
   ProgressPhase(s, RunPhase::kProgramming, blocks);
@@ -180,9 +197,12 @@ int ProgramAndVerify(Session& s, const Port& port) {
     } else {
       ProgressMark(s, kBlockVerified, b);
       JournalBlockVerified(s, b);
+      if (verified != nullptr) verified->push_back({first, count});
     }
   }
   if (failed) {
+    // Another pass to come: nothing told yet.
+    if (verified != nullptr) return -1;
     reporter.Error(kProgramFailedText);
     return 0;
   }
@@ -191,6 +211,8 @@ int ProgramAndVerify(Session& s, const Port& port) {
   JournalVerified(s);
   return 1;
 }
+
+}  // namespace
 
 int PrepareProgramming(Session& s, const Port& port) {
   image::LoadRicFunctionFields(s);
@@ -288,25 +310,47 @@ long NextBatchRic(long ric) {
   return next;
 }
 
-void BlockProgram(Session& s, const Port& port) {
-  JournalRun journal(s, kBlockProgramOp.menuText, s.CurrentFileName);
-  RunGuard run(s);
-  if (!PrepareProgramming(s, port)) return;
+namespace {
+
+// Block Program's pager: checked, programmed, verified (a block that reads back wrong written
+// again up to retries times) and its messages wiped. 1 when it verified.
+int ProgramBlockPager(Session& s, const Port& port, int retries) {
+  if (!PrepareProgramming(s, port)) return 0;
   if (ServicesRefused(s)) {
     JournalRefused(s, kNoServicesText);
     const std::string text = std::string(kNoServicesText) + kAbortedSuffix;
     s.ThePerson().Message(Tell::kRefused, text.c_str());
-    return;
+    return 0;
   }
-  if (!CheckHardwareOptions(s)) return;
+  if (!CheckHardwareOptions(s)) return 0;
   // Only slots that hold a title on one side are programmed.
   for (int slot = 0; slot < kTitleSlots; ++slot) {
     const int at = TitleSlot(slot);
     if (s.PagerImage[at] != image::TitleStoredMark && s.ReadBuffer[at] != image::TitleStoredMark)
       UnmarkTransfer(s, at, at + image::ReceiverTitleSlotSize);
   }
-  if (!ProgramAndVerify(s, port)) return;
+  if (!ProgramAndVerify(s, port, retries)) return 0;
   if (AnnouncedWipe(s)) JournalWiped(s);
+  return 1;
+}
+
+}  // namespace
+
+int ProgramStationPager(Session& s, const Port& port, int retries) {
+  int verified = 0;
+  {
+    JournalRun journal(s, kBlockProgramOp.menuText, s.CurrentFileName);
+    RunGuard run(s);
+    verified = ProgramBlockPager(s, port, retries);
+  }
+  if (verified) s.ThePerson().Message(Tell::kDone, kProgrammingComplete);
+  return verified;
+}
+
+void BlockProgram(Session& s, const Port& port) {
+  JournalRun journal(s, kBlockProgramOp.menuText, s.CurrentFileName);
+  RunGuard run(s);
+  if (!ProgramBlockPager(s, port, 0)) return;
 
   char ric[24];  // room for any long, though an address has seven digits
   image::DecodeRic(s, 1, ric);

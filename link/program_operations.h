@@ -47,7 +47,9 @@ std::vector<PlannedRun> PlannedRuns(Session& s);
 // Writes every run of marked image bytes that differ from the ReadBuffer and reads it back, in the
 // open progress view (the phases "Programming ZEL", then "Verifying ZEL"). 1 when every run
 // verified (DataEditedFlag cleared, LinkLive set); 0 after telling the user. Never closes the map.
-int ProgramAndVerify(Session& s, const Port& port);
+// With retries, a pass that left blocks reading back wrong is followed by another that writes and
+// verifies only those, up to retries more passes; the user is told only after the last.
+int ProgramAndVerify(Session& s, const Port& port, int retries = 0);
 // Canonical RIC fields, the intrinsically-safe questions, the fix-up, the marks and the pre-read,
 // the language test. 1 to go on; 0 when the run stops (the view closed, the user told).
 int PrepareProgramming(Session& s, const Port& port);
@@ -60,6 +62,11 @@ void BlockProgram(Session& s, const Port& port);
 void ProgramOptionsAndRicFunc(Session& s, const Port& port);
 void ProgramFullPager(Session& s, const Port& port);
 void WipeMessagesCommand(Session& s);
+// A station's pager: Block Program's checks, questions, programming and wipe, with RIC 1 as the
+// image has it (not stepped), each block that reads back wrong written again up to retries times,
+// in one journal record (its identifier then in JournalLastId). 1 when it verified ("Programming
+// complete" told).
+int ProgramStationPager(Session& s, const Port& port, int retries);
 
 // The next RIC 1 of a batch: the next address the options editor allows (2007663 is followed by
 // 2007672, 2045055 by 2045064), above 2097151 back to 8; 0 stays 0.

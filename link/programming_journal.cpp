@@ -116,6 +116,7 @@ void TellNotWritten(Session& s, const std::string& error) {
 }  // namespace
 
 JournalRun::JournalRun(Session& session, const char* operation, const std::string& file) : s(session) {
+  s.JournalLastId.clear();
   s.JournalRunInProgress = std::make_unique<OpenJournalRun>();
   s.JournalRunInProgress->record.operation = operation;
   // The file as the program's load finds it ("job" is JOB.830), else as named, whichever front end
@@ -149,6 +150,7 @@ JournalRun::~JournalRun() {
   std::sort(r.unverifiedBlocks.begin(), r.unverifiedBlocks.end());
   if (r.result.empty()) r.result = !run->read && r.wiped ? kResultSent : kResultFailed;
   const std::string error = Append(s, r);
+  if (error.empty() && !s.Journal.off) s.JournalLastId = r.id;
   TellNotWritten(s, error.empty() ? run->startError : error);
 }
 

@@ -97,6 +97,8 @@ struct Session : files::FileSession {
   JournalLocation Journal = FindJournal();
   std::unique_ptr<OpenJournalRun> JournalRunInProgress;
   bool JournalFailureTold = false;  // a journal that cannot be written is told once a session
+  // The identifier of the record the last programming run left, empty when it left none.
+  std::string JournalLastId;
 
   // Where a program run reads its blocks back to verify them.
   std::vector<std::uint8_t> VerifyBuffer;

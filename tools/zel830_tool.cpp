@@ -28,7 +28,7 @@ const Command* const kCommands[] = {
     &tool::kShowCommand,   &tool::kHexCommand,    &tool::kCheckCommand,   &tool::kDiffCommand,
     &tool::kExportCommand, &tool::kImportCommand, &tool::kSetCommand,   &tool::kJournalCommand,
     &tool::kRegistryCommand, &tool::kPortsCommand,  &tool::kReadCommand,   &tool::kProgramCommand, &tool::kVerifyCommand,
-    &tool::kUndoCommand,
+    &tool::kUndoCommand,   &tool::kStationCommand,
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -54,6 +54,9 @@ expect "reserved released" zel830-tool registry --state re
 expect "used unknown" zel830-tool registry --state u
 expect "line.sqlite3" zel830-tool registry --registry l
 [ -z "$(complete_words zel830-tool registry --batch w)" ] || { echo "FAIL: registry offers files for a batch"; fail=1; }
+expect "--port --ric-range --count --batch --accept --retries --known --registry --wait --json" zel830-tool station job.830 --
+expect "keep new" zel830-tool station job.830 --known ""
+[ -z "$(complete_words zel830-tool station job.830 --ric-range 1)" ] || { echo "FAIL: station offers files for a range"; fail=1; }
 expect "job.830" zel830-tool show j
 expect "fleet.csv" zel830-tool import --csv f
 expect "out" zel830-tool import --csv fleet.csv --out-dir o

@@ -257,6 +257,37 @@ TEST_F(ProgramTest, BlockProgramStepsRic1AndWipes) {
   }
 }
 
+// A station's pager: a block that reads back wrong is written again, only that block, as often as
+// the retries allow; RIC 1 stays as the image has it.
+TEST_F(ProgramTest, AStationPagerWritesAgainOnlyTheBlockThatDidNotVerify) {
+  const struct {
+    int retries;
+    int verified;
+    std::vector<ReadRequest> writes;
+  } cases[] = {
+      {0, 0, {{9, 1}, {768, 1}}},
+      {1, 1, {{9, 1}, {768, 1}, {9, 1}}},
+      {2, 1, {{9, 1}, {768, 1}, {9, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.retries);
+    Fresh();
+    pager_[9] ^= 0x22;
+    pager_[768] ^= 0x01;
+    config_.faults.stuck_once = {9};
+    PlugPager();
+    EXPECT_EQ(zlink::ProgramStationPager(s, 0, c.retries), c.verified);
+    EXPECT_EQ(WriteRequests(), c.writes);
+    EXPECT_EQ(s.BlockState[768 / 16], zlink::kBlockVerified);
+    EXPECT_EQ(Shown("ZEL has failed to program correctly"), c.verified == 0);
+    EXPECT_EQ(Shown("Programming complete"), c.verified == 1);
+    EXPECT_EQ(Wipes(), c.verified);
+    char ric[8];
+    image::DecodeRic(s, 1, ric);
+    EXPECT_STREQ(ric, "1234567");
+  }
+}
+
 // The step of a batch's RIC 1 at each edge: the two runs the options editor refuses are stepped
 // over, and the top of the range wraps to the lowest address.
 TEST(NextBatchRic, StepsOverTheRefusedRunsAndWrapsAtTheTop) {

@@ -78,48 +78,4 @@ int Finish(companion::AdaptorSession& session, int status, const std::string& te
 
 void JournalOff(companion::AdaptorSession& session) { session.Link().Journal.off = true; }
 
-std::string SerialText(const std::uint8_t* bytes) {
-  std::string serial;
-  for (int i = 0; i < image::SerialNumberLength; ++i)
-    serial += bytes[i] >= '0' && bytes[i] <= '9' ? static_cast<char>(bytes[i]) : 'X';
-  return serial;
-}
-
-std::string PagerSerial(zlink::Session& s) {
-  std::vector<std::uint8_t> bytes(zlink::kImageBytes);
-  if (!zlink::ReadBlock(s, bytes.data(), image::SerialNumber, image::SerialNumberLength)) return {};
-  return SerialText(bytes.data() + image::SerialNumber);
-}
-
-bool WaitForPager(companion::AdaptorSession& session, bool in, bool limited) {
-  constexpr int kPauseMs = 500;
-  constexpr int kTriesPerOpen = 3;
-  companion::CommandLinePerson& person = session.Person();
-  zlink::Session& s = session.Link();
-  int failures = 0;
-  for (int tries = 0;; ++tries) {
-    if (companion::CommandLinePerson::Interrupted()) return false;
-    if (tries % kTriesPerOpen == 0 || !zlink::PortOpen(s)) {
-      if (!zlink::SerialOpen(s, session.Port(), zlink::kLinkBaud, zlink::kLcr8N2Break)) {
-        if (!in) return true;  // the adaptor itself has gone
-        host::TheClock().SleepMs(kPauseMs);
-        continue;
-      }
-    }
-    if ((zlink::IdentifyPager(s) != 0) == in) {
-      person.CloseNotice();
-      return true;
-    }
-    // Waited for as the link waits at the start of a run: its notice, and --wait from there on.
-    if (in && limited) {
-      if (++failures == zlink::kNoticeAfterFailures) person.Notice(zlink::kInsertPagerText);
-      if (person.AbortRequested()) {
-        person.CloseNotice();
-        return false;
-      }
-    }
-    host::TheClock().SleepMs(kPauseMs);
-  }
-}
-
 }  // namespace tool

@@ -2,10 +2,10 @@
 // the run's last word, the journal kept out of a run that writes nothing, and the waits between
 // the pagers of a batch.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "tools/companion/adaptor_session.h"
+#include "tools/companion/pager_presence.h"
 
 namespace tool {
 
@@ -23,16 +23,9 @@ bool StoreRecord(companion::AdaptorSession& session, const std::string& path);
 int Finish(companion::AdaptorSession& session, int status, const std::string& text);
 // A run that writes nothing leaves nothing in the programming journal.
 void JournalOff(companion::AdaptorSession& session);
-// The serial number as the journal writes it: ten digits, anything else an X.
-std::string SerialText(const std::uint8_t* bytes);
-// The serial number of the pager in the link just started, read before anything is written; ""
-// when it did not answer.
-std::string PagerSerial(zlink::Session& s);
-// Waits until a pager answers (in) or until the pager in the adaptor, or the adaptor, has gone;
-// the port is opened again now and then, since a re-plugged adaptor is a new device. A limited
-// wait for a pager to answer tells the link's insert notice and gives up after --wait, as the
-// start of a run does (the person's status is then failed). false when the run was ended
-// (Ctrl+C) or the limited wait ran out.
-bool WaitForPager(companion::AdaptorSession& session, bool in, bool limited);
+// The serial number, and the waits between the pagers of a batch, as a station's sockets have them.
+using companion::PagerSerial;
+using companion::SerialText;
+using companion::WaitForPager;
 
 }  // namespace tool

@@ -35,6 +35,6 @@ struct Command {
 extern const Command kShowCommand, kHexCommand, kCheckCommand, kDiffCommand, kExportCommand, kImportCommand,
     kSetCommand, kJournalCommand, kRegistryCommand;
 // At the adaptor.
-extern const Command kPortsCommand, kReadCommand, kProgramCommand, kVerifyCommand, kUndoCommand;
+extern const Command kPortsCommand, kReadCommand, kProgramCommand, kVerifyCommand, kUndoCommand, kStationCommand;
 
 }  // namespace tool

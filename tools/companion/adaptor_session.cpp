@@ -37,20 +37,26 @@ bool ChoosePort(const std::string& port, zlink::Port* chosen, std::string* probl
 }
 
 AdaptorSession::AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs)
+    : AdaptorSession(port, RunProgress::StyleFor(json, STDERR_FILENO), stderr, stdout, std::move(accepted),
+                     waitMs, std::getenv(zlink::kTraceVariable)) {
+  CommandLinePerson::CatchInterrupts();
+}
+
+AdaptorSession::AdaptorSession(const zlink::Port& port, RunProgress::Style style, std::FILE* err, std::FILE* out,
+                               std::set<std::string> accepted, int waitMs, const char* trace)
     : port_(port),
       device_(zlink::PortPath(port)),
-      progress_(RunProgress::StyleFor(json, STDERR_FILENO), stderr, stdout),
-      person_("zel830-tool", stderr, progress_, std::move(accepted),
+      progress_(style, err, out),
+      person_("zel830-tool", err, progress_, std::move(accepted),
               device_.empty() ? "COM" + std::to_string(port.index + 1) : device_, waitMs),
       faults_(session_) {
   session_.SetPerson(&person_);
-  CommandLinePerson::CatchInterrupts();
   // A failed allocation leaves null buffers, which the first run would meet: told and ended here.
   if (session_.TransferMask == nullptr || session_.ReadBuffer == nullptr || session_.PresetValues == nullptr) {
     std::fputs("zel830-tool: no memory for the image buffers\n", stderr);
     std::exit(kRunFailed);
   }
-  if (const std::string problem = zlink::StartLinkTrace(session_, std::getenv(zlink::kTraceVariable));
+  if (const std::string problem = zlink::StartLinkTrace(session_, trace);
       !problem.empty())
     progress_.Notice(problem);
   image::InitialiseImage(session_);

@@ -3,6 +3,7 @@
 // or a device named on the command line), the link trace, the start-up image and the command
 // line's person; the port closed at the end.
 #pragma once
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -24,6 +25,11 @@ class AdaptorSession {
   // told and the run goes on), interrupts caught, the person installed and this thread's disk
   // faults answered by it.
   AdaptorSession(const zlink::Port& port, bool json, std::set<std::string> accepted, int waitMs);
+  // One of several in a process (a station's socket): the progress in that style to err and out,
+  // the person's lines to err, the link trace to trace (nullptr none); the interrupts are the
+  // caller's to catch.
+  AdaptorSession(const zlink::Port& port, RunProgress::Style style, std::FILE* err, std::FILE* out,
+                 std::set<std::string> accepted, int waitMs, const char* trace);
   // The port closed (DTR off), the trace written out.
   ~AdaptorSession();
   AdaptorSession(const AdaptorSession&) = delete;

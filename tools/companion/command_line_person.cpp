@@ -13,8 +13,23 @@ namespace companion {
 namespace {
 
 volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t g_stopping = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
+
+// A station's: the first one lets the runs in progress finish, the second ends them.
+void OnInterruptInStages(int signal) {
+  if (g_stopping == 0) {
+    g_stopping = 1;
+    return;
+  }
+  g_interrupted = 1;
+  // A third ends the process.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
 
 // The insert notice as the command line gives it.
 constexpr const char* kInsertPagerLine = "Insert ZEL into adaptor & wait briefly, or press Ctrl+C to stop";
@@ -58,8 +73,18 @@ void CommandLinePerson::CatchInterrupts() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+bool CommandLinePerson::StopRequested() { return g_stopping != 0 || g_interrupted != 0; }
+
+void CommandLinePerson::CatchInterruptsInStages() {
+  struct sigaction action {};
+  action.sa_handler = OnInterruptInStages;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 void CommandLinePerson::StartRun() {
-  done_ = failed_ = refused_ = timedOut_ = false;
+  done_ = failed_ = refused_ = timedOut_ = wrote_ = false;
   stoppedAt_.clear();
   acceptedNow_.clear();
   doneText_.clear();
@@ -91,6 +116,7 @@ void CommandLinePerson::ProgressPhase(zlink::RunPhase phase, int blocks) {
 
 void CommandLinePerson::ProgressBlock(int block, int state) {
   // The map also shows the blocks a read leaves out; they are no progress.
+  if (state == zlink::kBlockWritten) wrote_ = true;
   if (progress_ == nullptr || state == zlink::kBlockNotTransferred) return;
   progress_->Block(block * 16, StateWord(state));
 }

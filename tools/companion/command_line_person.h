@@ -62,6 +62,12 @@ class CommandLinePerson final : public zlink::Person {
   static bool Interrupted();
   // Installs the handlers of SIGINT and SIGTERM (a second Ctrl+C ends the process at once).
   static void CatchInterrupts();
+  // A station's handlers instead: the first Ctrl+C (or SIGTERM) asks for a stop (StopRequested:
+  // no new pager starts), the second interrupts the runs in progress, a third ends the process.
+  static void CatchInterruptsInStages();
+  static bool StopRequested();
+  // Whether the run since StartRun sent a Write frame.
+  bool Wrote() const { return wrote_; }
 
  private:
   // The text with the device in front, unless it names it already.
@@ -81,7 +87,7 @@ class CommandLinePerson final : public zlink::Person {
   bool phaseShown_ = false;
   std::function<void()> atWrites_;
   bool dryRunStop_ = false, acceptAll_ = false;
-  bool done_ = false, failed_ = false, refused_ = false, timedOut_ = false;
+  bool done_ = false, failed_ = false, refused_ = false, timedOut_ = false, wrote_ = false;
   std::string stoppedAt_;  // the question answered No
   std::set<zlink::Question> acceptedNow_;
   std::string doneText_;

@@ -57,7 +57,8 @@ _zel830_tool() {
       return
       ;;
     --registry) _zel830_tool_files sqlite3; return ;;
-    --since | --until | --operation | --serial | --batch | --ric) return ;;
+    --since | --until | --operation | --serial | --batch | --ric | --ric-range | --count | --retries | --wait) return ;;
+    --known) COMPREPLY=($(compgen -W "keep new" -- "$cur")); return ;;
     --csv) [ "$command" = import ] && { _zel830_tool_files csv; return; } ;;
     --file) [ "$command" = journal ] && { _zel830_tool_files 830; return; } ;;
   esac
