@@ -130,6 +130,11 @@ std::string PgServer::Conninfo(const std::string& dbname) const {
   return "host=" + dir_ + " dbname=" + dbname + " user=" + kRole;
 }
 
+std::string PgServer::DatabaseOf(const std::string& conninfo) {
+  const std::size_t from = conninfo.find("dbname=") + 7;
+  return conninfo.substr(from, conninfo.find(' ', from) - from);
+}
+
 std::string PgServer::NewDatabase(const std::string& prefix, std::string* error) {
   const std::string name = prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
   PGconn* admin = PQconnectdb(Conninfo("postgres").c_str());

@@ -34,8 +34,9 @@ class PgServer {
   const std::string& Reason() const { return reason_; }
   // A new, empty database; its connection string ("host=DIR dbname=NAME user=ROLE").
   std::string NewDatabase(const std::string& prefix, std::string* error);
-  // The connection string of a database of it.
+  // The connection string of a database of it, and the database a connection string of it names.
   std::string Conninfo(const std::string& dbname) const;
+  static std::string DatabaseOf(const std::string& conninfo);
   const std::string& SocketDir() const { return dir_; }
 
  private:

@@ -136,7 +136,7 @@ TEST_F(RegistryToolTest, ListsFromAPostgresqlServerNamedByItsConnectionString) {
   const std::string where = server.NewDatabase("tool", &error);
   ASSERT_FALSE(where.empty()) << error;
   Fill(where);
-  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  const std::string dbname = test_common::PgServer::DatabaseOf(where);
   for (const std::string& given :
        {"'" + where + "'", "'postgresql://zel830@/" + dbname + "?host=" + server.SocketDir() + "'"}) {
     SCOPED_TRACE(given);

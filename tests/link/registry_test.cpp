@@ -607,7 +607,7 @@ TEST(PostgresRegistryTest, NoMessageOfTheServerNamesThePassword) {
   std::string error;
   const std::string where = server.NewDatabase("secret", &error);
   ASSERT_FALSE(where.empty()) << error;
-  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  const std::string dbname = test_common::PgServer::DatabaseOf(where);
   // The server takes any password over its socket (trust), so the open goes through with one.
   const std::string uri = "postgresql://zel830:Secret123@/" + dbname + "?host=" + server.SocketDir();
   auto r = zlink::OpenRegistry(uri, RegistryAccess::kCreate, &error);
@@ -651,7 +651,7 @@ TEST(PostgresRegistryTest, AConnectionTheServerDroppedIsMadeAgain) {
   b.ricTo = 200;
   bool resumed = false;
   ASSERT_TRUE(r->StartBatch(b, &got, &resumed, &error)) << error;
-  const std::string dbname = where.substr(where.find("dbname=") + 7, where.find(" user") - where.find("dbname=") - 7);
+  const std::string dbname = test_common::PgServer::DatabaseOf(where);
   const std::string drop = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + dbname +
                            "' AND application_name = 'zel830'";
   for (long ric : {100L, 101L}) {
