@@ -39,9 +39,9 @@ std::string ResolveFieldName(const std::string& name);
 
 // The edits of one configuration by field name. Fields are given group by group, in the order
 // import reads them: options, then the pager's texts (messages, addresses, serial number, function
-// codes: decode, beep, title, max_len, enable), then the record's own texts (comments, sales
-// specification). The pager's texts are read in the language the options set. A text equal to the
-// one the field had is left alone, neither checked nor stored again.
+// codes: decode, beep, title, max_len, enable), then the record's own texts (the groups comments
+// and sales_specification). The pager's texts are read in the language the options set. A text
+// equal to the one the field had is left alone, neither checked nor stored again.
 class ConfigEdits {
  public:
   // start becomes the working record; its texts are what the fields had.

@@ -234,16 +234,6 @@ class PostgresRegistry : public Registry {
     return r;
   }
 
-  bool MarkUsed(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUsed, error);
-  }
-  bool Release(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kReleased, error);
-  }
-  bool MarkUnknown(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUnknown, error);
-  }
-
   bool Settle(const std::string& serial, long ricInPager, std::vector<RegistryAddress>* settled,
               std::string* error) override {
     std::vector<RegistryAddress> changed;
@@ -420,7 +410,7 @@ class PostgresRegistry : public Registry {
 
   // The address to state `to`, when the rules let it go there (or already there); the row locked
   // for this short transaction, so two stations settling one address do it one after the other.
-  bool Move(std::int64_t address, AddressState to, std::string* error) {
+  bool Move(std::int64_t address, AddressState to, std::string* error) override {
     return Write([&]() -> bool {
       Result q;
       if (!Query(std::string(kAddressColumns) + " WHERE a.id = $1 FOR UPDATE OF a", {Num(address)}, &q)) return false;

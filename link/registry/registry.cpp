@@ -6,10 +6,11 @@
 namespace zlink {
 namespace {
 
-constexpr struct {
+struct StateName {
   AddressState state;
   const char* name;
-} kStateNames[] = {
+};
+constexpr StateName kStateNames[] = {
     {AddressState::kReserved, "reserved"},
     {AddressState::kUsed, "used"},
     {AddressState::kReleased, "released"},

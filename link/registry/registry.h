@@ -112,9 +112,11 @@ class Registry {
   // The outcome of a reserved address (by its id): used after the pager verified, released when
   // nothing was written, unknown when writes were made and not verified. Refused, named, when the
   // address is not in a state that may go there (used and released are final).
-  virtual bool MarkUsed(std::int64_t address, std::string* error) = 0;
-  virtual bool Release(std::int64_t address, std::string* error) = 0;
-  virtual bool MarkUnknown(std::int64_t address, std::string* error) = 0;
+  bool MarkUsed(std::int64_t address, std::string* error) { return Move(address, AddressState::kUsed, error); }
+  bool Release(std::int64_t address, std::string* error) { return Move(address, AddressState::kReleased, error); }
+  bool MarkUnknown(std::int64_t address, std::string* error) { return Move(address, AddressState::kUnknown, error); }
+  // The one move behind the three, in one transaction.
+  virtual bool Move(std::int64_t address, AddressState to, std::string* error) = 0;
 
   // The pager with serial read again, holding ricInPager as RIC 1: each of its reserved or unknown
   // addresses becomes used when it is that RIC, else released. *settled (when given) gets them as

@@ -197,16 +197,6 @@ class SqliteRegistry : public Registry {
     return r;
   }
 
-  bool MarkUsed(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUsed, error);
-  }
-  bool Release(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kReleased, error);
-  }
-  bool MarkUnknown(std::int64_t address, std::string* error) override {
-    return Move(address, AddressState::kUnknown, error);
-  }
-
   bool Settle(const std::string& serial, long ricInPager, std::vector<RegistryAddress>* settled,
               std::string* error) override {
     std::vector<RegistryAddress> changed;
@@ -370,7 +360,7 @@ class SqliteRegistry : public Registry {
   }
 
   // The address to state `to`, when the rules let it go there (or already there).
-  bool Move(std::int64_t address, AddressState to, std::string* error) {
+  bool Move(std::int64_t address, AddressState to, std::string* error) override {
     return Write([&]() -> bool {
       Statement q(c_.db, (std::string(kAddressColumns) + " WHERE a.id = ?").c_str());
       q.Bind(1, address);
